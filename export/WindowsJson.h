@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "session/SessionData.h"
+
+// The windows-and-tabs JSON text that Session Buddy keeps for a saved
+// session: Chrome-style window objects, keys in alphabetical order, ids drawn
+// from one counter starting at 20. Replaces the whole content of json.
+void BuildWindowsJson(const SessionData& session, std::string& json);
+
+// Makes text, a string value as the session file had it (JSON escapes kept,
+// escaped quotes already plain), safe between the quotes of a JSON string.
+std::string EscapeJsonString(const std::string& text);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The parsed body of a session file: objects become GroupingNodes, arrays of
+// objects ArrayNodes, scalars LeafNodes holding their text unconverted.
+
+enum NodeType : std::int32_t
+{
+    NodeTypeLeaf = 0,
+    NodeTypeGroup = 1,
+    NodeTypeArray = 2,
+};
+
+class Node
+{
+public:
+    Node(std::string nodeName, std::int32_t nodeType);
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    virtual ~Node();
+
+    // Takes ownership of child, also when it throws (the child is then deleted).
+    virtual void AddChild(Node* child) = 0;
+    virtual void BeginElement();
+
+    std::string name;
+    std::int32_t type;
+};
+
+class GroupingNode : public Node
+{
+public:
+    explicit GroupingNode(std::string nodeName);
+    ~GroupingNode() override;
+
+    void AddChild(Node* child) override;
+    // First child named key (same bytes, case matters); null when there is none.
+    Node* FindChild(const std::string& key) const;
+
+    std::vector<Node*> children; // owned
+};
+
+class ArrayNode : public Node
+{
+public:
+    explicit ArrayNode(std::string nodeName);
+    ~ArrayNode() override;
+
+    void AddChild(Node* child) override; // appends to the last element
+    void BeginElement() override;        // appends a new, empty element
+    // First member named key of element index; null when index is out of range
+    // or the element has no such member.
+    Node* FindChild(std::uint32_t index, const std::string& key) const;
+
+    std::vector<std::vector<Node*>> elements; // owned
+};
+
+class LeafNode : public Node
+{
+public:
+    LeafNode(std::string nodeName, std::string text);
+
+    void AddChild(Node* child) override; // throws std::runtime_error
+
+    std::string value;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "session/Node.h"
+#include "session/SessionData.h"
+
+// One Session Manager file as read: header values and the parsed body.
+struct SessionFile
+{
+    std::string name;
+    std::int32_t timestamp = 0;
+    std::unique_ptr<Node> root;
+};
+
+// Opens the file at path (8-bit, handed to the C library unchanged), checks
+// the header, reads name and time, skips the settings line and parses the
+// body. True when the header was accepted and the body parsed.
+bool ReadSessionFile(const std::string& path, SessionFile& file);
+
+// Walks the tree of a file that ReadSessionFile accepted and fills data.
+// False when a required member is missing or of the wrong kind; data is then
+// partly filled and unusable.
+bool BuildSessionData(const SessionFile& file, SessionData& data);

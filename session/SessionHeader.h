@@ -1,0 +1,20 @@
+#pragma once
+
+#include <istream>
+#include <string>
+
+// The Session Manager header lines, shared by the session reader and the
+// session catalogue so that both judge a file alike.
+
+// Reads one line from a stream opened in binary mode, up to and consuming the
+// line feed, without it; a carriage return right before the line feed is
+// dropped, as reading in text mode on Windows does. False at end of input
+// with nothing read, and for a line longer than kMaxHeaderLineLength (the rest
+// of such a line is not read).
+bool ReadHeaderLine(std::istream& in, std::string& line);
+
+// Line 1 exactly "[SessionManager v2]" and line 2 starting with "name=";
+// name receives the rest of line 2.
+bool ReadSessionHeader(std::istream& in, std::string& name);
+
+constexpr std::size_t kMaxHeaderLineLength = 1 << 20;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+// The session files of a Session Manager folder, in listing order.
+struct SessionCatalogueEntry
+{
+    wxString path;        // folder text unchanged, a separator, the file name
+    wxString displayName; // the rest of the file's "name=" line
+};
+
+using SessionCatalogue = std::vector<SessionCatalogueEntry>;
+
+// Lists the plain, visible files directly in folder whose first two lines
+// are a Session Manager header. False when none was found; a folder that
+// cannot be opened leaves catalogue unchanged.
+bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue);
+
+// True when the file at path (8-bit, for the C library) starts with a
+// Session Manager header; name receives the session's name.
+bool ReadSessionName(const std::string& path, std::string& name);
