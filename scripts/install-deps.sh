@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth imagemagick
+  python3 xvfb xauth imagemagick
 )
 
 missing=()
