@@ -208,7 +208,10 @@ int main(int argc, char** argv)
 
     CLI::App app("Copies sessions saved by Firefox's Session Manager into Chrome's Session Buddy.",
                  "vandrel-cli");
-    app.require_subcommand(1);
+    app.footer("Exit status: 0 when everything went in, 1 when some session could not be read or "
+               "imported, 2 on bad usage or when a store was not found.");
+    // Not required by the parser, so that a misspelt command is reported as such.
+    app.require_subcommand(0, 1);
     Request request;
     const std::string sessionsHelp = "Session Manager sessions folder (default: the sessions "
                                      "folder of the Firefox profile whose name holds \"default\")";
@@ -232,9 +235,18 @@ int main(int argc, char** argv)
     import->add_option("--buddy", request.buddyFolder,
                        "Session Buddy database folder (default: the extension's folder in "
                        "Chrome's Default profile)");
+    const CLI::Validator rowNumber(
+        [](std::string& text) -> std::string {
+            const bool number = !text.empty()
+                && text.find_first_not_of("0123456789") == std::string::npos
+                && text.find_first_not_of('0') != std::string::npos;
+            return number ? "" : "\"" + text + "\" is not a session number of vandrel-cli list";
+        },
+        "");
     import->add_option("--only", request.onlyRows, "import only these sessions, numbered as by list")
         ->delimiter(',')
-        ->check(CLI::PositiveNumber);
+        ->type_name("N[,N...]")
+        ->check(rowNumber);
     import->add_flag("--dry-run", request.dryRun,
                      "read the sessions and report what would be imported; write nothing");
 
@@ -243,6 +255,11 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         // Help goes to stdout with success; every other parse error is bad usage.
         return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+    }
+
+    if (app.get_subcommands().empty()) {
+        ReportError("a command is required: list, urls, json or import (see vandrel-cli --help)");
+        return kExitUsage;
     }
 
     wxInitializer initializer(argc, argv);
