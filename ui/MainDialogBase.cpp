@@ -63,34 +63,34 @@ MainDialogBase::MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& 
     Layout();
     Centre(wxBOTH);
 
-    Bind(wxEVT_CLOSE_WINDOW, &MainDialogBase::OnClose, this);
-    m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialogBase::OnFirefoxPathChanged, this);
-    m_firefoxBrowseButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnBrowseFirefox, this);
-    m_chromePathText->Bind(wxEVT_TEXT, &MainDialogBase::OnChromePathChanged, this);
-    m_chromeBrowseButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnBrowseChrome, this);
-    m_sessionChecklist->Bind(wxEVT_LISTBOX, &MainDialogBase::OnSessionHighlighted, this);
-    m_selectNoneButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnSelectNone, this);
-    m_selectAllButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnSelectAll, this);
-    m_viewUrlsButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnViewUrls, this);
-    m_cancelButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnCancel, this);
-    m_helpButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnHelp, this);
-    m_okButton->Bind(wxEVT_BUTTON, &MainDialogBase::OnOK, this);
+    ConnectHandlers(true);
 }
 
 MainDialogBase::~MainDialogBase()
 {
-    Unbind(wxEVT_CLOSE_WINDOW, &MainDialogBase::OnClose, this);
-    m_firefoxPathText->Unbind(wxEVT_TEXT, &MainDialogBase::OnFirefoxPathChanged, this);
-    m_firefoxBrowseButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnBrowseFirefox, this);
-    m_chromePathText->Unbind(wxEVT_TEXT, &MainDialogBase::OnChromePathChanged, this);
-    m_chromeBrowseButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnBrowseChrome, this);
-    m_sessionChecklist->Unbind(wxEVT_LISTBOX, &MainDialogBase::OnSessionHighlighted, this);
-    m_selectNoneButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnSelectNone, this);
-    m_selectAllButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnSelectAll, this);
-    m_viewUrlsButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnViewUrls, this);
-    m_cancelButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnCancel, this);
-    m_helpButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnHelp, this);
-    m_okButton->Unbind(wxEVT_BUTTON, &MainDialogBase::OnOK, this);
+    ConnectHandlers(false);
+}
+
+void MainDialogBase::ConnectHandlers(bool connect)
+{
+    const auto wire = [this, connect](wxEvtHandler* source, const auto& eventType, auto handler) {
+        if (connect)
+            source->Bind(eventType, handler, this);
+        else
+            source->Unbind(eventType, handler, this);
+    };
+    wire(this, wxEVT_CLOSE_WINDOW, &MainDialogBase::OnClose);
+    wire(m_firefoxPathText, wxEVT_TEXT, &MainDialogBase::OnFirefoxPathChanged);
+    wire(m_firefoxBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseFirefox);
+    wire(m_chromePathText, wxEVT_TEXT, &MainDialogBase::OnChromePathChanged);
+    wire(m_chromeBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseChrome);
+    wire(m_sessionChecklist, wxEVT_LISTBOX, &MainDialogBase::OnSessionHighlighted);
+    wire(m_selectNoneButton, wxEVT_BUTTON, &MainDialogBase::OnSelectNone);
+    wire(m_selectAllButton, wxEVT_BUTTON, &MainDialogBase::OnSelectAll);
+    wire(m_viewUrlsButton, wxEVT_BUTTON, &MainDialogBase::OnViewUrls);
+    wire(m_cancelButton, wxEVT_BUTTON, &MainDialogBase::OnCancel);
+    wire(m_helpButton, wxEVT_BUTTON, &MainDialogBase::OnHelp);
+    wire(m_okButton, wxEVT_BUTTON, &MainDialogBase::OnOK);
 }
 
 void MainDialogBase::BuildLocationsPage()

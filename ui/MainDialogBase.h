@@ -60,6 +60,8 @@ protected:
     virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
 
 private:
+    // Connects the twelve handlers, or disconnects them, in the same order.
+    void ConnectHandlers(bool connect);
     void BuildLocationsPage();
     void BuildSessionsPage();
     // One store's block of the Locations page: its label above its path
