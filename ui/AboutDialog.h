@@ -11,4 +11,7 @@ public:
 
 protected:
     void OnLogoClick(wxMouseEvent& event) override;
+
+private:
+    void OnShow(wxShowEvent& event);
 };

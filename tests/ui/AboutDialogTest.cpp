@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
@@ -90,6 +92,20 @@ TEST_F(AboutDialogTest, ShowsTheBannerAndEmblemAndAHandOverTheBanner)
     EXPECT_EQ(cursor.GetCursor(), hand.GetCursor());
     EXPECT_FALSE(dialog.GetCursor().IsOk());
     EXPECT_FALSE(dialog.m_emblemBitmap->GetCursor().IsOk());
+}
+
+// On the screen it keeps its size, unless its texts need more room.
+TEST_F(AboutDialogTest, GrowsOnTheScreenOnlyAsFarAsItsTextsNeed)
+{
+    ShowOnScreen(&dialog);
+    wxSize expected(526, 279);
+    expected.IncTo(dialog.GetBestSize());
+    EXPECT_EQ(dialog.GetSize(), expected);
+    const wxRect client(dialog.GetClientSize());
+    const auto inside = [&](const wxWindow* child) { return client.Contains(child->GetRect()); };
+    WaitFor([&] { return std::all_of(dialog.GetChildren().begin(), dialog.GetChildren().end(), inside); });
+    for (const wxWindow* child : dialog.GetChildren())
+        EXPECT_TRUE(inside(child)) << child->GetLabel();
 }
 
 TEST_F(AboutDialogTest, BannerSitsLeftAndTheEmblemRight)
