@@ -33,6 +33,15 @@ TEST_F(MainDialogTest, OpensWithTheBrowserLogosAndQuestionMarks)
     EXPECT_NE(pixels(dialog.m_firefoxLogoBitmap), pixels(dialog.m_firefoxStatusBitmap));
 }
 
+TEST_F(MainDialogTest, OwnsAHiddenUrlListWindow)
+{
+    MainDialogProbe dialog;
+    const auto* urls = FindChild<TextOutputDialog>(&dialog);
+    ASSERT_NE(urls, nullptr);
+    EXPECT_EQ(urls->GetTitle(), "URL List");
+    EXPECT_FALSE(urls->IsShown());
+}
+
 // Cancel and the close box destroy the dialog (together with the URL list
 // window it owns); the library deletes it at idle time.
 TEST_F(MainDialogTest, CancelAndCloseDestroyTheDialog)
