@@ -7,7 +7,6 @@
 #include <thread>
 
 #include <wx/app.h>
-#include <wx/utils.h>
 
 namespace fs = std::filesystem;
 

@@ -73,13 +73,18 @@ TEST_F(MouseInputTest, TheUserCannotChangeTheText)
     TextOutputDialogProbe dialog;
     dialog.SetText("line one\n");
     ShowOnScreen(&dialog);
+    int keysReceived = 0;
+    dialog.m_urlTextCtrl->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& event) {
+        ++keysReceived;
+        event.Skip();
+    });
     Click(ScreenPointOfCharacter(dialog.m_urlTextCtrl, 4));
     dialog.m_urlTextCtrl->SetFocus();
     input.Text("typed");
     input.Char(WXK_BACK);
+    input.Char(WXK_DELETE);
     input.Char(WXK_RETURN);
-    for (int i = 0; i < 20; ++i)
-        ProcessPendingEvents();
+    ASSERT_TRUE(WaitFor([&] { return keysReceived >= 8; }));
     EXPECT_EQ(dialog.m_urlTextCtrl->GetValue(), "line one\n");
 }
 
