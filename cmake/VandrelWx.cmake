@@ -11,6 +11,11 @@ function(vandrel_wrap_wx target)
 endfunction()
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS base)
+if(WIN32)
+  # The MinGW wx-config names the GUI subsystem even for wxBase alone; the
+  # command-line tool must stay a console program.
+  list(REMOVE_ITEM wxWidgets_LIBRARIES -mwindows -Wl,--subsystem,windows)
+endif()
 vandrel_wrap_wx(vandrel_wxbase)
 add_library(vandrel::wxbase ALIAS vandrel_wxbase)
 

@@ -35,3 +35,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 set(wxWidgets_CONFIG_EXECUTABLE "${VANDREL_MINGW_PREFIX}/bin/wx-config" CACHE FILEPATH
   "wx-config of the static MinGW wxWidgets")
+# A release program ships without symbols (half the size).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -3,7 +3,9 @@
 # Debian's own source packages, with the MinGW-w64 compiler:
 #   libpng (wxWidgets' PNG handler needs it; Debian's wx source has no copy),
 #   wxWidgets 3.2, static and monolithic, with only the parts Vandrel uses,
-#   SQLite, as the amalgamation generated from Debian's source.
+#   SQLite, as the amalgamation generated from Debian's source,
+#   CLI11 (header-only; vandrel-cli's parser), copied from libcli11-dev so
+#   that the cross-build finds it without seeing the host's /usr/include.
 # They go into a cache folder outside the clone, one prefix per set of source
 # versions, compiler version and recipe (this file), so later runs reuse it:
 #   ${VANDREL_MINGW_CACHE:-${XDG_CACHE_HOME:-~/.cache}/vandrel-mingw}/<key>
@@ -36,7 +38,12 @@ for package in "${source_packages[@]}"; do
   fi
   key_parts+=("$package-$version")
 done
-key_parts+=("gcc-$($cxx -dumpfullversion)" "recipe-$(sha256sum "$0" | cut -c1-10)")
+cli11_version=$(dpkg-query -W -f='${Version}' libcli11-dev 2>/dev/null || true)
+if [ -z "$cli11_version" ]; then
+  log "libcli11-dev is not installed: run scripts/windows/install-deps.sh"
+  exit 1
+fi
+key_parts+=("cli11-$cli11_version" "gcc-$($cxx -dumpfullversion)" "recipe-$(sha256sum "$0" | cut -c1-10)")
 key=$(IFS=_; echo "${key_parts[*]}" | tr -c 'A-Za-z0-9._\n-' '-')
 prefix=$cache_root/$key
 
@@ -108,6 +115,11 @@ run_logged wx-configure ../configure --host=$host --prefix="$prefix" \
   --disable-precomp-headers
 run_logged wx-make make -j"$jobs"
 run_logged wx-install make install
+
+log "CLI11 headers"
+mkdir -p "$prefix/share/cmake"
+cp -r /usr/include/CLI "$prefix/include/"
+cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 
 cd "$cache_root"
 rm -rf "$work"

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Smoke test of the Windows build under Wine. Builds vandrel.exe and
+# vandrel-cli.exe, then, in a fresh Wine prefix on a virtual X server:
+#  - gives the Wine user a Firefox profile with Session Manager files in the
+#    roaming AppData folder and a Session Buddy database in the local one;
+#  - runs `vandrel-cli.exe list` and `import` without folder options, so both
+#    stores are found the Windows way, and checks the new rows with the native
+#    sqlite3;
+#  - starts vandrel.exe, waits for its window, takes screenshots of its two
+#    pages and closes it.
+# The screenshots are left in build-windows/smoke/ (vandrel.png shows both).
+# Usage: scripts/windows/smoke-test.sh [--no-build]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$PWD
+
+if [ "${1:-}" != --no-build ]; then
+  scripts/windows/build.sh
+fi
+
+step() { echo "== $*"; }
+fail() {
+  echo "smoke test FAILED: $*" >&2
+  exit 1
+}
+
+gui_exe=$(find "$repo/build-windows" -name vandrel.exe -type f | head -n1)
+cli_exe=$(find "$repo/build-windows" -name vandrel-cli.exe -type f | head -n1)
+[ -n "$gui_exe" ] && [ -n "$cli_exe" ] || fail "vandrel.exe and vandrel-cli.exe are not built"
+
+step "the programs run alone: no MinGW runtime DLLs, the right subsystems"
+for exe in "$gui_exe" "$cli_exe"; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -nE 's/^\s*DLL Name: //p')
+  echo "$(basename "$exe"): $(echo $dlls)"
+  ! grep -iqE '^(lib.*|zlib1)\.dll$' <<<"$dlls" || fail "$(basename "$exe") needs a DLL outside Windows"
+done
+file "$gui_exe" | grep -q '(GUI)' || fail "vandrel.exe is not a GUI program: $(file -b "$gui_exe")"
+file "$cli_exe" | grep -q '(console)' || fail "vandrel-cli.exe is not a console program: $(file -b "$cli_exe")"
+
+out=$repo/build-windows/smoke
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d /tmp/vandrel-wine-XXXXXX)
+xvfb_pid=
+gui_pid=
+
+cleanup() {
+  [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+  [ -d "$work/wine" ] && WINEPREFIX=$work/wine wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step "virtual X server"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.2
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+
+step "fresh Wine prefix"
+export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer prompts: they could not download anything here.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
+
+# The Wine user's folders, as Windows names them, in Unix form.
+windows_folder() {
+  winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null
+}
+roaming=$(windows_folder APPDATA)
+local_appdata=$(windows_folder LOCALAPPDATA)
+[ -d "$roaming" ] && [ -d "$local_appdata" ] || fail "no AppData folders in the Wine prefix"
+
+step "Firefox profile and Session Buddy database under AppData"
+# The demo home holds sessions of every kind the reader meets (non-ASCII
+# names, CRLF files, a damaged file) and a database of the extension's schema;
+# its Linux folders move to the places Windows uses.
+python3 scripts/make-demo-home.py "$work/home" >/dev/null
+profiles=$roaming/Mozilla/Firefox/Profiles
+chrome_profile="$local_appdata/Google/Chrome/User Data/Default"
+mkdir -p "$profiles" "$(dirname "$chrome_profile")"
+for profile in "$work/home/.mozilla/firefox"/*/; do
+  mv "$profile" "$profiles/"
+done
+mv "$work/home/.config/google-chrome/Default" "$chrome_profile"
+sessions=$(find "$profiles" -type d -name sessions | head -n1)
+database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1"
+[ -n "$sessions" ] && [ -f "$database" ] || fail "demo home has no sessions folder or database"
+session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
+rows_before=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
+
+step "vandrel-cli.exe list"
+wine "$cli_exe" list >"$out/list.txt" 2>"$out/list.err" || fail "list: $(cat "$out/list.err")"
+tr -d '\r' <"$out/list.txt"
+listed=$(grep -c . "$out/list.txt" || true)
+[ "$listed" -eq "$session_count" ] || fail "list shows $listed sessions, the folder has $session_count"
+
+step "vandrel-cli.exe import"
+import_status=0
+wine "$cli_exe" import >"$out/import.txt" 2>"$out/import.err" || import_status=$?
+cat "$out/import.txt" "$out/import.err" | tr -d '\r'
+failed=$(grep -c '^Failed to import session' "$out/import.err" || true)
+expected_status=0
+[ "$failed" -eq 0 ] || expected_status=1
+[ "$import_status" -eq "$expected_status" ] ||
+  fail "import exited with $import_status, expected $expected_status ($failed sessions failed)"
+
+step "rows in the Session Buddy database (native sqlite3)"
+rows_after=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
+added=$((rows_after - rows_before))
+echo "$added new rows, $failed of $session_count sessions failed"
+[ "$added" -gt 0 ] && [ "$added" -eq $((session_count - failed)) ] ||
+  fail "$added rows added for $session_count sessions with $failed failures"
+# Each new row carries the name of one session file, byte for byte, and a
+# windows text that is JSON.
+python3 - "$database" "$rows_before" "$sessions" <<'EOF' || fail "the new rows do not match the session files"
+import json, pathlib, sqlite3, sys
+database, rows_before, sessions = sys.argv[1], int(sys.argv[2]), pathlib.Path(sys.argv[3])
+names = set()
+for path in sessions.iterdir():
+    lines = path.read_bytes().split(b"\n")
+    if len(lines) > 1 and lines[1].startswith(b"name="):
+        names.add(lines[1][5:].rstrip(b"\r"))
+connection = sqlite3.connect(database)
+connection.text_factory = bytes
+rows = connection.execute("SELECT name, windows FROM SavedSessions ORDER BY id").fetchall()[rows_before:]
+for name, windows in rows:
+    if name not in names:
+        sys.exit(f"row name {name!r} is not the name of a session file")
+    if not json.loads(windows):
+        sys.exit(f"row {name!r} has no windows")
+print(f"{len(rows)} new rows: names match the session files, windows texts are JSON")
+EOF
+
+step "vandrel.exe"
+wine "$gui_exe" >"$work/gui.log" 2>&1 &
+gui_pid=$!
+window=
+for _ in $(seq 120); do
+  window=$(xdotool search --onlyvisible --name '^Vandrel$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$gui_pid" 2>/dev/null || fail "vandrel.exe ended before showing its window"
+  sleep 0.5
+done
+[ -n "$window" ] || fail "no Vandrel window within 60 s"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+crop=${WIDTH}x${HEIGHT}+${X}+${Y}
+import -window root -crop "$crop" +repage "$out/locations.png"
+# The Sessions page: the notebook takes Ctrl+Tab as the next page.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key ctrl+Tab
+sleep 1
+import -window root -crop "$crop" +repage "$out/sessions.png"
+convert "$out/locations.png" "$out/sessions.png" +append "$out/vandrel.png"
+
+# Closing the window (Alt+F4) ends the program.
+xdotool key alt+F4
+status=0
+for _ in $(seq 60); do
+  kill -0 "$gui_pid" 2>/dev/null || break
+  sleep 0.5
+done
+if kill -0 "$gui_pid" 2>/dev/null; then
+  fail "vandrel.exe still running 30 s after its window was closed"
+fi
+wait "$gui_pid" || status=$?
+gui_pid=
+[ "$status" -eq 0 ] || fail "vandrel.exe exited with $status"
+
+echo "smoke test passed; screenshots in build-windows/smoke/"
