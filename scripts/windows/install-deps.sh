@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config dpkg-dev tcl file
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64
   libcli11-dev
-  wine wine64 xvfb xauth xdotool imagemagick sqlite3 python3
+  wine wine64 xvfb xauth xdotool imagemagick sqlite3 python3 icoutils
 )
 
 sudo=()

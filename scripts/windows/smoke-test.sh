@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the Windows build under Wine. Builds vandrel.exe and
-# vandrel-cli.exe, then, in a fresh Wine prefix on a virtual X server:
+# vandrel-cli.exe, checks that they need no DLL outside Windows and that
+# vandrel.exe carries its icon group, then, in a fresh Wine prefix on a
+# virtual X server:
 #  - gives the Wine user a Firefox profile with Session Manager files in the
 #    roaming AppData folder and a Session Buddy database in the local one;
 #  - runs `vandrel-cli.exe list` and `import` without folder options, so both
@@ -51,6 +53,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+step "the icon group ID of vandrel.exe: 16, 32, 48 and 256 pixels, 32-bit colour"
+wrestool -x --type=14 --name=ID -o "$work/ID.ico" "$gui_exe" || fail "vandrel.exe has no icon group ID"
+icon_sizes=$(icotool -l "$work/ID.ico" | sed -nE 's/.*--width=([0-9]+) --height=\1 --bit-depth=32 .*/\1/p' | sort -n | xargs)
+[ "$icon_sizes" = "16 32 48 256" ] || fail "icon group ID holds: $(icotool -l "$work/ID.ico")"
 
 step "virtual X server"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
