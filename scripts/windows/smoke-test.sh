@@ -98,6 +98,9 @@ mv "$work/home/.config/google-chrome/Default" "$chrome_profile"
 sessions=$(find "$profiles" -type d -name sessions | head -n1)
 database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1"
 [ -n "$sessions" ] && [ -f "$database" ] || fail "demo home has no sessions folder or database"
+# A file name outside ASCII but inside the ANSI code page (1252 in Wine's
+# default English locale): the reader opens it by its wxConvLibc path.
+cp "$sessions/recipes.session" "$sessions/café.session"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
 rows_before=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
 
