@@ -71,6 +71,8 @@ export DISPLAY=:$(cat "$work/display")
 
 step "fresh Wine prefix"
 export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
+# Wine's Windows locale follows the Unix one: English, ANSI code page 1252.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko installer prompts: they could not download anything here.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
@@ -98,8 +100,8 @@ mv "$work/home/.config/google-chrome/Default" "$chrome_profile"
 sessions=$(find "$profiles" -type d -name sessions | head -n1)
 database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1"
 [ -n "$sessions" ] && [ -f "$database" ] || fail "demo home has no sessions folder or database"
-# A file name outside ASCII but inside the ANSI code page (1252 in Wine's
-# default English locale): the reader opens it by its wxConvLibc path.
+# A file name outside ASCII but inside the ANSI code page: the reader opens
+# it by its wxConvLibc path.
 cp "$sessions/recipes.session" "$sessions/café.session"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
 rows_before=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
