@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and saves a picture of each dialog, as it shows under a
-# virtual X server, into build/screenshots/: the main dialog's two pages, the
-# URL list with some addresses, and the About dialog.
+# virtual X server, into build/screenshots/: the main dialog's two pages on a
+# demo home (scripts/make-demo-home.py), the URL list beside it with the
+# session of most windows, the message of an import run with a failure and
+# without, and the About dialog.
 # Usage: scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,4 +12,8 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build
 cmake --build build -j 2 --target ui_screenshots vandrel
 mkdir -p build/screenshots
-xvfb-run -a -s "-screen 0 1024x768x24" build/tests/ui/ui_screenshots build/screenshots
+home=$PWD/build/screenshots/home
+python3 scripts/make-demo-home.py "$home" > /dev/null
+# Wide enough for the URL list, which opens 420 pixels right of the dialog.
+HOME=$home XDG_CONFIG_HOME=$home/.config timeout 300 \
+  xvfb-run -a -s "-screen 0 1600x900x24" build/tests/ui/ui_screenshots build/screenshots

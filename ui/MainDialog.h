@@ -8,6 +8,10 @@
 
 // The main window "Vandrel": finds the two stores, lists the saved sessions
 // and imports the checked ones. It owns the URL list window.
+//
+// Kept in step by every handler: OK is enabled exactly when both stores were
+// found, the Sessions page exactly when sessions were found, and each status
+// picture shows a check mark for a found store, a question mark otherwise.
 class MainDialog : public MainDialogBase
 {
 public:
@@ -15,10 +19,30 @@ public:
 
 protected:
     void OnClose(wxCloseEvent& event) override;
+    void OnFirefoxPathChanged(wxCommandEvent& event) override;
+    void OnBrowseFirefox(wxCommandEvent& event) override;
+    void OnChromePathChanged(wxCommandEvent& event) override;
+    void OnBrowseChrome(wxCommandEvent& event) override;
+    void OnSessionHighlighted(wxCommandEvent& event) override;
+    void OnSelectNone(wxCommandEvent& event) override;
+    void OnSelectAll(wxCommandEvent& event) override;
+    void OnViewUrls(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;
+    void OnOK(wxCommandEvent& event) override;
 
 private:
+    // Rescans the Session Manager folder in its field and rebuilds the list.
+    void RefreshSessionList();
+    // The disabled Sessions page with its single placeholder row.
+    void ShowNoSessionData();
+    // Puts the addresses of the highlighted session into the URL list window.
+    void RefreshUrlList();
+    // Lets the user choose an existing folder for pathText; a chosen folder
+    // replaces the field's text, which runs the field's change handler.
+    void BrowseForFolder(wxTextCtrl* pathText, const wxString& message);
+    void CheckAllRows(bool checked);
+
     SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     TextOutputDialog m_urlDialog;
     bool m_sessionsFound = false;    // the last scan of the Session Manager folder found sessions

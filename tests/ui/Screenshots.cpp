@@ -1,5 +1,6 @@
 // Shows each dialog on the X display and saves a picture of it, for a person
-// to look at: ui_screenshots OUTPUT-FOLDER (see scripts/screenshots.sh).
+// to look at: ui_screenshots OUTPUT-FOLDER (see scripts/screenshots.sh, which
+// runs it with HOME on a demo home, so that the main dialog finds sessions).
 
 #include <chrono>
 #include <thread>
@@ -8,12 +9,22 @@
 #include <wx/crt.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/arrstr.h>
 #include <wx/utils.h>
 
 #include "DialogProbes.h"
 
 namespace
 {
+template <class Control>
+Control* FirstChild(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+        if (auto* control = dynamic_cast<Control*>(child))
+            return control;
+    return nullptr;
+}
+
 void Settle()
 {
     for (int i = 0; i < 40; ++i)
@@ -24,25 +35,95 @@ void Settle()
     }
 }
 
-// Saves the window's area of the screen, taken by ImageMagick's import.
-bool Capture(wxWindow* window, const wxString& folder, const wxString& name)
+// Without a window manager nothing activates a window, and GTK draws an
+// inactive one faded.
+void Activate(const wxWindow* window)
 {
-    window->Show();
-    Settle();
-    // Without a window manager nothing activates a window, and GTK draws an
-    // inactive one faded.
     wxExecute(wxString::Format("xdotool search --onlyvisible --name \"^%s$\" windowfocus --sync",
                                window->GetLabel()),
               wxEXEC_SYNC | wxEXEC_NODISABLE);
     Settle();
-    const wxRect area = window->GetScreenRect();
-    const wxString file = wxFileName(folder, name + ".png").GetFullPath();
+}
+
+wxString PictureFile(const wxString& folder, const wxString& name)
+{
+    return wxFileName(folder, name + ".png").GetFullPath();
+}
+
+// Saves an area of the screen, taken by ImageMagick's import.
+bool SaveScreenArea(const wxRect& area, const wxString& folder, const wxString& name)
+{
+    const wxString file = PictureFile(folder, name);
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage \"%s\"",
                                               area.width, area.height, area.x, area.y, file);
     const bool saved = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
-    window->Hide();
     wxPrintf("%s %s\n", saved ? "saved" : "FAILED", file);
     return saved;
+}
+
+// Shows the window, saves its area of the screen and hides it again.
+bool Capture(wxWindow* window, const wxString& folder, const wxString& name)
+{
+    window->Show();
+    Settle();
+    Activate(window);
+    const bool saved = SaveScreenArea(window->GetScreenRect(), folder, name);
+    window->Hide();
+    return saved;
+}
+
+void Click(wxButton* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+// Presses OK; a helper process waits for the message box that ends the
+// import run, saves a picture of it and answers it with Return.
+bool CaptureImportMessage(MainDialogProbe& main, const wxString& folder, const wxString& name)
+{
+    const wxString file = PictureFile(folder, name);
+    const wxString helper = wxString::Format(
+        "sh -c 'box=$(timeout 20 xdotool search --sync --onlyvisible --name \"^Import Finished$\" | head -n 1)"
+        " && xdotool windowfocus --sync $box && sleep 0.5 && import -window $box \"%s\"; xdotool key Return'",
+        file);
+    wxExecute(helper, wxEXEC_ASYNC);
+    Click(main.m_okButton);
+    const bool saved = wxFileExists(file);
+    wxPrintf("%s %s\n", saved ? "saved" : "FAILED", file);
+    return saved;
+}
+
+void Highlight(MainDialogProbe& main, int row)
+{
+    main.m_sessionChecklist->SetSelection(row);
+    wxCommandEvent highlight(wxEVT_LISTBOX, main.m_sessionChecklist->GetId());
+    highlight.SetEventObject(main.m_sessionChecklist);
+    highlight.SetInt(row);
+    main.m_sessionChecklist->ProcessWindowEvent(highlight);
+}
+
+// The row of the first session with the most windows, read from the
+// "[Window<i>]" headers of its URL list.
+int RowWithMostWindows(MainDialogProbe& main, TextOutputDialog& urls)
+{
+    const wxTextCtrl* text = FirstChild<wxTextCtrl>(&urls);
+    int best = 0;
+    int mostWindows = -1;
+    for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row)
+    {
+        Highlight(main, static_cast<int>(row));
+        int windows = 0;
+        for (const wxString& line : wxSplit(text->GetValue(), '\n'))
+            windows += line.StartsWith("[Window");
+        if (windows > mostWindows)
+        {
+            mostWindows = windows;
+            best = static_cast<int>(row);
+        }
+    }
+    return best;
 }
 
 class ScreenshotApp : public wxApp
@@ -67,15 +148,38 @@ public:
         bool saved = true;
 
         MainDialogProbe main;
-        saved &= Capture(&main, folder, "main-locations");
-        main.m_notebook->SetSelection(1);
-        saved &= Capture(&main, folder, "main-sessions");
+        main.Show();
+        Settle();
+        Activate(&main);
+        saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-locations");
 
-        TextOutputDialog urls(&main);
-        urls.SetText("[Window0]\nhttps://www.example.org/\nhttps://en.wikipedia.org/wiki/Fox\n"
-                     "[Window1]\nhttps://www.example.com/a/rather/long/address/that/does/not/fit/"
-                     "into/the/window/and/scrolls/sideways?page=2&sort=date\n");
-        saved &= Capture(&urls, folder, "url-list");
+        // The Sessions page with the session of most windows highlighted, and
+        // then the URL list beside the main dialog, as View URLs opens it.
+        main.m_notebook->SetSelection(1);
+        Click(main.m_viewUrlsButton);
+        auto* urls = FirstChild<TextOutputDialog>(&main);
+        // Hidden before GTK has mapped it, the window would not show again.
+        Settle();
+        Highlight(main, RowWithMostWindows(main, *urls));
+        urls->Close();
+        Settle();
+        Activate(&main);
+        saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions");
+        Click(main.m_viewUrlsButton);
+        Settle();
+        Activate(urls);
+        saved &= SaveScreenArea(main.GetScreenRect().Union(urls->GetScreenRect()), folder, "url-list");
+        urls->Close();
+
+        // All sessions checked (the demo home holds a damaged one), then all
+        // but the damaged one.
+        Activate(&main);
+        saved &= CaptureImportMessage(main, folder, "import-some-failed");
+        for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row)
+            if (main.m_sessionChecklist->GetString(row).Contains("damaged"))
+                main.m_sessionChecklist->Check(row, false);
+        saved &= CaptureImportMessage(main, folder, "import-all-imported");
+        main.Hide();
 
         AboutDialog about(&main);
         saved &= Capture(&about, folder, "about");

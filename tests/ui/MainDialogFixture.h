@@ -1,0 +1,143 @@
+#pragma once
+
+// The main dialog at work in a home folder of its own: the fixture home, and
+// the ways a test drives the dialog and reads what it shows.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+
+#include "DialogProbes.h"
+#include "GuiTest.h"
+#include "TestSupport.h"
+
+namespace vandrel::test {
+
+// Sets an environment variable while the object lives, then puts back the
+// value it had (or unsets it).
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char* name, const std::string& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
+
+// Puts the C library's character encoding back as it was when the object goes.
+class ScopedCharacterLocale
+{
+public:
+    ScopedCharacterLocale();
+    ~ScopedCharacterLocale();
+    ScopedCharacterLocale(const ScopedCharacterLocale&) = delete;
+    ScopedCharacterLocale& operator=(const ScopedCharacterLocale&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// A user of a UTF-8 locale with a home folder in which the default stores are
+// where a standard Linux installation has them: a Firefox profile
+// "x1y2z3.default" (its sessions folder created by AddSession) and Chrome's
+// Session Buddy folder (its database file "1" created by CreateDatabase).
+// While the object lives HOME and XDG_CONFIG_HOME point into the folder and
+// LC_ALL is "C.UTF-8", while the process itself starts in the "C" locale, as
+// wxWidgets leaves it.
+class FixtureHome
+{
+public:
+    FixtureHome();
+
+    // Writes a Session Manager file named fileName into the sessions folder.
+    void AddSession(const std::string& fileName, const std::string& text) const;
+    // The Session Buddy database "1" of the extension's schema.
+    void CreateDatabase() const;
+
+    TempDir temp;
+    const std::filesystem::path home = temp / "home";
+    const std::filesystem::path profiles = home / ".mozilla/firefox";
+    const std::filesystem::path sessions = profiles / "x1y2z3.default/sessions";
+    const std::filesystem::path buddy =
+        home / ".config/google-chrome/Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+    const std::filesystem::path database = buddy / "1";
+
+private:
+    ScopedEnvironmentVariable m_home;
+    ScopedEnvironmentVariable m_configHome;
+    ScopedEnvironmentVariable m_userLocale;
+    ScopedCharacterLocale m_processLocale;
+};
+
+// The folder text the dialog's fields hold for path.
+wxString PathText(const std::filesystem::path& path);
+
+// Clicks button as the user would, through its click event.
+void Click(wxButton* button);
+// Highlights row of the dialog's session list as a click on it would.
+void Highlight(MainDialogProbe& dialog, int row);
+
+std::vector<wxString> RowTexts(const wxCheckListBox* list);
+std::vector<bool> CheckMarks(const wxCheckListBox* list);
+
+enum class StatusMark { CheckMark, QuestionMark, Other };
+StatusMark ShownMark(const wxStaticBitmap* picture);
+
+// The main dialog's URL list window and the text it shows.
+TextOutputDialog* UrlWindow(MainDialogProbe& dialog);
+wxString UrlText(MainDialogProbe& dialog);
+
+// What the import message box showed.
+struct ImportReport
+{
+    wxString message;
+    wxString caption;
+    long style = 0;
+    wxWindow* parent = nullptr;
+    bool busyCursor = true;
+};
+
+// Presses OK and answers the message box that ends the import run.
+ImportReport PressOk(MainDialogProbe& dialog);
+
+// What a Browse... button's folder dialog was opened with.
+struct FolderDialogSeen
+{
+    wxString message;
+    long style = 0;
+    wxWindow* parent = nullptr;
+};
+
+// Answers the folder dialog: chooses answer, or cancels when it is empty.
+class ExpectFolderDialog : public wxExpectModalBase<wxDirDialog, ExpectFolderDialog>
+{
+public:
+    ExpectFolderDialog(FolderDialogSeen& seen, const wxString& answer) : m_seen(seen), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxDirDialog* dialog) const override;
+
+private:
+    FolderDialogSeen& m_seen;
+    wxString m_answer;
+};
+
+// Rows of SavedSessions, every column as text ("NULL" for a null), by id.
+std::vector<std::vector<std::string>> SavedSessionRows(const std::filesystem::path& database);
+
+// Each test starts in a fresh fixture home.
+class MainDialogFixtureTest : public GuiTest
+{
+protected:
+    FixtureHome m_fixture;
+};
+
+} // namespace vandrel::test

@@ -1,0 +1,324 @@
+// The two things the user does with the session list: the URL view of the
+// highlighted session and the import run behind OK.
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <sqlite3.h>
+#include <wx/utils.h>
+
+#include "MainDialogFixture.h"
+#include "cli/SessionTestFiles.h"
+#include "export/SessionImport.h"
+#include "export/WindowsJson.h"
+
+namespace fs = std::filesystem;
+using namespace vandrel::test;
+
+namespace {
+
+const wxString kAdvice = "\n\nPlease ensure Chrome is closed before trying to import, or locking the SQLite DB may fail!";
+
+// A session file of the fixture home, with the name the list shows.
+struct FixtureSession
+{
+    const char* fileName;
+    const char* name;
+    std::string body;
+    const char* lineEnd = "\n";
+};
+
+class MainDialogImportTest : public MainDialogFixtureTest
+{
+};
+
+void AddSessions(const FixtureHome& fixture, const std::vector<FixtureSession>& sessions)
+{
+    for (const FixtureSession& session : sessions)
+        fixture.AddSession(session.fileName,
+                           SessionFileText(session.name, "1338700000000", session.body, session.lineEnd));
+}
+
+// The row of the list that shows the session name.
+int RowOf(MainDialogProbe& dialog, const char* name)
+{
+    return dialog.m_sessionChecklist->FindString(wxString::FromUTF8(name), true);
+}
+
+// The name and windows text that importing the session file must write.
+std::vector<std::string> ExpectedRow(const fs::path& file)
+{
+    SessionData session;
+    EXPECT_TRUE(ReadSessionData(PathText(file), session)) << file;
+    std::string windows;
+    BuildWindowsJson(session, windows);
+    return {session.name, windows};
+}
+
+// The name and windows text of each row written after Session Buddy's seed row.
+std::vector<std::vector<std::string>> ImportedRows(const fs::path& database)
+{
+    std::vector<std::vector<std::string>> rows;
+    const auto all = SavedSessionRows(database);
+    for (std::size_t row = 1; row < all.size(); ++row)
+        rows.push_back({all[row][1], all[row][9]});
+    return rows;
+}
+
+const std::vector<FixtureSession> kUrlSessions = {
+    {"one.session", "One window", SessionBody({{"https://a.example/", "https://b.example/?q=é"}})},
+    {"three.session", "Three windows",
+     SessionBody({{"https://c.example/"}, {"https://d.example/", "https://e.example/"}, {"https://f.example/"}}), "\r\n"},
+    {"none.session", "No windows", SessionBody({})},
+    {"damaged.session", "Damaged", R"({"windows":[{"tabs":[{"entr)"},
+};
+
+TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
+{
+    AddSessions(m_fixture, kUrlSessions);
+    MainDialogProbe dialog; // no database: OK is disabled, the view still works
+    ASSERT_FALSE(dialog.m_okButton->IsEnabled());
+    TextOutputDialog* urls = UrlWindow(dialog);
+
+    // While the window is hidden a highlight does nothing.
+    Highlight(dialog, RowOf(dialog, "One window"));
+    EXPECT_FALSE(urls->IsShown());
+    EXPECT_EQ(UrlText(dialog), "");
+
+    // With no highlighted row the window shows an empty text.
+    dialog.m_sessionChecklist->SetSelection(wxNOT_FOUND);
+    Click(dialog.m_viewUrlsButton);
+    EXPECT_TRUE(urls->IsShown());
+    EXPECT_EQ(UrlText(dialog), "");
+
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"One window", "https://a.example/\nhttps://b.example/?q=é\n"},
+        {"Three windows", "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/\nhttps://e.example/\n"
+                          "[Window2]\nhttps://f.example/\n"},
+        {"No windows", ""},
+        {"Damaged", "Failed to read session"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Highlight(dialog, RowOf(dialog, c.name));
+        EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(c.text));
+    }
+
+    // Closed again, the window keeps its text until View URLs shows it afresh.
+    urls->Close();
+    EXPECT_FALSE(urls->IsShown());
+    Highlight(dialog, RowOf(dialog, "One window"));
+    EXPECT_EQ(UrlText(dialog), "Failed to read session");
+    Click(dialog.m_viewUrlsButton);
+    EXPECT_TRUE(urls->IsShown());
+    EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(cases[0].text));
+}
+
+// Another connection holding the write lock, as a running Chrome may.
+class DatabaseLock
+{
+public:
+    explicit DatabaseLock(const fs::path& database)
+    {
+        EXPECT_EQ(sqlite3_open(database.c_str(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~DatabaseLock()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+const std::vector<FixtureSession> kImportSessions = {
+    {"alpha.session", "Alpha", SessionBody({{"https://a.example/", "https://b.example/"}})},
+    {"beta.session", "Beta – Café ☕", SessionBody({{"https://c.example/"}, {"https://d.example/?q=é"}}), "\r\n"},
+    {"gamma.session", "Gamma", SessionBody({{"https://g.example/"}})},
+};
+
+TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
+{
+    enum class Change { None, UncheckBeta, SelectNone, DeleteBeta, LockDatabase };
+    const struct
+    {
+        const char* name;
+        Change change;
+        const char* message;
+        long icon;
+        std::vector<std::string> imported;
+    } cases[] = {
+        {"all checked", Change::None, "3 of 3 imported successfully", wxICON_INFORMATION, {"Alpha", "Beta – Café ☕", "Gamma"}},
+        {"one unchecked", Change::UncheckBeta, "2 of 2 imported successfully", wxICON_INFORMATION, {"Alpha", "Gamma"}},
+        {"none checked", Change::SelectNone, "0 of 0 imported successfully", wxICON_INFORMATION, {}},
+        {"a file deleted after listing", Change::DeleteBeta, "2 of 3 imported successfully", wxICON_EXCLAMATION,
+         {"Alpha", "Gamma"}},
+        {"database locked", Change::LockDatabase, "0 of 3 imported successfully", wxICON_EXCLAMATION, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FixtureHome fixture;
+        AddSessions(fixture, kImportSessions);
+        fixture.CreateDatabase();
+        const std::string pristine = ReadFile(fixture.database);
+        MainDialogProbe dialog;
+        ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+
+        // Rows go in in list order, which is the folder's listing order.
+        std::vector<std::vector<std::string>> expectedRows;
+        for (const wxString& shown : RowTexts(dialog.m_sessionChecklist))
+            for (const FixtureSession& session : kImportSessions)
+                if (shown == wxString::FromUTF8(session.name)
+                    && std::count(c.imported.begin(), c.imported.end(), std::string(session.name)))
+                    expectedRows.push_back(ExpectedRow(fixture.sessions / session.fileName));
+        std::unique_ptr<DatabaseLock> lock;
+        switch (c.change)
+        {
+        case Change::None:
+            break;
+        case Change::UncheckBeta:
+            dialog.m_sessionChecklist->Check(RowOf(dialog, "Beta – Café ☕"), false);
+            break;
+        case Change::SelectNone:
+            Click(dialog.m_selectNoneButton);
+            break;
+        case Change::DeleteBeta:
+            fs::remove(fixture.sessions / "beta.session");
+            break;
+        case Change::LockDatabase:
+            lock = std::make_unique<DatabaseLock>(fixture.database);
+            break;
+        }
+
+        const ImportReport report = PressOk(dialog);
+        lock.reset();
+        const wxString advice = c.icon == wxICON_EXCLAMATION ? kAdvice : wxString();
+        EXPECT_EQ(report.message, wxString::FromUTF8(c.message) + advice);
+        EXPECT_EQ(report.caption, "Import Finished");
+        EXPECT_EQ(report.style, wxOK | wxCENTRE | c.icon);
+        EXPECT_EQ(report.parent, nullptr);
+        EXPECT_FALSE(report.busyCursor);
+        EXPECT_FALSE(wxIsBusy());
+        EXPECT_EQ(ImportedRows(fixture.database), expectedRows);
+        if (c.imported.empty())
+        {
+            EXPECT_EQ(ReadFile(fixture.database), pristine);
+        }
+    }
+}
+
+// Everything the user sees of the main dialog and its URL list.
+struct DialogState
+{
+    std::vector<wxString> rows;
+    std::vector<bool> checks;
+    int highlighted;
+    wxString firefoxPath;
+    wxString chromePath;
+    StatusMark firefoxMark;
+    StatusMark chromeMark;
+    bool sessionsPage;
+    bool ok;
+    int page;
+    bool urlsShown;
+    wxString urls;
+
+    bool operator==(const DialogState& other) const
+    {
+        return rows == other.rows && checks == other.checks && highlighted == other.highlighted
+            && firefoxPath == other.firefoxPath && chromePath == other.chromePath
+            && firefoxMark == other.firefoxMark && chromeMark == other.chromeMark
+            && sessionsPage == other.sessionsPage && ok == other.ok && page == other.page
+            && urlsShown == other.urlsShown && urls == other.urls;
+    }
+};
+
+DialogState StateOf(MainDialogProbe& dialog)
+{
+    return {RowTexts(dialog.m_sessionChecklist),       CheckMarks(dialog.m_sessionChecklist),
+            dialog.m_sessionChecklist->GetSelection(), dialog.m_firefoxPathText->GetValue(),
+            dialog.m_chromePathText->GetValue(),       ShownMark(dialog.m_firefoxStatusBitmap),
+            ShownMark(dialog.m_chromeStatusBitmap),    dialog.m_sessionsPanel->IsEnabled(),
+            dialog.m_okButton->IsEnabled(),            dialog.m_notebook->GetSelection(),
+            UrlWindow(dialog)->IsShown(),              UrlText(dialog)};
+}
+
+TEST_F(MainDialogImportTest, ImportLeavesTheDialogAsItWasAndOkImportsAgain)
+{
+    AddSessions(m_fixture, kImportSessions);
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    dialog.m_sessionChecklist->Check(RowOf(dialog, "Alpha"), false);
+    Click(dialog.m_viewUrlsButton);
+    Highlight(dialog, RowOf(dialog, "Gamma"));
+    const DialogState before = StateOf(dialog);
+
+    EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
+    EXPECT_TRUE(StateOf(dialog) == before);
+    const auto firstRun = ImportedRows(m_fixture.database);
+    ASSERT_EQ(firstRun.size(), 2u);
+
+    EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
+    EXPECT_TRUE(StateOf(dialog) == before);
+    auto twice = firstRun;
+    twice.insert(twice.end(), firstRun.begin(), firstRun.end());
+    EXPECT_EQ(ImportedRows(m_fixture.database), twice);
+}
+
+// Runs command to its end: its exit code (-1 when it did not start), and
+// what it wrote to its standard error.
+std::pair<int, wxString> RunCommand(const wxString& command)
+{
+    wxArrayString output;
+    wxArrayString errors;
+    const int exitCode = wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NODISABLE);
+    wxString errorText;
+    for (const wxString& line : errors)
+        errorText << line << "\n";
+    return {exitCode, errorText};
+}
+
+// The demo home of "./run.sh demo": OK in the dialog and "vandrel-cli import"
+// write the very same rows into the same database.
+TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
+{
+    TempDir temp;
+    const fs::path home = temp / "demo-home";
+    const auto made = RunCommand(wxString::Format("\"%s\" \"%s\" \"%s\"", VANDREL_PYTHON, VANDREL_DEMO_HOME_SCRIPT,
+                                           home.string()));
+    ASSERT_EQ(made.first, 0) << made.second;
+    const fs::path database =
+        home / ".config/google-chrome/Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1";
+    const std::string pristine = ReadFile(database);
+    const ScopedEnvironmentVariable demoHome("HOME", home.string());
+    const ScopedEnvironmentVariable demoConfig("XDG_CONFIG_HOME", (home / ".config").string());
+
+    std::vector<std::vector<std::string>> dialogRows;
+    {
+        MainDialogProbe dialog;
+        ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 6u);
+        ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+        // One demo session is damaged on purpose.
+        EXPECT_EQ(PressOk(dialog).message, "5 of 6 imported successfully" + kAdvice);
+        dialogRows = SavedSessionRows(database);
+    }
+    EXPECT_EQ(dialogRows.size(), 6u);
+
+    WriteFile(database, pristine);
+    const auto cli = RunCommand("\"" VANDREL_CLI "\" import");
+    EXPECT_EQ(cli.first, 1) << cli.second;
+    EXPECT_EQ(SavedSessionRows(database), dialogRows);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// The main dialog finding its two stores: at start-up, after typing into
+// either field, through Browse..., and the Session Buddy database probe.
+
+#include <algorithm>
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "MainDialogFixture.h"
+#include "cli/SessionTestFiles.h"
+
+namespace fs = std::filesystem;
+using namespace vandrel::test;
+
+namespace {
+
+const wxString kPlaceholder = "No session data found in specified location";
+
+class MainDialogStoresTest : public MainDialogFixtureTest
+{
+};
+
+// Two sessions, one a CRLF file with a non-ASCII name, beside a file of
+// another kind that is not listed.
+void AddTwoSessions(const FixtureHome& fixture)
+{
+    fixture.AddSession("alpha.session",
+                       SessionFileText("Alpha", "1338700000000", SessionBody({{"https://a.example/"}})));
+    fixture.AddSession("beta.session",
+                       SessionFileText("Beta – Café ☕", "1338700123000",
+                                       SessionBody({{"https://b.example/"}, {"https://c.example/"}}), "\r\n"));
+    fixture.AddSession("notes.txt", "[SessionManager v1]\nname=not a session\n");
+}
+
+// What the dialog shows about its stores.
+struct StoresView
+{
+    std::vector<wxString> rows; // sorted: the listing order is the file system's
+    std::vector<bool> checks;
+    bool sessionsPage;
+    StatusMark firefoxMark;
+    StatusMark chromeMark;
+    bool ok;
+};
+
+StoresView ViewOf(MainDialogProbe& dialog)
+{
+    std::vector<wxString> rows = RowTexts(dialog.m_sessionChecklist);
+    std::sort(rows.begin(), rows.end());
+    return {rows,
+            CheckMarks(dialog.m_sessionChecklist),
+            dialog.m_sessionsPanel->IsEnabled(),
+            ShownMark(dialog.m_firefoxStatusBitmap),
+            ShownMark(dialog.m_chromeStatusBitmap),
+            dialog.m_okButton->IsEnabled()};
+}
+
+void ExpectView(MainDialogProbe& dialog, const StoresView& expected)
+{
+    const StoresView shown = ViewOf(dialog);
+    EXPECT_EQ(shown.rows, expected.rows);
+    EXPECT_EQ(shown.checks, expected.checks);
+    EXPECT_EQ(shown.sessionsPage, expected.sessionsPage);
+    EXPECT_EQ(shown.firefoxMark, expected.firefoxMark);
+    EXPECT_EQ(shown.chromeMark, expected.chromeMark);
+    EXPECT_EQ(shown.ok, expected.ok);
+}
+
+const wxString kBeta = wxString::FromUTF8("Beta – Café ☕");
+const StoresView kBothFound{{"Alpha", kBeta}, {true, true}, true,
+                            StatusMark::CheckMark, StatusMark::CheckMark, true};
+const StoresView kNoSessions{{kPlaceholder}, {true}, false,
+                             StatusMark::QuestionMark, StatusMark::CheckMark, false};
+const StoresView kNoDatabase{{"Alpha", kBeta}, {true, true}, true,
+                             StatusMark::CheckMark, StatusMark::QuestionMark, false};
+const StoresView kNeither{{kPlaceholder}, {true}, false,
+                          StatusMark::QuestionMark, StatusMark::QuestionMark, false};
+
+TEST_F(MainDialogStoresTest, OpensOnTheDefaultStores)
+{
+    const struct
+    {
+        const char* name;
+        bool firefoxProfile;
+        bool database;
+        StoresView view;
+    } cases[] = {
+        {"both stores", true, true, kBothFound},
+        {"no Firefox profile", false, true, kNoSessions},
+        {"sessions but no database", true, false, kNoDatabase},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FixtureHome fixture;
+        if (c.firefoxProfile)
+            AddTwoSessions(fixture);
+        if (c.database)
+            fixture.CreateDatabase();
+
+        MainDialogProbe dialog;
+        ExpectView(dialog, c.view);
+        // Without a profile the field shows the profiles folder it looked in.
+        EXPECT_EQ(dialog.m_firefoxPathText->GetValue(),
+                  PathText(c.firefoxProfile ? fixture.sessions : fixture.profiles));
+        EXPECT_EQ(dialog.m_chromePathText->GetValue(), PathText(fixture.buddy));
+        for (wxTextCtrl* field : {dialog.m_firefoxPathText, dialog.m_chromePathText})
+            EXPECT_EQ(field->GetInsertionPoint(), field->GetLastPosition());
+        EXPECT_EQ(dialog.m_notebook->GetSelection(), 0);
+        // The URL list opens beside the dialog, hidden until asked for.
+        EXPECT_EQ(UrlWindow(dialog)->GetPosition(), dialog.GetPosition() + wxPoint(420, 0));
+        EXPECT_FALSE(UrlWindow(dialog)->IsShown());
+    }
+}
+
+// Every change of either field's text reruns its scan or probe; a refilled
+// list has every row checked again.
+TEST_F(MainDialogStoresTest, EachFieldChangeRescansItsStore)
+{
+    AddTwoSessions(m_fixture);
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    Click(dialog.m_viewUrlsButton);
+    Highlight(dialog, 0);
+    ASSERT_FALSE(UrlText(dialog).empty());
+
+    const wxString sessions = PathText(m_fixture.sessions);
+    const wxString buddy = PathText(m_fixture.buddy);
+    const struct
+    {
+        const char* name;
+        wxTextCtrl* field;
+        wxString text;
+        StoresView view;
+    } steps[] = {
+        {"sessions folder cut short", dialog.m_firefoxPathText, sessions.Left(sessions.length() - 1), kNoSessions},
+        {"sessions folder again", dialog.m_firefoxPathText, sessions, kBothFound},
+        {"missing folder", dialog.m_chromePathText, buddy + "/nowhere", kNoDatabase},
+        {"database folder with a separator typed after it", dialog.m_chromePathText, buddy + "/", kBothFound},
+        {"profiles folder", dialog.m_firefoxPathText, PathText(m_fixture.profiles), kNoSessions},
+        {"missing folder while no sessions", dialog.m_chromePathText, buddy + "/nowhere", kNeither},
+        {"database found while no sessions", dialog.m_chromePathText, buddy, kNoSessions},
+        {"sessions folder once more", dialog.m_firefoxPathText, sessions, kBothFound},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        if (step.field == dialog.m_firefoxPathText)
+            Click(dialog.m_selectNoneButton);
+        step.field->SetValue(step.text);
+        ExpectView(dialog, step.view);
+        // A scan that finds nothing empties the URL list.
+        if (step.view.rows.front() == kPlaceholder)
+        {
+            EXPECT_EQ(UrlText(dialog), "");
+        }
+    }
+    EXPECT_FALSE(fs::exists(m_fixture.buddy / "nowhere"));
+}
+
+TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
+{
+    AddTwoSessions(m_fixture);
+    m_fixture.CreateDatabase();
+    const fs::path emptyFolder = m_fixture.temp / "empty folder";
+    fs::create_directories(emptyFolder);
+    MainDialogProbe dialog;
+    // A folder dialog is owned by its parent only while that is on the screen.
+    ShowOnScreen(&dialog);
+
+    const struct
+    {
+        const char* name;
+        wxButton* MainDialogProbe::*button;
+        wxTextCtrl* MainDialogProbe::*field;
+        const char* message;
+        StoresView viewAfterChoice;
+    } browsers[] = {
+        {"Session Manager", &MainDialogProbe::m_firefoxBrowseButton, &MainDialogProbe::m_firefoxPathText,
+         "Select location of Firefox Session Manager storage", kNoSessions},
+        {"Session Buddy", &MainDialogProbe::m_chromeBrowseButton, &MainDialogProbe::m_chromePathText,
+         "Select location of Chrome Session Buddy storage", kNoDatabase},
+    };
+    for (const auto& browser : browsers)
+    {
+        SCOPED_TRACE(browser.name);
+        wxTextCtrl* field = dialog.*browser.field;
+        const wxString before = field->GetValue();
+
+        FolderDialogSeen seen;
+        wxTEST_DIALOG(Click(dialog.*browser.button), ExpectFolderDialog(seen, ""));
+        EXPECT_EQ(seen.message, browser.message);
+        EXPECT_EQ(seen.parent, &dialog);
+        EXPECT_TRUE(seen.style & wxDD_DIR_MUST_EXIST);
+        EXPECT_TRUE(seen.style & wxRESIZE_BORDER);
+        EXPECT_EQ(field->GetValue(), before);
+        ExpectView(dialog, kBothFound);
+
+        wxTEST_DIALOG(Click(dialog.*browser.button), ExpectFolderDialog(seen, PathText(emptyFolder)));
+        EXPECT_EQ(field->GetValue(), PathText(emptyFolder));
+        EXPECT_EQ(field->GetInsertionPoint(), field->GetLastPosition());
+        ExpectView(dialog, browser.viewAfterChoice);
+
+        field->SetValue(before);
+    }
+}
+
+TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)
+{
+    AddTwoSessions(m_fixture);
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    dialog.m_sessionChecklist->Check(1, false);
+
+    Click(dialog.m_selectAllButton);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({true, true}));
+    Click(dialog.m_selectNoneButton);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({false, false}));
+    // OK does not depend on how many rows are checked.
+    EXPECT_TRUE(dialog.m_okButton->IsEnabled());
+    Click(dialog.m_selectAllButton);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({true, true}));
+}
+
+enum class FileKind { SessionBuddy, OtherSchema, Text };
+
+void CreateFile(const fs::path& path, FileKind kind)
+{
+    fs::create_directories(path.parent_path());
+    switch (kind)
+    {
+    case FileKind::SessionBuddy:
+        CreateSessionBuddyDatabase(path);
+        break;
+    case FileKind::OtherSchema:
+    {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE Other (id INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        break;
+    }
+    case FileKind::Text:
+        WriteFile(path, "SavedSessions\n");
+        break;
+    }
+}
+
+std::vector<fs::path> FolderListing(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The database is the first of the files "1" to "9" that holds SavedSessions;
+// OK then imports into that file. Probing creates no file.
+TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessions)
+{
+    AddTwoSessions(m_fixture);
+    const struct
+    {
+        const char* folder;
+        std::vector<std::pair<const char*, FileKind>> files; // none: the folder is missing
+        const char* databaseName;                           // nullptr: not found
+    } cases[] = {
+        {"other schema first", {{"1", FileKind::OtherSchema}, {"2", FileKind::SessionBuddy}}, "2"},
+        {"text first, a gap", {{"1", FileKind::Text}, {"3", FileKind::SessionBuddy}}, "3"},
+        {"Sitzungsdatenbank – Café ☕", {{"1", FileKind::SessionBuddy}}, "1"},
+        {"name too high", {{"10", FileKind::SessionBuddy}}, nullptr},
+        {"missing", {}, nullptr},
+    };
+    MainDialogProbe dialog;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = m_fixture.temp / c.folder;
+        for (const auto& [name, kind] : c.files)
+            CreateFile(folder / name, kind);
+        const std::vector<fs::path> filesBefore = FolderListing(folder);
+
+        dialog.m_chromePathText->SetValue(PathText(folder));
+        EXPECT_EQ(FolderListing(folder), filesBefore);
+        EXPECT_EQ(fs::exists(folder), !c.files.empty());
+        if (!c.databaseName)
+        {
+            ExpectView(dialog, kNoDatabase);
+            continue;
+        }
+        ExpectView(dialog, kBothFound);
+        EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
+        EXPECT_EQ(CountSavedSessions(folder / c.databaseName), 3);
+    }
+}
+
+} // namespace
