@@ -9,8 +9,9 @@
 #    stores are found the Windows way, and checks the new rows with the native
 #    sqlite3;
 #  - starts vandrel.exe, waits for its window, takes screenshots of its two
-#    pages and closes it.
-# The screenshots are left in build-windows/smoke/ (vandrel.png shows both).
+#    pages, presses OK and checks the rows of that import run, and closes it.
+# The screenshots are left in build-windows/smoke/: vandrel.png (both pages)
+# and import-finished.png (the message at the end of the import run).
 # Usage: scripts/windows/smoke-test.sh [--no-build]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -149,17 +150,23 @@ for name, windows in rows:
 print(f"{len(rows)} new rows: names match the session files, windows texts are JSON")
 EOF
 
+# Wait for a visible top-level window by its exact title; prints its id.
+wait_for_window() {
+  local found
+  for _ in $(seq 120); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$found" ] && break
+    kill -0 "$gui_pid" 2>/dev/null || fail "vandrel.exe ended while waiting for \"$1\""
+    sleep 0.5
+  done
+  [ -n "$found" ] || fail "no \"$1\" window within 60 s"
+  echo "$found"
+}
+
 step "vandrel.exe"
 wine "$gui_exe" >"$work/gui.log" 2>&1 &
 gui_pid=$!
-window=
-for _ in $(seq 120); do
-  window=$(xdotool search --onlyvisible --name '^Vandrel$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$gui_pid" 2>/dev/null || fail "vandrel.exe ended before showing its window"
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no Vandrel window within 60 s"
+window=$(wait_for_window Vandrel)
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 crop=${WIDTH}x${HEIGHT}+${X}+${Y}
@@ -170,6 +177,22 @@ xdotool key ctrl+Tab
 sleep 1
 import -window root -crop "$crop" +repage "$out/sessions.png"
 convert "$out/locations.png" "$out/sessions.png" +append "$out/vandrel.png"
+
+step "OK in vandrel.exe: the import run"
+# The window has no frame under a bare X server and Wine's controls are not X
+# windows: OK is clicked at its place in the button row at the bottom right.
+rows_before_gui=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
+xdotool mousemove --window "$window" $((WIDTH - 213)) $((HEIGHT - 17)) click 1
+message_box=$(wait_for_window "Import Finished")
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$message_box")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/import-finished.png"
+xdotool key Return
+sleep 1
+added_by_gui=$(($(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions") - rows_before_gui))
+echo "$added_by_gui new rows"
+[ "$added_by_gui" -eq $((session_count - failed)) ] ||
+  fail "the dialog's import added $added_by_gui rows, expected $((session_count - failed))"
 
 # Closing the window (Alt+F4) ends the program.
 xdotool key alt+F4
