@@ -1,5 +1,7 @@
 #include "app/MainApp.h"
 
+#include <clocale>
+
 #include <wx/image.h>
 
 #include "ui/MainDialog.h"
@@ -8,6 +10,10 @@ wxIMPLEMENT_APP(MainApp);
 
 bool MainApp::OnInit()
 {
+    // Session names and paths cross to and from the C library's encoding
+    // (wxConvLibc), which must be the user's: wxWidgets on GTK leaves it at
+    // "C", where no name outside ASCII converts.
+    std::setlocale(LC_CTYPE, "");
     // The dialog's constructor decodes the embedded PNG images.
     wxImage::AddHandler(new wxPNGHandler);
     SetTopWindow(new MainDialog(nullptr));

@@ -1,6 +1,5 @@
 #include "ui/MainDialog.h"
 
-#include <clocale>
 #include <string>
 
 #include <wx/dirdlg.h>
@@ -40,10 +39,6 @@ MainDialog::MainDialog(wxWindow* parent)
                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_urlDialog(this)
 {
-    // Session names and paths cross to and from the C library's encoding
-    // (wxConvLibc), which must be the user's, as wxWidgets on GTK leaves it
-    // at "C", where no name outside ASCII converts.
-    std::setlocale(LC_CTYPE, "");
     m_chromeLogoBitmap->SetBitmap(BitmapFromPng(ChromeLogoPng, ChromeLogoPngSize));
     m_firefoxLogoBitmap->SetBitmap(BitmapFromPng(FirefoxLogoPng, FirefoxLogoPngSize));
     ShowStoreStatus(m_chromeStatusBitmap, false);

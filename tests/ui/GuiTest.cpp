@@ -115,6 +115,9 @@ void InstallStandInBrowser()
     setenv("XDG_DATA_HOME", (g_browserDir / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_browserDir / "config").c_str(), 1);
     unsetenv("BROWSER");
+    // An empty home of its own, so that no test ever scans the real profiles.
+    fs::create_directories(g_browserDir / "home");
+    setenv("HOME", (g_browserDir / "home").c_str(), 1);
 }
 
 void RemoveStandInBrowser()

@@ -1,3 +1,6 @@
+#include <clocale>
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/image.h>
 
@@ -6,12 +9,13 @@
 namespace
 {
 // Prepares what the program's application object prepares before it creates
-// a window: the PNG handler for the embedded images.
+// a window: the C library's encoding and the PNG handler for the images.
 class GuiTestApp : public wxApp
 {
 public:
     bool OnInit() override
     {
+        std::setlocale(LC_CTYPE, "");
         wxImage::AddHandler(new wxPNGHandler);
         return true;
     }
@@ -37,6 +41,8 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    // Every test sees the same UTF-8 locale, whatever the machine's is.
+    setenv("LC_ALL", "C.UTF-8", 1);
     InstallStandInBrowser();
     wxSetAssertHandler(ReportAssertion);
     if (!wxEntryStart(argc, argv))

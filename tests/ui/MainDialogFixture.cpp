@@ -41,7 +41,8 @@ FixtureHome::FixtureHome()
       m_configHome("XDG_CONFIG_HOME", (home / ".config").string()),
       m_userLocale("LC_ALL", "C.UTF-8")
 {
-    std::setlocale(LC_CTYPE, "C");
+    // As the program does at start-up, now with this user's locale.
+    std::setlocale(LC_CTYPE, "");
     fs::create_directories(profiles);
     fs::create_directories(buddy);
 }

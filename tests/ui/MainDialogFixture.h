@@ -50,8 +50,8 @@ private:
 // "x1y2z3.default" (its sessions folder created by AddSession) and Chrome's
 // Session Buddy folder (its database file "1" created by CreateDatabase).
 // While the object lives HOME and XDG_CONFIG_HOME point into the folder and
-// LC_ALL is "C.UTF-8", while the process itself starts in the "C" locale, as
-// wxWidgets leaves it.
+// LC_ALL is "C.UTF-8", taken into the C library's character handling as the
+// program's start-up takes the user's locale.
 class FixtureHome
 {
 public:
