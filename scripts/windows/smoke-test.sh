@@ -105,6 +105,10 @@ database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcd
 # it by its wxConvLibc path.
 cp "$sessions/recipes.session" "$sessions/café.session"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
+# The demo home's one damaged file is the only session that cannot go in.
+damaged=old_laptop.session
+[ -f "$sessions/$damaged" ] || fail "the demo home has no $damaged"
+expected_rows=$((session_count - 1))
 rows_before=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
 
 step "vandrel-cli.exe list"
@@ -117,18 +121,16 @@ step "vandrel-cli.exe import"
 import_status=0
 wine "$cli_exe" import >"$out/import.txt" 2>"$out/import.err" || import_status=$?
 cat "$out/import.txt" "$out/import.err" | tr -d '\r'
-failed=$(grep -c '^Failed to import session' "$out/import.err" || true)
-expected_status=0
-[ "$failed" -eq 0 ] || expected_status=1
-[ "$import_status" -eq "$expected_status" ] ||
-  fail "import exited with $import_status, expected $expected_status ($failed sessions failed)"
+failures=$(tr -d '\r' <"$out/import.err" | grep '^Failed to import session' || true)
+[ "$(grep -c . <<<"$failures")" -eq 1 ] && grep -qF "\\$damaged)" <<<"$failures" ||
+  fail "the import should fail for $damaged alone; it failed for: ${failures:-none}"
+[ "$import_status" -eq 1 ] || fail "import exited with $import_status, expected 1 (one session failed)"
 
 step "rows in the Session Buddy database (native sqlite3)"
 rows_after=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
 added=$((rows_after - rows_before))
-echo "$added new rows, $failed of $session_count sessions failed"
-[ "$added" -gt 0 ] && [ "$added" -eq $((session_count - failed)) ] ||
-  fail "$added rows added for $session_count sessions with $failed failures"
+echo "$added new rows for $session_count sessions"
+[ "$added" -eq "$expected_rows" ] || fail "$added rows added, expected $expected_rows"
 # Each new row carries the name of one session file, byte for byte, and a
 # windows text that is JSON.
 python3 - "$database" "$rows_before" "$sessions" <<'EOF' || fail "the new rows do not match the session files"
@@ -191,8 +193,8 @@ xdotool key Return
 sleep 1
 added_by_gui=$(($(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions") - rows_before_gui))
 echo "$added_by_gui new rows"
-[ "$added_by_gui" -eq $((session_count - failed)) ] ||
-  fail "the dialog's import added $added_by_gui rows, expected $((session_count - failed))"
+[ "$added_by_gui" -eq "$expected_rows" ] ||
+  fail "the dialog's import added $added_by_gui rows, expected $expected_rows"
 
 # Closing the window (Alt+F4) ends the program.
 xdotool key alt+F4
