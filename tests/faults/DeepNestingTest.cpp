@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -97,11 +98,14 @@ int TreeDepth(const Node& node)
 
 TEST(DeepNestingWithinBoundTest, ParsesWholly)
 {
-    for (const auto& body : {NestedObjects(500, true), NestedArrays(500, true)}) {
+    // The outermost object is the root; each array holds its objects itself.
+    const std::pair<std::string, int> bodiesAndDepths[] = {{NestedObjects(500, true), 500},
+                                                           {NestedArrays(500, true), 501}};
+    for (const auto& [body, depth] : bodiesAndDepths) {
         std::istringstream stream(body);
         std::unique_ptr<Node> root;
         ASSERT_NO_THROW(ParseSessionBody(stream, root));
-        EXPECT_EQ(TreeDepth(*root), 501);
+        EXPECT_EQ(TreeDepth(*root), depth);
     }
 }
 
