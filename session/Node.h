@@ -33,6 +33,8 @@ public:
 class GroupingNode : public Node
 {
 public:
+    static constexpr std::int32_t kType = NodeTypeGroup;
+
     explicit GroupingNode(std::string nodeName);
     ~GroupingNode() override;
 
@@ -46,10 +48,13 @@ public:
 class ArrayNode : public Node
 {
 public:
+    static constexpr std::int32_t kType = NodeTypeArray;
+
     explicit ArrayNode(std::string nodeName);
     ~ArrayNode() override;
 
-    void AddChild(Node* child) override; // appends to the last element
+    // Appends to the last element; throws std::logic_error when there is none.
+    void AddChild(Node* child) override;
     void BeginElement() override;        // appends a new, empty element
     // First member named key of element index; null when index is out of range
     // or the element has no such member.
@@ -61,6 +66,8 @@ public:
 class LeafNode : public Node
 {
 public:
+    static constexpr std::int32_t kType = NodeTypeLeaf;
+
     LeafNode(std::string nodeName, std::string text);
 
     void AddChild(Node* child) override; // throws std::runtime_error

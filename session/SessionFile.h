@@ -15,12 +15,14 @@ struct SessionFile
     std::unique_ptr<Node> root;
 };
 
-// Opens the file at path (8-bit, handed to the C library unchanged), checks
-// the header, reads name and time, skips the settings line and parses the
-// body. True when the header was accepted and the body parsed.
+// Opens the file at path (8-bit, handed to the C library unchanged) in binary
+// mode, reading each CR LF pair as a line feed; checks the header, reads name
+// and time, skips the settings line and parses the body. True when the header
+// was accepted and the body parsed. A time whose text is not a number, or
+// whose seconds do not fit 32 bits, reads as 0.
 bool ReadSessionFile(const std::string& path, SessionFile& file);
 
 // Walks the tree of a file that ReadSessionFile accepted and fills data.
-// False when a required member is missing or of the wrong kind; data is then
-// partly filled and unusable.
+// False when a required member is missing or of the wrong kind, or a window's
+// geometry is not a JSON number; data is then partly filled and unusable.
 bool BuildSessionData(const SessionFile& file, SessionData& data);

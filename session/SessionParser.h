@@ -10,5 +10,7 @@
 // Creates root (a GroupingNode named "root") before reading anything, so the
 // nodes built so far stay under it when the parse fails. Throws
 // std::runtime_error with a fixed message at the first character the grammar
-// does not allow. Reads through a 32 KiB window, whatever the input's size.
+// does not allow, also at a zero byte, at more than 1000 containers open at
+// once, and at input that ends inside a string. Reads through a 32 KiB window,
+// whatever the input's size; a CR LF pair reads as a line feed.
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);

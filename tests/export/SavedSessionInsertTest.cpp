@@ -1,0 +1,394 @@
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "ExportTestSessions.h"
+#include "TestSupport.h"
+#include "export/SavedSessionInsert.h"
+#include "export/WindowsJson.h"
+
+namespace fs = std::filesystem;
+using vandrel::test::CountSavedSessions;
+using vandrel::test::CreateSessionBuddyDatabase;
+using vandrel::test::SessionWithTabCounts;
+using vandrel::test::TempDir;
+
+namespace {
+
+// A second, independent connection, as another process (Chrome) would hold.
+class Connection
+{
+public:
+    explicit Connection(const fs::path& path)
+    {
+        if (sqlite3_open_v2(path.string().c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(m_db);
+            throw std::runtime_error("cannot open " + path.string());
+        }
+    }
+    ~Connection() { sqlite3_close(m_db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Exec(const std::string& sql)
+    {
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+    }
+
+    struct Value
+    {
+        int type; // SQLITE_INTEGER, SQLITE_TEXT, ...: the storage class typeof() names
+        std::string bytes;
+        bool operator==(const Value& other) const
+        {
+            return type == other.type && bytes == other.bytes;
+        }
+        bool operator!=(const Value& other) const { return !(*this == other); }
+    };
+    using Row = std::vector<Value>;
+
+    std::vector<Row> Query(const std::string& sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+        std::vector<Row> rows;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Row row;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const int type = sqlite3_column_type(statement, i);
+                const auto* text = static_cast<const char*>(sqlite3_column_blob(statement, i));
+                row.push_back({type, text ? std::string(text, sqlite3_column_bytes(statement, i))
+                                          : std::string()});
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    // Every row of every table, in rowid order.
+    std::map<std::string, std::vector<Row>> Tables()
+    {
+        std::map<std::string, std::vector<Row>> tables;
+        for (const Row& name : Query("SELECT name FROM sqlite_master WHERE type = 'table'"))
+            tables[name[0].bytes] = Query("SELECT * FROM \"" + name[0].bytes + "\" ORDER BY rowid");
+        return tables;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The names and bytes of every file in a folder, to show that a call changed
+// and created nothing.
+std::map<std::string, std::string> FolderContents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        contents[entry.path().string()]
+            = entry.is_regular_file() ? vandrel::test::ReadFile(entry.path()) : "<folder>";
+    return contents;
+}
+
+// Checks that after one successful insert the database holds its old rows and
+// tables unchanged plus exactly one new SavedSessions row, and returns that row.
+Connection::Row NewRowBeside(const std::map<std::string, std::vector<Connection::Row>>& before,
+                             const fs::path& path)
+{
+    auto after = Connection(path).Tables();
+    std::vector<Connection::Row> saved = after["SavedSessions"];
+    const std::vector<Connection::Row> old = before.at("SavedSessions");
+    EXPECT_EQ(saved.size(), old.size() + 1);
+    if (saved.size() != old.size() + 1)
+        return {};
+    const Connection::Row added = saved.back();
+    saved.pop_back();
+    EXPECT_EQ(saved, old);
+    // sqlite_sequence moves on with the new id; everything else stays.
+    after.erase("SavedSessions");
+    after.erase("sqlite_sequence");
+    auto others = before;
+    others.erase("SavedSessions");
+    others.erase("sqlite_sequence");
+    EXPECT_EQ(after, others);
+    return added;
+}
+
+class SavedSessionInsert : public ::testing::Test
+{
+protected:
+    SavedSessionInsert() { CreateSessionBuddyDatabase(m_database); }
+
+    std::string Database() const { return m_database.string(); }
+
+    TempDir m_dir;
+    fs::path m_database = m_dir / "1";
+};
+
+TEST(FormatTimestamp, BreaksSecondsDownInUtcWithMonthsFromZero)
+{
+    const struct
+    {
+        std::int32_t seconds;
+        const char* text;
+    } cases[] = {
+        {0, "1970-00-01-00-00-00"},
+        {1338700000, "2012-05-03-05-06-40"},
+        {946684799, "1999-11-31-23-59-59"},
+        {951782400, "2000-01-29-00-00-00"},
+        {INT32_MAX, "2038-00-19-03-14-07"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "old";
+        EXPECT_TRUE(FormatTimestamp(c.seconds, text)) << c.seconds;
+        EXPECT_EQ(text, c.text);
+    }
+    for (const std::int32_t negative : {-1, INT32_MIN}) {
+        std::string text = "old";
+        EXPECT_FALSE(FormatTimestamp(negative, text)) << negative;
+        EXPECT_EQ(text, "old");
+    }
+}
+
+TEST_F(SavedSessionInsert, WritesTheFourteenValuesWithTheirTypes)
+{
+    using Value = Connection::Value;
+    const struct
+    {
+        const char* name;
+        std::vector<std::size_t> tabCounts;
+        const char* windowCount;
+        const char* tabCount;
+    } cases[] = {
+        {"no windows", {}, "0", "0"},
+        {"two and three tabs", {2, 3}, "2", "5"},
+        {"a window without tabs", {0, 1}, "2", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SessionData session = SessionWithTabCounts(c.tabCounts);
+        std::string windows;
+        BuildWindowsJson(session, windows);
+        const auto before = Connection(m_database).Tables();
+
+        ASSERT_TRUE(InsertSavedSession(session, Database()));
+
+        const Connection::Row row = NewRowBeside(before, m_database);
+        ASSERT_EQ(row.size(), 14u);
+        const std::string newId = std::to_string(before.at("SavedSessions").size() + 1);
+        const Value text = {SQLITE_TEXT, ""};
+        const Value time = {SQLITE_TEXT, "2012-05-03-05-06-40"};
+        const Connection::Row expected = {
+            {SQLITE_INTEGER, newId}, {SQLITE_TEXT, "Work"}, time, time, time, text, text,
+            {SQLITE_TEXT, "false"},  text,  {SQLITE_TEXT, windows},
+            {SQLITE_INTEGER, c.windowCount}, {SQLITE_INTEGER, "0"},
+            {SQLITE_INTEGER, c.tabCount},    {SQLITE_INTEGER, "0"},
+        };
+        EXPECT_EQ(row, expected);
+        const nlohmann::json parsed = nlohmann::json::parse(row[9].bytes);
+        EXPECT_EQ(parsed.size(), c.tabCounts.size());
+    }
+}
+
+TEST_F(SavedSessionInsert, StoresAnyNameByteForByteAndTouchesNothingElse)
+{
+    using namespace std::string_literals;
+    const std::string names[] = {
+        R"(O'Brien's "tabs"; DROP TABLE SavedSessions; --)",
+        "'); DELETE FROM Settings; UPDATE SavedSessions SET name = 'x'; --",
+        "Z\xC3\xBCrich \xE6\x97\xA5\xE6\x9C\xAC",
+        "bytes \xFF\xFE and a zero "s + '\0' + " inside",
+        "",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        SessionData session = SessionWithTabCounts({1});
+        session.name = name;
+        const auto before = Connection(m_database).Tables();
+
+        ASSERT_TRUE(InsertSavedSession(session, Database()));
+
+        const Connection::Row row = NewRowBeside(before, m_database);
+        ASSERT_EQ(row.size(), 14u);
+        EXPECT_EQ(row[1], (Connection::Value{SQLITE_TEXT, name}));
+    }
+    EXPECT_EQ(Connection(m_database).Query("PRAGMA integrity_check")[0][0].bytes, "ok");
+}
+
+TEST_F(SavedSessionInsert, TwoCallsForOneSessionAddTwoRows)
+{
+    const SessionData session = SessionWithTabCounts({2});
+    ASSERT_TRUE(InsertSavedSession(session, Database()));
+    ASSERT_TRUE(InsertSavedSession(session, Database()));
+
+    const auto rows = Connection(m_database).Query("SELECT * FROM SavedSessions ORDER BY id");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[1][0], rows[2][0]);
+    EXPECT_EQ(Connection::Row(rows[1].begin() + 1, rows[1].end()),
+              Connection::Row(rows[2].begin() + 1, rows[2].end()));
+}
+
+// Session Buddy's SavedSessions up to unfilteredTabCount: with the id, one
+// column short of the real table.
+const std::string ThirteenColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, generationDateTime NUMERIC, "
+    "creationDateTime NUMERIC, modificationDateTime NUMERIC, tags TEXT, users TEXT, "
+    "deleted TEXT, thumbnail TEXT, windows TEXT, unfilteredWindowCount INTEGER, "
+    "filteredWindowCount INTEGER, unfilteredTabCount INTEGER";
+
+fs::path DatabaseWithSavedSessions(const fs::path& folder, const std::string& columns)
+{
+    const fs::path path = folder / "1";
+    CreateSessionBuddyDatabase(path);
+    Connection db(path);
+    db.Exec("DROP TABLE SavedSessions; CREATE TABLE SavedSessions (" + columns + ");"
+            "INSERT INTO SavedSessions (name) VALUES ('kept');");
+    return path;
+}
+
+TEST(SavedSessionInsertFailure, ReturnsFalseAndChangesOrCreatesNothing)
+{
+    const struct
+    {
+        const char* name;
+        // Builds the store (or its absence) in the folder; gives the path to use.
+        std::function<fs::path(const fs::path& folder)> setup;
+        std::int32_t timestamp;
+    } cases[] = {
+        {"missing file",
+         [](const fs::path& folder) {
+             CreateSessionBuddyDatabase(folder / "1");
+             return folder / "2";
+         },
+         0},
+        {"missing folder", [](const fs::path& folder) { return folder / "gone" / "1"; }, 0},
+        {"thirteen columns",
+         [](const fs::path& folder) { return DatabaseWithSavedSessions(folder, ThirteenColumns); },
+         0},
+        {"fifteen columns",
+         [](const fs::path& folder) {
+             return DatabaseWithSavedSessions(
+                 folder, ThirteenColumns + ", filteredTabCount INTEGER, extra TEXT");
+         },
+         0},
+        {"no SavedSessions table",
+         [](const fs::path& folder) {
+             const fs::path path = folder / "1";
+             CreateSessionBuddyDatabase(path);
+             Connection(path).Exec("DROP TABLE SavedSessions");
+             return path;
+         },
+         0},
+        {"not a database",
+         [](const fs::path& folder) {
+             vandrel::test::WriteFile(folder / "1", std::string(4096, 'x'));
+             return folder / "1";
+         },
+         0},
+        {"negative time",
+         [](const fs::path& folder) {
+             CreateSessionBuddyDatabase(folder / "1");
+             return folder / "1";
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path path = c.setup(dir.Path());
+        const auto before = FolderContents(dir.Path());
+        SessionData session = SessionWithTabCounts({1});
+        session.timestamp = c.timestamp;
+
+        EXPECT_FALSE(InsertSavedSession(session, path.string()));
+
+        EXPECT_EQ(FolderContents(dir.Path()), before);
+    }
+
+    // The same table with its fourteenth column takes the row.
+    TempDir dir;
+    const fs::path path =
+        DatabaseWithSavedSessions(dir.Path(), ThirteenColumns + ", filteredTabCount INTEGER");
+    EXPECT_TRUE(InsertSavedSession(SessionWithTabCounts({1}), path.string()));
+    EXPECT_EQ(CountSavedSessions(path), 2);
+}
+
+TEST_F(SavedSessionInsert, FailsAtOnceWhileAnotherConnectionHoldsALock)
+{
+    const struct
+    {
+        const char* name;
+        const char* begin;
+    } lockers[] = {
+        {"write lock", "BEGIN IMMEDIATE"},
+        {"exclusive lock", "BEGIN EXCLUSIVE"},
+        // A reader keeps the insert from committing: the step fails and the
+        // statement is rolled back.
+        {"read transaction", "BEGIN; SELECT COUNT(*) FROM SavedSessions"},
+    };
+    for (const auto& locker : lockers) {
+        SCOPED_TRACE(locker.name);
+        const auto before = FolderContents(m_dir.Path());
+        {
+            Connection other(m_database);
+            other.Exec(locker.begin);
+            EXPECT_FALSE(InsertSavedSession(SessionWithTabCounts({1}), Database()));
+            other.Exec("ROLLBACK");
+        }
+        EXPECT_EQ(FolderContents(m_dir.Path()), before);
+        EXPECT_EQ(CountSavedSessions(m_database), 1);
+    }
+    // The lock was all that stood in the way.
+    EXPECT_TRUE(InsertSavedSession(SessionWithTabCounts({1}), Database()));
+}
+
+// Real Session Buddy databases, copied: the new row goes in beside the old ones.
+TEST(SavedSessionInsertPeerData, AddsOneRowToRealDatabases)
+{
+    const fs::path peer = vandrel::test::PeerDataDir();
+    if (peer.empty())
+        GTEST_SKIP() << "no peer data folder";
+    std::vector<fs::path> databases;
+    for (const auto& entry : fs::recursive_directory_iterator(peer / "sessionbuddy")) {
+        if (entry.is_regular_file()
+            && entry.path().parent_path().filename().string().rfind("chrome-extension_", 0) == 0)
+            databases.push_back(entry.path());
+    }
+    if (databases.empty())
+        GTEST_SKIP() << "no Session Buddy databases among the peer data";
+
+    for (const fs::path& original : databases) {
+        SCOPED_TRACE(original.string());
+        TempDir dir;
+        const fs::path copy = dir / original.filename().string();
+        fs::copy_file(original, copy);
+        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add);
+        const auto before = Connection(copy).Tables();
+        SessionData session = SessionWithTabCounts({3, 1});
+        session.name = R"(Imported "from" Firefox's \ Session Manager)";
+
+        ASSERT_TRUE(InsertSavedSession(session, copy.string()));
+
+        const Connection::Row row = NewRowBeside(before, copy);
+        ASSERT_EQ(row.size(), 14u);
+        EXPECT_EQ(row[1].bytes, session.name);
+        EXPECT_EQ(nlohmann::json::parse(row[9].bytes).size(), 2u);
+        EXPECT_EQ(Connection(copy).Query("PRAGMA integrity_check")[0][0].bytes, "ok");
+    }
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "session/SessionFile.h"
+
+namespace fs = std::filesystem;
+using vandrel::test::SessionFileText;
+using vandrel::test::TempDir;
+using vandrel::test::WriteFile;
+
+namespace {
+
+const std::string kNoWindows = R"({"windows":[]})";
+
+bool ReadText(const std::string& text, SessionFile& file)
+{
+    const TempDir dir;
+    const fs::path path = dir / "session.session";
+    WriteFile(path, text);
+    return ReadSessionFile(path.string(), file);
+}
+
+// Tabs as title|url|favicon, with |* for the selected one, separated by ';'.
+std::string DescribeTabs(const std::vector<TabData>& tabs)
+{
+    std::string text;
+    for (const TabData& tab : tabs)
+        text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
+            + (tab.selected ? "|*" : "");
+    return text;
+}
+
+// name@timestamp, then per window [screenX,screenY,width,height:tabs].
+std::string DescribeSession(const SessionData& data)
+{
+    std::string text = data.name + "@" + std::to_string(data.timestamp);
+    for (const WindowData& window : data.windows)
+        text += "[" + window.screenX + "," + window.screenY + "," + window.width + ","
+            + window.height + ":" + DescribeTabs(window.tabs) + "]";
+    return text;
+}
+
+struct Built
+{
+    bool read = false;
+    bool built = false;
+    SessionData data;
+};
+
+Built ReadAndBuild(const std::string& text)
+{
+    Built result;
+    SessionFile file;
+    result.read = ReadText(text, file);
+    if (result.read)
+        result.built = BuildSessionData(file, result.data);
+    return result;
+}
+
+TEST(SessionFile, HeaderLines)
+{
+    const struct
+    {
+        const char* label;
+        std::string text;
+        bool read;
+        std::string name;
+        std::int32_t timestamp;
+    } cases[] = {
+        {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work", 1500000000},
+        {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true, "a = b ",
+         1500000000},
+        {"first line with a trailing space",
+         "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
+        {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "", 0},
+        {"old format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, false, "", 0},
+        {"empty file", "", false, "", 0},
+        {"no name line", "[SessionManager v2]\nName=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
+        {"no timestamp line", "[SessionManager v2]\nname=a\ntime=1000\n\n" + kNoWindows, false, "a", 0},
+        {"header lines only", "[SessionManager v2]\nname=a\ntimestamp=1000\n", false, "a", 1},
+        {"settings line and no body", SessionFileText("a", "1000", ""), false, "a", 1},
+        {"empty settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n\n" + kNoWindows, true,
+         "a", 1},
+        {"body on the settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n" + kNoWindows,
+         false, "a", 1},
+        {"digits then text", SessionFileText("t", "1500000000123abc", kNoWindows), true, "t",
+         1500000000},
+        {"leading space", SessionFileText("t", " 1234567", kNoWindows), true, "t", 1234},
+        {"negative, truncated toward zero", SessionFileText("t", "-1999", kNoWindows), true, "t", -1},
+        {"no number", SessionFileText("t", "abc", kNoWindows), true, "t", 0},
+        {"empty time", SessionFileText("t", "", kNoWindows), true, "t", 0},
+        {"largest time", SessionFileText("t", "2147483647999", kNoWindows), true, "t", 2147483647},
+        {"seconds beyond 32 bits", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 0},
+        {"beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SessionFile file;
+        EXPECT_EQ(ReadText(c.text, file), c.read);
+        EXPECT_EQ(file.name, c.name);
+        EXPECT_EQ(file.timestamp, c.timestamp);
+    }
+}
+
+TEST(SessionFile, MissingFileAndParseErrors)
+{
+    SessionFile missing;
+    EXPECT_FALSE(ReadSessionFile("/nonexistent/vandrel/session.session", missing));
+
+    // A failed parse keeps what it built for the file to free.
+    SessionFile truncated;
+    EXPECT_FALSE(ReadText(SessionFileText("a", "1000", R"({"windows":[{"width":1,"tabs":[{"u":"ht)"),
+                          truncated));
+    ASSERT_TRUE(truncated.root);
+    EXPECT_TRUE(static_cast<const GroupingNode&>(*truncated.root).FindChild("windows"));
+}
+
+TEST(SessionFile, BuildsWindowsAndTabs)
+{
+    const Built result = ReadAndBuild(SessionFileText("Trip", "1600000000500", R"({"windows":[)"
+        R"({"tabs":[)"
+        R"({"entries":[{"url":"http://a/1","title":"One"},{"url":"http://a/2","title":"Two \"2\""},)"
+        R"({"url":"http://a/3"}],"index":2,"attributes":{"image":"http://a/i.png"}},)"
+        R"({"entries":[{"url":"http://b/"}],"attributes":{}},)"
+        R"({"entries":[{"url":"http://c/1"},{"url":"http://c/2"}],"index":"2","attributes":{}}],)"
+        R"("width":"652","height":480,"screenX":-4,"screenY":12,"sizemode":"normal"},)"
+        R"({"width":800,"height":600,"screenX":0,"screenY":0,)"
+        R"("tabs":[{"index":1,"attributes":{"image":"i"},"entries":[{"url":"u","title":"t"}]}]}],)"
+        R"("selectedWindow":1,"session":{"state":"stopped"}})"));
+    ASSERT_TRUE(result.read);
+    ASSERT_TRUE(result.built);
+    EXPECT_EQ(DescribeSession(result.data),
+              "Trip@1600000000"
+              "[-4,12,652,480:Two \"2\"|http://a/2|http://a/i.png;http://c/2|http://c/2||*]"
+              "[0,0,800,600:t|u|i|*]");
+}
+
+TEST(SessionFile, SessionLevelMembers)
+{
+    const struct
+    {
+        const char* body;
+        bool built;
+    } cases[] = {
+        {R"({"windows":[]})", true},
+        {R"({"selectedWindow":1})", false},
+        {R"({"windows":{"a":1}})", false},
+        {R"({"windows":[1]})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Built result = ReadAndBuild(SessionFileText("s", "1000", c.body));
+        ASSERT_TRUE(result.read);
+        EXPECT_EQ(result.built, c.built);
+        if (c.built) {
+            EXPECT_TRUE(result.data.windows.empty());
+        }
+    }
+}
+
+std::string OneWindow(const std::string& members)
+{
+    return SessionFileText("s", "1000", R"({"windows":[{)" + members + "}]}");
+}
+
+TEST(SessionFile, WindowGeometryMustBeNumbers)
+{
+    const struct
+    {
+        const char* json; // null: the member is absent
+        bool built;
+        const char* text;
+    } values[] = {
+        {"652", true, "652"},
+        {R"("652")", true, "652"},
+        {R"(" 7 ")", true, " 7 "},
+        {"-8", true, "-8"},
+        {"1.5e+3", true, "1.5e+3"},
+        {nullptr, false, ""},
+        {"1024px", false, ""},
+        {R"("1024px")", false, ""},
+        {"true", false, ""},
+        {R"("")", false, ""},
+        {"01", false, ""},
+        {"1.", false, ""},
+        {"{}", false, ""},
+        {R"({"a":1})", false, ""},
+        {R"([{"a":1}])", false, ""},
+    };
+    const char* keys[] = {"width", "height", "screenX", "screenY"};
+    for (const char* key : keys) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(key) + " " + (value.json ? value.json : "absent"));
+            std::string members = R"("tabs":[])";
+            for (const char* other : keys)
+                if (other != key)
+                    members += ",\"" + std::string(other) + "\":10";
+                else if (value.json)
+                    members += ",\"" + std::string(key) + "\":" + value.json;
+            const Built result = ReadAndBuild(OneWindow(members));
+            ASSERT_TRUE(result.read);
+            EXPECT_EQ(result.built, value.built);
+            if (!value.built)
+                continue;
+            const WindowData& window = result.data.windows.at(0);
+            const std::string* fields[] = {&window.width, &window.height, &window.screenX,
+                                           &window.screenY};
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(*fields[i], keys[i] == key ? value.text : "10");
+        }
+    }
+}
+
+TEST(SessionFile, TabMembers)
+{
+    const struct
+    {
+        const char* label;
+        const char* tabs;
+        bool built;
+        const char* expected;
+    } cases[] = {
+        {"no tabs", "[]", true, ""},
+        {"no index", R"([{"attributes":{},"entries":[{"url":"u"}]}])", true, ""},
+        {"index picks the entry",
+         R"([{"index":2,"attributes":{},"entries":[{"url":"u1","title":"t1"},{"url":"u2","title":"t2"},)"
+         R"({"url":"u3","title":"t3"}]},{"index":1,"attributes":{},"entries":[{"url":"v"}]}])",
+         true, "t2|u2|;v|v||*"},
+        {"index 0", R"([{"index":0,"attributes":{},"entries":[{"url":"u"}]}])", false, ""},
+        {"index past the entries", R"([{"index":2,"attributes":{},"entries":[{"url":"u"}]}])", false,
+         ""},
+        {"index not a number", R"([{"index":"x","attributes":{},"entries":[{"url":"u"}]}])", false, ""},
+        {"no attributes", R"([{"index":1,"entries":[{"url":"u"}]}])", false, ""},
+        {"no entries", R"([{"index":1,"attributes":{}}])", false, ""},
+        {"empty entries", R"([{"index":1,"attributes":{},"entries":[]}])", false, ""},
+        {"entry without url", R"([{"index":1,"attributes":{},"entries":[{"title":"t"}]}])", false, ""},
+        {"tabs as an object", R"({"a":1})", false, ""},
+        {"tabs as a scalar", "5", false, ""},
+        {"index as an object", R"([{"index":{},"attributes":{},"entries":[{"url":"u"}]}])", false, ""},
+        {"attributes as a scalar", R"([{"index":1,"attributes":"a","entries":[{"url":"u"}]}])", false,
+         ""},
+        {"attributes as an array",
+         R"([{"index":1,"attributes":[{"image":"i"}],"entries":[{"url":"u"}]}])", false, ""},
+        {"image as an object", R"([{"index":1,"attributes":{"image":{}},"entries":[{"url":"u"}]}])",
+         false, ""},
+        {"entries as an object", R"([{"index":1,"attributes":{},"entries":{"url":"u"}}])", false, ""},
+        {"url as an object", R"([{"index":1,"attributes":{},"entries":[{"url":{"a":1}}]}])", false, ""},
+        {"title as an object", R"([{"index":1,"attributes":{},"entries":[{"url":"u","title":{}}]}])",
+         false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Built result = ReadAndBuild(
+            OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":)" + std::string(c.tabs)));
+        ASSERT_TRUE(result.read);
+        EXPECT_EQ(result.built, c.built);
+        if (c.built) {
+            EXPECT_EQ(DescribeTabs(result.data.windows.at(0).tabs), c.expected);
+        }
+    }
+}
+
+// A CRLF file reads like its LF twin, with a CR LF pair of the body split
+// between two reads and one inside a title.
+TEST(SessionFile, CrLfFileReadsLikeLfFile)
+{
+    const std::string padOpen = R"({"pad":")";
+    const std::string padClose = R"(",)";
+    const std::size_t readSize = 32768;
+    const std::string body = padOpen + std::string(readSize - 1 - padOpen.size() - padClose.size(), 'x')
+        + padClose + "\n" + R"("windows":[{"width":1,"height":2,"screenX":3,"screenY":4,)"
+        + "\n" + R"("tabs":[{"index":1,"attributes":{},"entries":[{"url":"u","title":"a)" + "\n"
+        + R"(b"}]}]}]})";
+    const std::string lfText = SessionFileText("n", "5000", body);
+    std::string crlfText;
+    for (const char byte : lfText)
+        crlfText += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    const std::size_t bodyStart = crlfText.find(padOpen);
+    ASSERT_EQ(crlfText.substr(bodyStart + readSize - 1, 2), "\r\n");
+
+    const Built lf = ReadAndBuild(lfText);
+    const Built crlf = ReadAndBuild(crlfText);
+    ASSERT_TRUE(crlf.read);
+    ASSERT_TRUE(crlf.built);
+    EXPECT_EQ(DescribeSession(crlf.data), "n@5[3,4,1,2:a\nb|u||*]");
+    EXPECT_EQ(DescribeSession(crlf.data), DescribeSession(lf.data));
+}
+
+TEST(SessionFile, OldFormatPeerFilesAreRejected)
+{
+    const fs::path peers = vandrel::test::PeerDataDir();
+    if (peers.empty())
+        GTEST_SKIP() << "peer data folder not found";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(peers / "sessionmanager")) {
+        if (entry.path().extension() != ".session")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        SessionFile file;
+        EXPECT_FALSE(ReadSessionFile(entry.path().string(), file));
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace
