@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
   clang-14 libclang-rt-14-dev
   python3 xvfb xauth imagemagick
+  xdotool python3-pil fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,280 @@
+// vandrel-cli: lists, shows and imports Session Manager sessions into Session
+// Buddy without a window, through the same core calls as the main dialog.
+
+#include <algorithm>
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include "export/SessionImport.h"
+#include "export/WindowsJson.h"
+#include "stores/DatabaseLocator.h"
+#include "stores/SessionCatalogue.h"
+#include "stores/StoreLocations.h"
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitUsage = 2; // bad usage, or a store that was not found
+
+// What the user asked for; an empty folder text means the default store.
+struct Request
+{
+    std::string sessionsFolder;
+    std::string buddyFolder;
+    std::string sessionFile;
+    std::vector<int> onlyRows;
+    bool dryRun = false;
+};
+
+// Text for the terminal in the user's locale; UTF-8 for what the locale
+// cannot show, so that nothing silently disappears.
+std::string ForTerminal(const wxString& text)
+{
+    const wxScopedCharBuffer converted = text.mb_str(wxConvLibc);
+    if (converted.data() && (converted.length() > 0 || text.empty()))
+        return std::string(converted.data(), converted.length());
+    return text.utf8_string();
+}
+
+void ReportError(const std::string& message)
+{
+    std::cerr << "vandrel-cli: " << message << '\n';
+}
+
+// Command-line text as the dialog would hold it: wide, through wxConvLibc.
+bool FromArgument(const std::string& argument, wxString& text)
+{
+    text = wxString(argument.data(), wxConvLibc, argument.size());
+    if (text.empty() && !argument.empty()) {
+        ReportError("\"" + argument + "\" cannot be read in the current locale");
+        return false;
+    }
+    return true;
+}
+
+bool LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue)
+{
+    wxString folder;
+    if (folderArgument.empty())
+        GetDefaultFirefoxStorePath(folder);
+    else if (!FromArgument(folderArgument, folder))
+        return false;
+    if (ListSessionFiles(folder, catalogue))
+        return true;
+    ReportError("Session Manager store not found: no session files in \"" + ForTerminal(folder)
+                + "\"");
+    return false;
+}
+
+bool LocateDatabase(const std::string& folderArgument, std::string& databasePath)
+{
+    wxString folder;
+    if (folderArgument.empty())
+        GetDefaultChromeStorePath(folder);
+    else if (!FromArgument(folderArgument, folder))
+        return false;
+    wxString fileName;
+    if (!FindSessionBuddyDatabase(folder, fileName)) {
+        ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
+                    "in \"" + ForTerminal(folder) + "\"");
+        return false;
+    }
+    databasePath = SessionBuddyDatabasePath(folder, fileName).utf8_string();
+    return true;
+}
+
+// The catalogue indexes the user picked with 1-based row numbers, in
+// catalogue order and each once, as the dialog's check marks would; all rows
+// when none were given.
+bool SelectRows(const std::vector<int>& onlyRows, std::size_t rowCount,
+                std::vector<std::size_t>& rows)
+{
+    rows.clear();
+    if (onlyRows.empty()) {
+        for (std::size_t row = 0; row < rowCount; ++row)
+            rows.push_back(row);
+        return true;
+    }
+    for (int number : onlyRows) {
+        if (number < 1 || static_cast<std::size_t>(number) > rowCount) {
+            ReportError("--only: there is no session " + std::to_string(number) + "; the list has "
+                        + std::to_string(rowCount) + " (see vandrel-cli list)");
+            return false;
+        }
+        rows.push_back(static_cast<std::size_t>(number) - 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return true;
+}
+
+std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
+{
+    return std::to_string(row + 1) + " \"" + ForTerminal(entry.displayName) + "\" ("
+        + ForTerminal(entry.path) + ")";
+}
+
+int RunList(const Request& request)
+{
+    SessionCatalogue catalogue;
+    if (!LoadCatalogue(request.sessionsFolder, catalogue))
+        return kExitUsage;
+    for (std::size_t row = 0; row < catalogue.size(); ++row)
+        std::cout << row + 1 << '\t' << ForTerminal(catalogue[row].displayName) << '\t'
+                  << ForTerminal(wxFileName(catalogue[row].path).GetFullName()) << '\n';
+    return kExitSuccess;
+}
+
+bool ReadRequestedSession(const Request& request, SessionData& session)
+{
+    wxString path;
+    if (!FromArgument(request.sessionFile, path))
+        return false;
+    if (ReadSessionData(path, session))
+        return true;
+    ReportError(std::string(kFailedToReadSession) + " " + request.sessionFile);
+    return false;
+}
+
+int RunUrls(const Request& request)
+{
+    SessionData session;
+    if (!ReadRequestedSession(request, session))
+        return kExitSomeFailed;
+    std::cout << ForTerminal(UrlListText(session));
+    return kExitSuccess;
+}
+
+int RunJson(const Request& request)
+{
+    SessionData session;
+    if (!ReadRequestedSession(request, session))
+        return kExitSomeFailed;
+    std::string json;
+    BuildWindowsJson(session, json);
+    std::cout << json << '\n';
+    return kExitSuccess;
+}
+
+int RunImport(const Request& request)
+{
+    SessionCatalogue catalogue;
+    std::string databasePath;
+    std::vector<std::size_t> rows;
+    if (!LoadCatalogue(request.sessionsFolder, catalogue)
+        || !LocateDatabase(request.buddyFolder, databasePath)
+        || !SelectRows(request.onlyRows, catalogue.size(), rows))
+        return kExitUsage;
+
+    int checked = 0;
+    int imported = 0;
+    for (std::size_t row : rows) {
+        const SessionCatalogueEntry& entry = catalogue[row];
+        SessionData session;
+        const bool succeeded = request.dryRun ? ReadSessionData(entry.path, session)
+                                              : ImportSessionFile(entry.path, databasePath);
+        ++checked;
+        if (succeeded)
+            ++imported;
+        if (succeeded && request.dryRun)
+            std::cout << "Would import session " << DescribeSession(row, entry) << '\n';
+        else if (!succeeded)
+            std::cerr << (request.dryRun ? kFailedToReadSession : "Failed to import session") << ' '
+                      << DescribeSession(row, entry) << '\n';
+    }
+    if (request.dryRun)
+        std::cout << imported << " of " << checked
+                  << " would be imported (dry run: the database was not changed)\n";
+    else
+        std::cout << ForTerminal(ImportSummaryMessage(imported, checked)) << '\n';
+    return imported == checked ? kExitSuccess : kExitSomeFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // wxConvLibc follows the C library's locale: make that the user's.
+    std::setlocale(LC_ALL, "");
+
+    CLI::App app("Copies sessions saved by Firefox's Session Manager into Chrome's Session Buddy.",
+                 "vandrel-cli");
+    app.footer("Exit status: 0 when everything went in, 1 when some session could not be read or "
+               "imported, 2 on bad usage or when a store was not found.");
+    // Not required by the parser, so that a misspelt command is reported as such.
+    app.require_subcommand(0, 1);
+    Request request;
+    const std::string sessionsHelp = "Session Manager sessions folder (default: the sessions "
+                                     "folder of the Firefox profile whose name holds \"default\")";
+    const std::string sessionFileHelp = "a Session Manager session file";
+
+    CLI::App* list = app.add_subcommand("list", "List the sessions of the Session Manager folder: "
+                                                "number, name and file, tab-separated");
+    list->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+
+    CLI::App* urls = app.add_subcommand("urls", "Show the tab addresses of a session file, one a "
+                                                "line, with [Window<n>] headers when it has several");
+    urls->add_option("FILE", request.sessionFile, sessionFileHelp)->required();
+
+    CLI::App* json = app.add_subcommand("json", "Show the windows text that importing a session "
+                                                "file would store in Session Buddy");
+    json->add_option("FILE", request.sessionFile, sessionFileHelp)->required();
+
+    CLI::App* import = app.add_subcommand("import", "Import the sessions into Session Buddy (close "
+                                                    "Chrome first)");
+    import->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+    import->add_option("--buddy", request.buddyFolder,
+                       "Session Buddy database folder (default: the extension's folder in "
+                       "Chrome's Default profile)");
+    const CLI::Validator rowNumber(
+        [](std::string& text) -> std::string {
+            const bool number = !text.empty()
+                && text.find_first_not_of("0123456789") == std::string::npos
+                && text.find_first_not_of('0') != std::string::npos;
+            return number ? "" : "\"" + text + "\" is not a session number of vandrel-cli list";
+        },
+        "");
+    import->add_option("--only", request.onlyRows, "import only these sessions, numbered as by list")
+        ->delimiter(',')
+        ->type_name("N[,N...]")
+        ->check(rowNumber);
+    import->add_flag("--dry-run", request.dryRun,
+                     "read the sessions and report what would be imported; write nothing");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help goes to stdout with success; every other parse error is bad usage.
+        return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+    }
+
+    if (app.get_subcommands().empty()) {
+        ReportError("a command is required: list, urls, json or import (see vandrel-cli --help)");
+        return kExitUsage;
+    }
+
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk()) {
+        ReportError("cannot initialise wxWidgets");
+        return kExitSomeFailed;
+    }
+    // Failures are reported in this program's own words only.
+    wxLogNull noLibraryMessages;
+
+    if (list->parsed())
+        return RunList(request);
+    if (urls->parsed())
+        return RunUrls(request);
+    if (json->parsed())
+        return RunJson(request);
+    return RunImport(request);
+}

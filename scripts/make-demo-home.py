@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Creates a throw-away home folder for trying Vandrel out.
+
+Usage: make-demo-home.py HOME_DIR
+
+HOME_DIR gets a Firefox profile whose Session Manager folder holds a handful
+of saved sessions (several windows and tabs, non-ASCII titles, favicons, CRLF
+and LF files, one damaged file) and a Chrome profile holding a Session Buddy
+database of the extension's own schema. Running it again recreates the folder
+from scratch; a folder that it did not make itself is never touched.
+"""
+
+import base64
+import json
+import shutil
+import sqlite3
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+MARKER = ".vandrel-demo-home"
+FIREFOX_PROFILE = "q8v3k1mz.default-release"
+SESSION_BUDDY_ORIGIN = "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0"
+
+# Session Buddy's tables as the extension creates them, with its seed row.
+SESSION_BUDDY_SCHEMA = """
+CREATE TABLE __WebKitDatabaseInfoTable__ (key TEXT NOT NULL ON CONFLICT FAIL UNIQUE ON CONFLICT REPLACE,value TEXT NOT NULL ON CONFLICT FAIL);
+INSERT INTO __WebKitDatabaseInfoTable__ VALUES('WebKitDatabaseVersionKey','1.0');
+CREATE TABLE Settings (key TEXT PRIMARY KEY, value NUMERIC);
+INSERT INTO Settings VALUES('dbSetupStatus', 20);
+CREATE TABLE UserSettings (key TEXT PRIMARY KEY, value NUMERIC);
+CREATE TABLE Undo (id INTEGER PRIMARY KEY AUTOINCREMENT, creationDateTime NUMERIC, tabIdentifier TEXT, action TEXT, description TEXT, register1 TEXT, register2 TEXT, register3 TEXT, register4 TEXT, register5 TEXT);
+CREATE TABLE SavedSessions (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, generationDateTime NUMERIC, creationDateTime NUMERIC, modificationDateTime NUMERIC, tags TEXT, users TEXT, deleted TEXT, thumbnail TEXT, windows TEXT, unfilteredWindowCount INTEGER, filteredWindowCount INTEGER, unfilteredTabCount INTEGER, filteredTabCount INTEGER);
+CREATE TABLE PreviousSessions (id INTEGER PRIMARY KEY AUTOINCREMENT, recordingDateTime NUMERIC, creationDateTime NUMERIC, users TEXT, deleted TEXT, thumbnail TEXT, windows TEXT, unfilteredWindowCount INTEGER, filteredWindowCount INTEGER, unfilteredTabCount INTEGER, filteredTabCount INTEGER);
+INSERT INTO SavedSessions VALUES(NULL,'Session Buddy','2021-03-19T02:48:39.620Z','2021-03-19T02:48:39.620Z','2021-03-19T02:48:39.620Z','',NULL,'false','0123456789abcdef0123456789abcdef','[{"nx_title":"Session Buddy","state":"normal","type":"normal","tabs":[{"favIconUrl":"","pinned":false,"title":"Session Buddy","url":"https://sessionbuddy.com/"}]}]',1,0,1,0);
+"""
+
+# Chrome's index of the web databases of its profile.
+CHROME_DATABASES_SCHEMA = f"""
+CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR);
+INSERT INTO meta VALUES('mmap_status','-1');
+INSERT INTO meta VALUES('version','2');
+INSERT INTO meta VALUES('last_compatible_version','1');
+CREATE TABLE Databases (id INTEGER PRIMARY KEY AUTOINCREMENT, origin TEXT NOT NULL, name TEXT NOT NULL, description TEXT NOT NULL, estimated_size INTEGER NOT NULL);
+INSERT INTO Databases VALUES(1,'{SESSION_BUDDY_ORIGIN}','SB','Session Buddy',5242880);
+CREATE INDEX origin_index ON Databases (origin);
+CREATE UNIQUE INDEX unique_index ON Databases (origin, name);
+"""
+
+
+def png_favicon(red, green, blue):
+    """A 16x16 single-colour PNG as a data: address, as Firefox stores favicons."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    row = b"\x00" + bytes((red, green, blue)) * 16
+    png = (b"\x89PNG\r\n\x1a\n"
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(row * 16))
+           + chunk(b"IEND", b""))
+    return "data:image/png;base64," + base64.b64encode(png).decode("ascii")
+
+
+class Ids:
+    """Firefox numbers history entries and doc shells from running counters."""
+
+    def __init__(self):
+        self.entry = 40
+        self.docshell = 7
+
+    def next_entry(self):
+        self.entry += 3
+        return self.entry
+
+
+def tab(ids, history, favicon, accessed, index=None):
+    """A tab whose history is [(url, title), ...]; index (1-based) picks the page shown."""
+    entries = []
+    for url, title in history:
+        entry = {"url": url}
+        if title is not None:
+            entry["title"] = title
+        entry.update({"ID": ids.next_entry(), "docshellID": ids.docshell,
+                      "docIdentifier": ids.entry + 1})
+        entries.append(entry)
+    ids.docshell += 2
+    return {"entries": entries, "lastAccessed": accessed, "hidden": False,
+            "attributes": {"image": favicon} if favicon else {},
+            "index": index or len(entries)}
+
+
+def window(tabs, geometry, title):
+    x, y, width, height = geometry
+    return {"tabs": tabs, "selected": len(tabs), "_closedTabs": [], "width": width,
+            "height": height, "screenX": x, "screenY": y, "sizemode": "normal", "title": title}
+
+
+def session_body(windows, closed_windows, saved_ms):
+    body = {"windows": windows, "selectedWindow": 1, "_closedWindows": closed_windows,
+            "session": {"state": "stopped", "lastUpdate": saved_ms,
+                        "startTime": saved_ms - 5_400_000, "recentCrashes": 0},
+            "scratchpads": [], "global": {}}
+    # JSON.stringify's compact form: no blanks, non-ASCII text written as it is.
+    return json.dumps(body, separators=(",", ":"), ensure_ascii=False)
+
+
+def session_file(name, saved_ms, group, windows, closed_windows=(), line_end="\n", cut_at=None):
+    tab_count = sum(len(w["tabs"]) for w in windows)
+    body = session_body(windows, list(closed_windows), saved_ms)
+    if cut_at is not None:
+        # Cut off in the middle of a title, as an interrupted save leaves it.
+        body = body[:body.index(cut_at) + len(cut_at) // 2]
+    header = ["[SessionManager v2]", f"name={name}", f"timestamp={saved_ms}",
+              f"autosave=false\tcount={len(windows)}/{tab_count}\tgroup={group}"
+              "\tscreensize=1920x1080"]
+    text = line_end.join(header + [body])
+    if line_end == "\n":
+        text += "\n"
+    return text.encode("utf-8")
+
+
+def demo_sessions():
+    """(file name, contents) of each demo session."""
+    ids = Ids()
+    wikipedia = "https://www.wikipedia.org/static/favicon/wikipedia.ico"
+    news = [
+        window([tab(ids, [("https://www.bbc.co.uk/news", "Home - BBC News")],
+                    "https://www.bbc.co.uk/favicon.ico", 1369042153000),
+                tab(ids, [("https://www.theguardian.com/uk", "News, sport and opinion | The Guardian")],
+                    "https://www.theguardian.com/favicon.ico", 1369042198000)],
+               (0, 24, 1280, 1000), "Home - BBC News"),
+        window([tab(ids, [("https://news.ycombinator.com/", "Hacker News")],
+                    "https://news.ycombinator.com/favicon.ico", 1369042230000),
+                tab(ids, [("https://www.metoffice.gov.uk/weather/forecast/gcpvj0v07",
+                           "London weather - Met Office")], None, 1369042251000)],
+               (640, 60, 1280, 960), "Hacker News"),
+    ]
+    cafe = [
+        window([tab(ids, [("https://fr.wikipedia.org/wiki/Caf%C3%A9", "Café — Wikipédia")],
+                    wikipedia, 1370255040000),
+                tab(ids, [("https://fr.wikipedia.org/wiki/Cr%C3%A8me", "Crème — Wikipédia"),
+                          ("https://fr.wikipedia.org/wiki/Cr%C3%A8me_br%C3%BBl%C3%A9e",
+                           "Crème brûlée — Wikipédia"),
+                          ("https://fr.wikipedia.org/wiki/Cr%C3%A8me_anglaise",
+                           "Crème anglaise — Wikipédia")],
+                    wikipedia, 1370255101000, index=2),
+                tab(ids, [("https://www.marmiton.org/recettes/recette_creme-brulee_11491.aspx",
+                           "Crème brûlée : recette de Crème brûlée – Marmiton")],
+                    png_favicon(0xE8, 0x4C, 0x3D), 1370255190000)],
+               (8, 8, 1440, 900), "Café — Wikipédia"),
+    ]
+    japan = [
+        window([tab(ids, [("https://ja.wikipedia.org/wiki/%E4%BA%AC%E9%83%BD%E5%B8%82",
+                           "京都市 - Wikipedia")], wikipedia, 1372160520000),
+                tab(ids, [("https://www.jma.go.jp/bosai/forecast/#area_type=offices&area_code=130000",
+                           "東京都の天気予報 | 気象庁")], png_favicon(0x1E, 0x5A, 0xA8),
+                    1372160577000),
+                tab(ids, [("https://www.japan-guide.com/e/e2158.html", None)],
+                    "https://www.japan-guide.com/favicon.ico", 1372160600000)],
+               (0, 0, 1920, 1050), "京都市 - Wikipedia"),
+        window([tab(ids, [("https://www.hyperdia.com/en/", "Hyperdia – 時刻表・乗換案内")],
+                    None, 1372160711000)],
+               (200, 120, 1024, 768), "Hyperdia"),
+    ]
+    work = [
+        window([tab(ids, [("https://github.com/vandrel/vandrel/issues/1234",
+                           "Issue #1234: \"Save\" button does nothing · vandrel/vandrel")],
+                    "https://github.com/favicon.ico", 1374654900000),
+                tab(ids, [("https://github.com/vandrel/vandrel/pulls", "Pull requests"),
+                          ("https://github.com/vandrel/vandrel/pull/1240",
+                           "Fix the save button by mj · Pull Request #1240")],
+                    "https://github.com/favicon.ico", 1374654961000)],
+               (0, 0, 1920, 1080), "Issue #1234"),
+        window([tab(ids, [("https://en.cppreference.com/w/cpp/container/vector",
+                           "std::vector - cppreference.com")],
+                    "https://en.cppreference.com/favicon.ico", 1374655012000),
+                tab(ids, [("https://www.sqlite.org/lang_insert.html", "INSERT")],
+                    None, 1374655040000),
+                tab(ids, [("about:blank", None)], None, 1374655050000)],
+               (1920, 0, 1920, 1080), "std::vector"),
+        window([tab(ids, [("https://calendar.google.com/calendar/r/week",
+                           "Google Calendar – Week of 22 July 2013")],
+                    png_favicon(0x42, 0x85, 0xF4), 1374655111000)],
+               (600, 300, 900, 700), "Google Calendar"),
+    ]
+    recipes = [
+        window([tab(ids, [("https://www.bbcgoodfood.com/search?q=pancakes&sort=-rating",
+                           "Pancake recipes | BBC Good Food")],
+                    "https://www.bbcgoodfood.com/favicon.ico", 1375870800000),
+                tab(ids, [("https://www.allrecipes.com/recipe/21014/good-old-fashioned-pancakes/",
+                           "The \"best\" pancakes — Good Old-Fashioned Pancakes")],
+                    None, 1375870870000)],
+               (100, 50, 1200, 900), "Pancake recipes"),
+    ]
+    closed = [window([tab(ids, [("https://www.youtube.com/watch?v=dQw4w9WgXcQ", "YouTube")],
+                          None, 1369042100000)], (0, 0, 800, 600), "YouTube")]
+    laptop = [
+        window([tab(ids, [("https://www.debian.org/releases/wheezy/", "Debian „wheezy“ Release Information")],
+                    "https://www.debian.org/favicon.ico", 1366970000000),
+                tab(ids, [("https://wiki.debian.org/InstallingDebianOn", "InstallingDebianOn - Debian Wiki")],
+                    None, 1366970100000)],
+               (0, 0, 1366, 768), "Debian"),
+    ]
+    return [
+        ("morning_news.session",
+         session_file("Morning news", 1369042260000, "Daily", news, closed)),
+        ("recherche_cafe.session",
+         session_file("Recherche – Café, Crème & Co.", 1370255200000, "", cafe, line_end="\r\n")),
+        ("japan_trip.session",
+         session_file("Reise nach Japan 日本旅行", 1372160800000, "Travel", japan)),
+        ("work_sprint_42.session",
+         session_file("Work — sprint 42", 1374655200000, "Work", work, line_end="\r\n")),
+        ("recipes.session",
+         session_file("Recipes & pancakes", 1375870900000, "", recipes)),
+        ("old_laptop.session",
+         session_file("Old laptop (damaged)", 1366970200000, "", laptop, line_end="\r\n",
+                      cut_at="InstallingDebianOn - Debian Wiki")),
+    ]
+
+
+def create_database(path, schema):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    connection = sqlite3.connect(path)
+    try:
+        connection.executescript(schema)
+        connection.commit()
+    finally:
+        connection.close()
+
+
+def make_demo_home(home):
+    if home.exists():
+        if not (home / MARKER).exists() and any(home.iterdir()):
+            sys.exit(f"make-demo-home: {home} exists and is not a demo home; not touching it")
+        shutil.rmtree(home)
+    home.mkdir(parents=True)
+    (home / MARKER).write_text("Made by scripts/make-demo-home.py; removed when it runs again.\n")
+
+    firefox = home / ".mozilla" / "firefox"
+    sessions = firefox / FIREFOX_PROFILE / "sessions"
+    sessions.mkdir(parents=True)
+    (firefox / "profiles.ini").write_text(
+        "[General]\nStartWithLastProfile=1\n\n"
+        f"[Profile0]\nName=default-release\nIsRelative=1\nPath={FIREFOX_PROFILE}\nDefault=1\n")
+    for file_name, contents in demo_sessions():
+        (sessions / file_name).write_bytes(contents)
+
+    databases = home / ".config" / "google-chrome" / "Default" / "databases"
+    create_database(databases / SESSION_BUDDY_ORIGIN / "1", SESSION_BUDDY_SCHEMA)
+    create_database(databases / "Databases.db", CHROME_DATABASES_SCHEMA)
+    return sessions, databases / SESSION_BUDDY_ORIGIN
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make-demo-home.py HOME_DIR")
+    sessions, buddy = make_demo_home(Path(sys.argv[1]).absolute())
+    print(f"Session Manager sessions: {sessions}")
+    print(f"Session Buddy database folder: {buddy}")
+
+
+if __name__ == "__main__":
+    main()

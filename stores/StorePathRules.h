@@ -1,0 +1,33 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The path rules behind the default store locations, apart from the platform
+// queries that feed them (per-user folders, environment), so that the rules of
+// every platform can be checked on any platform; the one look at the disk is
+// Linux's test of which Chrome is installed. Components are appended without
+// looking for a separator already present.
+
+// Session Buddy's database folder inside a Chrome user-data folder: the
+// profile "Default", then "databases", then the extension's own folder.
+wxString SessionBuddyStoreIn(const wxString& chromeUserDataFolder, wxUniChar separator);
+
+// Windows. userLocalDataDir is what wxStandardPaths::GetUserLocalDataDir()
+// reports: the local application-data folder, a separator and appName. The
+// application's name is cut off again, leaving the folder with one trailing
+// separator (also when appName is empty and nothing was appended).
+wxString WindowsChromeStorePath(const wxString& userLocalDataDir, const wxString& appName,
+                                wxUniChar separator);
+// roamingDataDir is what wxStandardPaths::GetUserConfigDir() reports.
+wxString WindowsFirefoxProfilesFolder(const wxString& roamingDataDir, wxUniChar separator);
+
+// Linux. Chrome's folder lies in xdgConfigHome when that is not empty (as
+// Chrome itself reads $XDG_CONFIG_HOME), else in home/.config; it is
+// "google-chrome", or "chromium" when only Chromium is installed, that is
+// when the google-chrome folder is absent and the chromium folder present.
+wxString LinuxChromeStorePath(const wxString& home, const wxString& xdgConfigHome);
+wxString LinuxFirefoxProfilesFolder(const wxString& home);
+
+// macOS, below the user's home folder.
+wxString MacChromeStorePath(const wxString& home);
+wxString MacFirefoxProfilesFolder(const wxString& home);

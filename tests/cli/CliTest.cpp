@@ -1,0 +1,412 @@
+// vandrel-cli run as a user runs it: a separate process in a fixture home,
+// real folders and real SQLite files, output and exit code as it ends.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/filename.h>
+
+#include "SessionTestFiles.h"
+#include "TestSupport.h"
+#include "export/SessionImport.h"
+#include "export/WindowsJson.h"
+#include "stores/SessionCatalogue.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace vandrel::test;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs program with args, its standard output and error caught in files of
+// scratch, in the environment of this test with the given variables replaced.
+Outcome RunProgram(const std::vector<std::string>& command,
+                   const std::vector<std::string>& variables, const fs::path& scratch)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string text = *variable;
+        const bool replaced = text.rfind("LC_", 0) == 0 || text.rfind("LANG", 0) == 0
+            || text.rfind("XDG_", 0) == 0 || text.rfind("HOME=", 0) == 0;
+        if (!replaced)
+            environment.push_back(text);
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+
+    std::vector<char*> argv, envp;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& variable : environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+
+    const fs::path outFile = scratch / "stdout";
+    const fs::path errFile = scratch / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+
+    Outcome outcome;
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid) {
+        ADD_FAILURE() << "cannot run " << command[0] << ": " << std::strerror(spawned);
+        return outcome;
+    }
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outFile);
+    outcome.err = ReadFile(errFile);
+    return outcome;
+}
+
+struct SavedRow
+{
+    std::string name;
+    std::string windows;
+    int windowCount = 0;
+    int tabCount = 0;
+
+    bool operator==(const SavedRow& other) const
+    {
+        return name == other.name && windows == other.windows && windowCount == other.windowCount
+            && tabCount == other.tabCount;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SavedRow& row)
+{
+    return out << row.name << " (" << row.windowCount << " windows, " << row.tabCount
+               << " tabs): " << row.windows;
+}
+
+// The rows added after Session Buddy's seed row, in insertion order.
+std::vector<SavedRow> ImportedRows(const fs::path& database)
+{
+    std::vector<SavedRow> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db,
+                              "SELECT name, windows, unfilteredWindowCount, unfilteredTabCount "
+                              "FROM SavedSessions WHERE id > 1 ORDER BY id",
+                              -1, &statement, nullptr)
+            == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                            sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3)});
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The row that importing the session file at path must add.
+SavedRow ExpectedRow(const wxString& path)
+{
+    SessionData session;
+    EXPECT_TRUE(ReadSessionData(path, session)) << path;
+    SavedRow row{session.name, "", static_cast<int>(session.windows.size()), 0};
+    BuildWindowsJson(session, row.windows);
+    for (const WindowData& window : session.windows)
+        row.tabCount += static_cast<int>(window.tabs.size());
+    return row;
+}
+
+SessionCatalogue Catalogue(const fs::path& folder)
+{
+    SessionCatalogue catalogue;
+    EXPECT_TRUE(ListSessionFiles(wxString::FromUTF8(folder.string()), catalogue)) << folder;
+    return catalogue;
+}
+
+std::string FileName(const SessionCatalogueEntry& entry)
+{
+    return wxFileName(entry.path).GetFullName().utf8_string();
+}
+
+std::string Describe(std::size_t row, const SessionCatalogueEntry& entry)
+{
+    return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" ("
+        + entry.path.utf8_string() + ")";
+}
+
+// A home with no browser data, a Session Manager folder with two sessions and
+// a file of another kind, a Session Buddy folder with its database under "1",
+// and a damaged session file elsewhere.
+class CliTest : public testing::Test
+{
+protected:
+    CliTest()
+    {
+        fs::create_directories(m_home);
+        WriteFile(m_sessions / "alpha.session",
+                  SessionFileText("Alpha", "1338700000000",
+                                  SessionBody({{"https://a.example/", "https://b.example/"}})));
+        WriteFile(m_sessions / "beta.session",
+                  SessionFileText("Beta – Café ☕", "1338700123000",
+                                  SessionBody({{"https://c.example/"}, {"https://d.example/?q=é"}}),
+                                  "\r\n"));
+        WriteFile(m_sessions / "notes.txt", "[SessionManager v1]\nname=not a session\n");
+        CreateSessionBuddyDatabase(m_database);
+        WriteFile(m_damaged, SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
+    }
+
+    Outcome Cli(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), VANDREL_CLI);
+        return RunProgram(args, {"LC_ALL=C.UTF-8", "HOME=" + m_home.string(),
+                                 "XDG_CONFIG_HOME=" + (m_home / ".config").string()},
+                          m_temp.Path());
+    }
+
+    Utf8Locale m_locale;
+    TempDir m_temp;
+    const fs::path m_home = m_temp / "home";
+    const fs::path m_sessions = m_temp / "sessions";
+    const fs::path m_buddy = m_temp / "buddy";
+    const fs::path m_database = m_buddy / "1";
+    const fs::path m_damaged = m_temp / "elsewhere" / "damaged.session";
+};
+
+TEST_F(CliTest, HelpForTheProgramAndEachCommand)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {{"--help"}, {"list", "urls", "json", "import"}},
+        {{"list", "--help"}, {"--sessions"}},
+        {{"urls", "--help"}, {"FILE"}},
+        {{"json", "-h"}, {"FILE"}},
+        {{"import", "--help"}, {"--sessions", "--buddy", "--only", "--dry-run"}},
+    };
+    for (const auto& help : cases) {
+        SCOPED_TRACE(help.args.front());
+        const Outcome outcome = Cli(help.args);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.err, "");
+        for (const std::string& mention : help.mentions)
+            EXPECT_NE(outcome.out.find(mention), std::string::npos) << outcome.out;
+    }
+}
+
+TEST_F(CliTest, BadUsageIsExitCodeTwoWithAMessageOnStandardError)
+{
+    const std::vector<std::string> cases[] = {
+        {},
+        {"lst"},
+        {"list", "--sesions", m_sessions.string()},
+        {"list", "extra"},
+        {"urls"},
+        {"json", "a.session", "b.session"},
+        {"import", "--only"},
+        {"import", "--only", "0", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
+        {"import", "--only", "two", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
+        {"import", "--only", "3", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
+        {"import", "--only", "1,-1", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
+    };
+    const std::string database = ReadFile(m_database);
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err, "");
+    }
+    EXPECT_EQ(ReadFile(m_database), database);
+}
+
+TEST_F(CliTest, ListShowsTheCatalogueNumberedFromOne)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    ASSERT_EQ(catalogue.size(), 2u);
+    std::string expected;
+    for (std::size_t row = 0; row < catalogue.size(); ++row)
+        expected += std::to_string(row + 1) + "\t" + catalogue[row].displayName.utf8_string() + "\t"
+            + FileName(catalogue[row]) + "\n";
+
+    const Outcome outcome = Cli({"list", "--sessions", m_sessions.string()});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CliTest, AStoreNotFoundIsNamedWithTheFolderLookedAt)
+{
+    const fs::path missing = m_temp / "missing";
+    const fs::path noSessions = m_temp / "elsewhere" / "nothing-here";
+    WriteFile(noSessions / "readme.txt", "hello\n");
+    const std::string sessionManager = "Session Manager store not found";
+    const std::string sessionBuddy = "Session Buddy store not found";
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string store;
+        fs::path folder;
+    } cases[] = {
+        {{"list", "--sessions", missing.string()}, sessionManager, missing},
+        {{"list", "--sessions", noSessions.string()}, sessionManager, noSessions},
+        {{"list"}, sessionManager, m_home}, // the default store of an empty home
+        {{"import", "--sessions", missing.string(), "--buddy", m_buddy.string()}, sessionManager,
+         missing},
+        {{"import", "--sessions", m_sessions.string(), "--buddy", missing.string()}, sessionBuddy,
+         missing},
+        {{"import", "--dry-run", "--sessions", m_sessions.string(), "--buddy", m_sessions.string()},
+         sessionBuddy, m_sessions},
+        {{"import", "--sessions", m_sessions.string()}, sessionBuddy, m_home},
+    };
+    for (const auto& lookup : cases) {
+        SCOPED_TRACE(testing::PrintToString(lookup.args));
+        const Outcome outcome = Cli(lookup.args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(lookup.store), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(lookup.folder.string()), std::string::npos) << outcome.err;
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(CountSavedSessions(m_database), 1);
+}
+
+TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
+{
+    const fs::path alpha = m_sessions / "alpha.session";
+    const fs::path beta = m_sessions / "beta.session";
+    std::string alphaJson;
+    BuildWindowsJson([&] {
+        SessionData session;
+        EXPECT_TRUE(ReadSessionData(wxString::FromUTF8(alpha.string()), session));
+        return session;
+    }(), alphaJson);
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string errMention;
+    } cases[] = {
+        {{"urls", alpha.string()}, 0, "https://a.example/\nhttps://b.example/\n", ""},
+        {{"urls", beta.string()}, 0, "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/?q=é\n",
+         ""},
+        {{"urls", m_damaged.string()}, 1, "", "Failed to read session " + m_damaged.string()},
+        {{"json", alpha.string()}, 0, alphaJson + "\n", ""},
+        {{"json", m_damaged.string()}, 1, "", "Failed to read session " + m_damaged.string()},
+        {{"json", (m_temp / "missing.session").string()}, 1, "", "Failed to read session"},
+    };
+    for (const auto& show : cases) {
+        SCOPED_TRACE(testing::PrintToString(show.args));
+        const Outcome outcome = Cli(show.args);
+        EXPECT_EQ(outcome.exitCode, show.exitCode);
+        EXPECT_EQ(outcome.out, show.out);
+        if (show.errMention.empty())
+            EXPECT_EQ(outcome.err, "");
+        else
+            EXPECT_NE(outcome.err.find(show.errMention), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    ASSERT_EQ(catalogue.size(), 2u);
+    const SavedRow first = ExpectedRow(catalogue[0].path);
+    const SavedRow second = ExpectedRow(catalogue[1].path);
+    const struct
+    {
+        std::vector<std::string> only;
+        std::string summary;
+        std::vector<SavedRow> rows;
+    } cases[] = {
+        {{}, "2 of 2 imported successfully\n", {first, second}},
+        {{"--only", "2"}, "1 of 1 imported successfully\n", {second}},
+        {{"--only", "2,1,2"}, "2 of 2 imported successfully\n", {first, second}},
+    };
+    for (const auto& import : cases) {
+        SCOPED_TRACE(testing::PrintToString(import.only));
+        fs::remove(m_database);
+        CreateSessionBuddyDatabase(m_database);
+        std::vector<std::string> args = {"import", "--sessions", m_sessions.string(), "--buddy",
+                                         m_buddy.string()};
+        args.insert(args.end(), import.only.begin(), import.only.end());
+
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.out, import.summary);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(ImportedRows(m_database), import.rows);
+    }
+}
+
+TEST_F(CliTest, DryRunReportsWithoutWriting)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    const std::string database = ReadFile(m_database);
+
+    const Outcome outcome = Cli({"import", "--dry-run", "--only", "1,2", "--sessions",
+                                 m_sessions.string(), "--buddy", m_buddy.string()});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, "Would import session " + Describe(0, catalogue[0]) + "\nWould import session "
+                               + Describe(1, catalogue[1])
+                               + "\n2 of 2 would be imported (dry run: the database was not changed)\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(ReadFile(m_database), database);
+}
+
+// The demo home of the run command, imported with the default stores.
+TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
+{
+    const Outcome demo =
+        RunProgram({VANDREL_PYTHON, VANDREL_DEMO_HOME_SCRIPT, m_home.string()}, {}, m_temp.Path());
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const fs::path sessions = m_home / ".mozilla/firefox/q8v3k1mz.default-release/sessions";
+    const fs::path database = m_home
+        / ".config/google-chrome/Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1";
+    const std::string pristine = ReadFile(database);
+
+    const SessionCatalogue catalogue = Catalogue(sessions);
+    ASSERT_EQ(catalogue.size(), 6u);
+    std::vector<SavedRow> expectedRows;
+    std::string failures;
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        if (FileName(catalogue[row]) == "old_laptop.session")
+            failures += Describe(row, catalogue[row]) + "\n";
+        else
+            expectedRows.push_back(ExpectedRow(catalogue[row].path));
+    }
+
+    const Outcome dryRun = Cli({"import", "--dry-run"});
+    EXPECT_EQ(dryRun.exitCode, 1);
+    EXPECT_EQ(dryRun.err, "Failed to read session " + failures);
+    EXPECT_EQ(ReadFile(database), pristine);
+
+    const Outcome import = Cli({"import"});
+    EXPECT_EQ(import.exitCode, 1);
+    EXPECT_EQ(import.out, ImportSummaryMessage(5, 6).utf8_string() + "\n");
+    EXPECT_EQ(import.err, "Failed to import session " + failures);
+    EXPECT_EQ(ImportedRows(database), expectedRows);
+}
+
+} // namespace

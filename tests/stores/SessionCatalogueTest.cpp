@@ -1,0 +1,264 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DiscoveryTestSupport.h"
+#include "TestSupport.h"
+#include "stores/SessionCatalogue.h"
+
+namespace fs = std::filesystem;
+using vandrel::test::SessionFileText;
+using vandrel::test::TempDir;
+using vandrel::test::WriteFile;
+
+namespace {
+
+constexpr char kBody[] = "({\"windows\":[],\"selectedWindow\":0})";
+
+wxString Wide(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+std::vector<std::pair<wxString, wxString>> Entries(const SessionCatalogue& catalogue)
+{
+    std::vector<std::pair<wxString, wxString>> entries;
+    for (const SessionCatalogueEntry& entry : catalogue)
+        entries.emplace_back(entry.path, entry.displayName);
+    return entries;
+}
+
+// The entries expected for folder: the files named in displayNames, in the
+// order in which the file system lists them, with paths built on folderText.
+std::vector<std::pair<wxString, wxString>> InListingOrder(
+    const fs::path& folder, const wxString& folderText,
+    const std::map<std::string, std::string>& displayNames)
+{
+    std::vector<std::pair<wxString, wxString>> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string fileName = entry.path().filename().string();
+        const auto name = displayNames.find(fileName);
+        if (name != displayNames.end())
+            entries.emplace_back(folderText + "/" + wxString::FromUTF8(fileName),
+                                 wxString::FromUTF8(name->second));
+    }
+    return entries;
+}
+
+SessionCatalogue StaleCatalogue()
+{
+    return {{"/gone/earlier.session", "Earlier"}};
+}
+
+// Every catalogue test checks that reading neither logs nor changes the disk
+// after the test has laid out its files.
+class SessionCatalogueTest : public testing::Test
+{
+protected:
+    void SetUp() override { RememberDisk(); }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_log.Count(), 0) << "the catalogue logged";
+        EXPECT_EQ(FolderSnapshot(m_root.Path()), m_before) << "the catalogue changed the disk";
+    }
+    fs::path Write(const std::string& relative, const std::string& bytes)
+    {
+        WriteFile(m_root / relative, bytes);
+        RememberDisk();
+        return m_root / relative;
+    }
+    void RememberDisk() { m_before = FolderSnapshot(m_root.Path()); }
+    const fs::path& Root() const { return m_root.Path(); }
+
+private:
+    TempDir m_root;
+    LogCapture m_log;
+    std::map<std::string, long long> m_before;
+};
+
+TEST_F(SessionCatalogueTest, HeaderDecidesWhetherAFileIsASession)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool accepted;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"line feeds", SessionFileText("Work", "1700000000000", kBody), true, "Work"},
+        {"carriage return and line feed", SessionFileText("Work", "1700000000000", kBody, "\r\n"),
+         true, "Work"},
+        {"empty name", "[SessionManager v2]\nname=\n", true, ""},
+        {"name kept byte for byte", "[SessionManager v2]\nname= Reise\t\xc3\xbc=\xff \n", true,
+         " Reise\t\xc3\xbc=\xff "},
+        {"name line without a line feed", "[SessionManager v2]\nname=Last", true, "Last"},
+        {"broken body", SessionFileText("Broken", "x", "{\"windows\":[{"), true, "Broken"},
+        {"trailing blank on line 1", "[SessionManager v2] \nname=X\n", false, ""},
+        {"byte-order mark", "\xef\xbb\xbf[SessionManager v2]\nname=X\n", false, ""},
+        {"older format", "[SessionManager]\nname=X\ntimestamp=1\n", false, ""},
+        {"line 2 not name=", "[SessionManager v2]\nName=X\n", false, ""},
+        {"line 1 only", "[SessionManager v2]\n", false, ""},
+        {"empty file", "", false, ""},
+        {"one line longer than any header", std::string(3 << 20, 'x'), false, ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = Write("file" + std::to_string(++index), c.bytes);
+        std::string name = "unchanged";
+        EXPECT_EQ(ReadSessionName(file.string(), name), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(name, c.name);
+        }
+    }
+}
+
+TEST_F(SessionCatalogueTest, RejectsWhatIsNoRegularFile)
+{
+    fs::create_directory(Root() / "folder");
+    const fs::path fifo = Root() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Hold the other end open with a valid header waiting in it: opening and
+    // reading it would neither block nor fail, so only refusing it helps.
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string header = "[SessionManager v2]\nname=Pipe\n";
+    ASSERT_EQ(write(writer, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    RememberDisk();
+
+    std::string name;
+    EXPECT_FALSE(ReadSessionName((Root() / "missing").string(), name));
+    EXPECT_FALSE(ReadSessionName((Root() / "folder").string(), name));
+    EXPECT_FALSE(ReadSessionName(fifo.string(), name));
+    close(writer);
+}
+
+long long BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+TEST_F(SessionCatalogueTest, ReadsNoFurtherThanTheHeader)
+{
+    const fs::path file
+        = Write("big.session", SessionFileText("Big", "1", "[" + std::string(2 << 20, ' ') + "]"));
+    const long long before = BytesReadByThisProcess();
+    if (before < 0)
+        GTEST_SKIP() << "/proc/self/io is not readable";
+    std::string name;
+    EXPECT_TRUE(ReadSessionName(file.string(), name));
+    EXPECT_LT(BytesReadByThisProcess() - before, 256 * 1024);
+}
+
+TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolderInListingOrder)
+{
+    const std::map<std::string, std::string> sessions = {
+        {"work.session", "Work"},
+        {"windows.session", "Windows line ends"},
+        {"unnamed.session", ""},
+        {"twin-a.session", "Twin"},
+        {"twin-b.session", "Twin"},
+        {"broken.session", "Broken body"},
+    };
+    for (const auto& [fileName, name] : sessions)
+        Write("sessions/" + fileName,
+              SessionFileText(name, "1700000000000", fileName == "broken.session" ? "({" : kBody,
+                              fileName == "windows.session" ? "\r\n" : "\n"));
+    Write("sessions/notes.txt", "shopping list\n");
+    Write("sessions/old.session", "[SessionManager]\nname=Old\ntimestamp=1\n");
+    Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kBody));
+    Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kBody));
+    Write("sessions/corrupt.session/inner.session", SessionFileText("Inner", "1", kBody));
+
+    const fs::path folder = Root() / "sessions";
+    SessionCatalogue catalogue = StaleCatalogue();
+    EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
+    EXPECT_EQ(Entries(catalogue), InListingOrder(folder, Wide(folder), sessions));
+}
+
+TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
+{
+    Write("sessions/work.session", SessionFileText("Work", "1", kBody));
+    SessionCatalogue catalogue;
+    EXPECT_TRUE(ListSessionFiles(Wide(Root() / "sessions") + "/", catalogue));
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].path, Wide(Root() / "sessions") + "//work.session");
+}
+
+TEST_F(SessionCatalogueTest, FolderThatCannotBeOpenedLeavesTheCatalogueAlone)
+{
+    Write("plain-file", SessionFileText("Work", "1", kBody));
+    const wxString folders[] = {Wide(Root() / "missing"), Wide(Root() / "plain-file"), wxString()};
+    for (const wxString& folder : folders) {
+        SCOPED_TRACE(std::string(folder.utf8_str()));
+        SessionCatalogue catalogue = StaleCatalogue();
+        EXPECT_FALSE(ListSessionFiles(folder, catalogue));
+        EXPECT_EQ(Entries(catalogue), Entries(StaleCatalogue()));
+    }
+}
+
+TEST_F(SessionCatalogueTest, FolderWithoutSessionsEmptiesTheCatalogue)
+{
+    fs::create_directory(Root() / "empty");
+    Write("others/notes.txt", "shopping list\n");
+    Write("others/.hidden.session", SessionFileText("Hidden", "1", kBody));
+    RememberDisk();
+    for (const char* folder : {"empty", "others"}) {
+        SCOPED_TRACE(folder);
+        SessionCatalogue catalogue = StaleCatalogue();
+        EXPECT_FALSE(ListSessionFiles(Wide(Root() / folder), catalogue));
+        EXPECT_TRUE(catalogue.empty());
+    }
+}
+
+TEST_F(SessionCatalogueTest, ConvertsPathsAndNamesWithTheCLibraryEncoding)
+{
+    const ScopedLocale utf8("C.UTF-8");
+    if (!utf8.IsSet())
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    const std::map<std::string, std::string> sessions = {
+        {u8"Küche.session", u8"Küche 日本"},
+        {"plain.session", u8"Straße"},
+    };
+    for (const auto& [fileName, name] : sessions)
+        Write(u8"Sitzungen ü/" + fileName, SessionFileText(name, "1", kBody));
+
+    const fs::path folder = Root() / u8"Sitzungen ü";
+    SessionCatalogue catalogue;
+    EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
+    EXPECT_EQ(Entries(catalogue), InListingOrder(folder, Wide(folder), sessions));
+}
+
+TEST_F(SessionCatalogueTest, LeavesOutPathsTheEncodingCannotExpressAndBlanksSuchNames)
+{
+    const ScopedLocale ascii("C");
+    ASSERT_TRUE(ascii.IsSet());
+    Write(u8"sessions/Küche.session", SessionFileText("Kitchen", "1", kBody));
+    Write("sessions/street.session", SessionFileText(u8"Straße", "1", kBody));
+    Write("sessions/plain.session", SessionFileText("Plain", "1", kBody));
+
+    const fs::path folder = Root() / "sessions";
+    SessionCatalogue catalogue;
+    EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
+    const std::map<std::string, std::string> listed
+        = {{"street.session", ""}, {"plain.session", "Plain"}};
+    EXPECT_EQ(Entries(catalogue), InListingOrder(folder, Wide(folder), listed));
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "ui/MainDialogBase.h"
+
+#include <wx/intl.h>
+
+namespace
+{
+constexpr int kBorder = 5;
+const wxSize kPictureSize(32, 32);
+const wxSize kPathFieldMinSize(-1, 20);
+
+void AddSpacer(wxSizer* sizer)
+{
+    sizer->Add(0, 0, 1, wxEXPAND, kBorder);
+}
+
+wxStaticText* CreateLabel(wxWindow* parent, const wxString& text)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    label->Wrap(-1);
+    return label;
+}
+
+wxStaticBitmap* CreatePicture(wxWindow* parent)
+{
+    auto* picture = new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+                                       wxDefaultSize, 0);
+    picture->SetMinSize(kPictureSize);
+    return picture;
+}
+
+wxButton* CreateButton(wxWindow* parent, wxWindowID id, const wxString& label)
+{
+    return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0);
+}
+} // namespace
+
+MainDialogBase::MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
+                               const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style)
+{
+    SetSizeHints(wxSize(420, 270), wxDefaultSize);
+
+    auto* mainSizer = new wxBoxSizer(wxVERTICAL);
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    BuildLocationsPage();
+    BuildSessionsPage();
+    mainSizer->Add(m_notebook, 1, wxALL | wxEXPAND, kBorder);
+
+    m_staticLine = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
+    mainSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, kBorder);
+
+    m_stdButtonSizer = new wxStdDialogButtonSizer();
+    m_okButton = CreateButton(this, wxID_OK, wxEmptyString);
+    m_stdButtonSizer->AddButton(m_okButton);
+    m_cancelButton = CreateButton(this, wxID_CANCEL, wxEmptyString);
+    m_stdButtonSizer->AddButton(m_cancelButton);
+    m_helpButton = CreateButton(this, wxID_HELP, wxEmptyString);
+    m_stdButtonSizer->AddButton(m_helpButton);
+    m_stdButtonSizer->Realize();
+    mainSizer->Add(m_stdButtonSizer, 0, wxALIGN_RIGHT | wxBOTTOM | wxRIGHT, kBorder);
+
+    SetSizer(mainSizer);
+    Layout();
+    Centre(wxBOTH);
+
+    ConnectHandlers(true);
+}
+
+MainDialogBase::~MainDialogBase()
+{
+    ConnectHandlers(false);
+}
+
+void MainDialogBase::ConnectHandlers(bool connect)
+{
+    const auto wire = [this, connect](wxEvtHandler* source, const auto& eventType, auto handler) {
+        if (connect)
+            source->Bind(eventType, handler, this);
+        else
+            source->Unbind(eventType, handler, this);
+    };
+    wire(this, wxEVT_CLOSE_WINDOW, &MainDialogBase::OnClose);
+    wire(m_firefoxPathText, wxEVT_TEXT, &MainDialogBase::OnFirefoxPathChanged);
+    wire(m_firefoxBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseFirefox);
+    wire(m_chromePathText, wxEVT_TEXT, &MainDialogBase::OnChromePathChanged);
+    wire(m_chromeBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseChrome);
+    wire(m_sessionChecklist, wxEVT_LISTBOX, &MainDialogBase::OnSessionHighlighted);
+    wire(m_selectNoneButton, wxEVT_BUTTON, &MainDialogBase::OnSelectNone);
+    wire(m_selectAllButton, wxEVT_BUTTON, &MainDialogBase::OnSelectAll);
+    wire(m_viewUrlsButton, wxEVT_BUTTON, &MainDialogBase::OnViewUrls);
+    wire(m_cancelButton, wxEVT_BUTTON, &MainDialogBase::OnCancel);
+    wire(m_helpButton, wxEVT_BUTTON, &MainDialogBase::OnHelp);
+    wire(m_okButton, wxEVT_BUTTON, &MainDialogBase::OnOK);
+}
+
+void MainDialogBase::BuildLocationsPage()
+{
+    m_locationsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    AddSpacer(pageSizer);
+    pageSizer->Add(BuildStoreGrid(_("Firefox Session Manager Store:"), m_firefoxStoreLabel,
+                                  m_firefoxLogoBitmap, m_firefoxStatusBitmap, m_firefoxPathText,
+                                  m_firefoxBrowseButton),
+                   1, wxEXPAND, kBorder);
+    AddSpacer(pageSizer);
+    pageSizer->Add(BuildStoreGrid(_("Chrome Session Buddy Store:"), m_chromeStoreLabel,
+                                  m_chromeLogoBitmap, m_chromeStatusBitmap, m_chromePathText,
+                                  m_chromeBrowseButton),
+                   1, wxEXPAND, kBorder);
+    AddSpacer(pageSizer);
+
+    m_locationsPanel->SetSizer(pageSizer);
+    m_locationsPanel->Layout();
+    pageSizer->Fit(m_locationsPanel);
+    m_notebook->AddPage(m_locationsPanel, _("Locations"), true);
+}
+
+wxFlexGridSizer* MainDialogBase::BuildStoreGrid(const wxString& label, wxStaticText*& storeLabel,
+                                                wxStaticBitmap*& logoBitmap, wxStaticBitmap*& statusBitmap,
+                                                wxTextCtrl*& pathText, wxButton*& browseButton)
+{
+    auto* grid = new wxFlexGridSizer(2, 4, 0, 0);
+    grid->AddGrowableCol(2, 0);
+    grid->SetFlexibleDirection(wxBOTH);
+    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    AddSpacer(grid);
+    AddSpacer(grid);
+    storeLabel = CreateLabel(m_locationsPanel, label);
+    grid->Add(storeLabel, 0, wxALL, kBorder);
+    AddSpacer(grid);
+
+    logoBitmap = CreatePicture(m_locationsPanel);
+    grid->Add(logoBitmap, 0, wxALL, kBorder);
+    statusBitmap = CreatePicture(m_locationsPanel);
+    grid->Add(statusBitmap, 0, wxALL, kBorder);
+    auto* pathSizer = new wxBoxSizer(wxVERTICAL);
+    pathText = new wxTextCtrl(m_locationsPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                              wxDefaultSize, 0);
+    pathText->SetMinSize(kPathFieldMinSize);
+    pathSizer->Add(pathText, 0, wxALL | wxEXPAND, kBorder);
+    grid->Add(pathSizer, 1, wxEXPAND, kBorder);
+    browseButton = CreateButton(m_locationsPanel, wxID_ANY, _("Browse..."));
+    grid->Add(browseButton, 0, wxALL, kBorder);
+    return grid;
+}
+
+void MainDialogBase::BuildSessionsPage()
+{
+    m_sessionsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    m_sessionChecklist = new wxCheckListBox(m_sessionsPanel, wxID_ANY, wxDefaultPosition,
+                                            wxDefaultSize, 0, nullptr, 0);
+    pageSizer->Add(m_sessionChecklist, 1, wxALL | wxEXPAND, kBorder);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    m_selectNoneButton = CreateButton(m_sessionsPanel, wxID_ANY, _("Select None"));
+    buttonRow->Add(m_selectNoneButton, 0, wxALL, kBorder);
+    m_selectAllButton = CreateButton(m_sessionsPanel, wxID_ANY, _("Select All"));
+    buttonRow->Add(m_selectAllButton, 0, wxALL, kBorder);
+    m_viewUrlsButton = CreateButton(m_sessionsPanel, wxID_ANY, _("View URLs for Highlighted"));
+    buttonRow->Add(m_viewUrlsButton, 0, wxALL, kBorder);
+    pageSizer->Add(buttonRow, 0, 0, kBorder);
+
+    m_sessionsPanel->SetSizer(pageSizer);
+    m_sessionsPanel->Layout();
+    pageSizer->Fit(m_sessionsPanel);
+    m_notebook->AddPage(m_sessionsPanel, _("Sessions"), false);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/dialog.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+// The main window's layout: a notebook with the pages "Locations" and
+// "Sessions" above the OK, Cancel and Help row. Every control event goes to a
+// virtual handler that here only lets the event go on; MainDialog gives them
+// their behaviour.
+class MainDialogBase : public wxDialog
+{
+public:
+    MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
+                   const wxPoint& pos, const wxSize& size, long style);
+    ~MainDialogBase() override;
+
+protected:
+    wxNotebook* m_notebook;
+    wxPanel* m_locationsPanel;
+    wxStaticText* m_firefoxStoreLabel;
+    wxStaticBitmap* m_firefoxLogoBitmap;
+    wxStaticBitmap* m_firefoxStatusBitmap;
+    wxTextCtrl* m_firefoxPathText;
+    wxButton* m_firefoxBrowseButton;
+    wxStaticText* m_chromeStoreLabel;
+    wxStaticBitmap* m_chromeLogoBitmap;
+    wxStaticBitmap* m_chromeStatusBitmap;
+    wxTextCtrl* m_chromePathText;
+    wxButton* m_chromeBrowseButton;
+    wxPanel* m_sessionsPanel;
+    wxCheckListBox* m_sessionChecklist;
+    wxButton* m_selectNoneButton;
+    wxButton* m_selectAllButton;
+    wxButton* m_viewUrlsButton;
+    wxStaticLine* m_staticLine;
+    wxStdDialogButtonSizer* m_stdButtonSizer;
+    wxButton* m_okButton;
+    wxButton* m_cancelButton;
+    wxButton* m_helpButton;
+
+    virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
+    virtual void OnFirefoxPathChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnBrowseFirefox(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnChromePathChanged(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnBrowseChrome(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSessionHighlighted(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSelectNone(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnViewUrls(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnHelp(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
+
+private:
+    // Connects the twelve handlers, or disconnects them, in the same order.
+    void ConnectHandlers(bool connect);
+    void BuildLocationsPage();
+    void BuildSessionsPage();
+    // One store's block of the Locations page: its label above its path
+    // field, its logo and status pictures to the left, Browse... to the right.
+    wxFlexGridSizer* BuildStoreGrid(const wxString& label, wxStaticText*& storeLabel,
+                                    wxStaticBitmap*& logoBitmap, wxStaticBitmap*& statusBitmap,
+                                    wxTextCtrl*& pathText, wxButton*& browseButton);
+};

@@ -1,0 +1,27 @@
+#include "ui/TextOutputDialog.h"
+
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+TextOutputDialog::TextOutputDialog(wxWindow* parent)
+    : TextOutputDialogBase(parent, wxID_ANY, _("URL List"), wxDefaultPosition, wxSize(420, 460),
+                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+}
+
+void TextOutputDialog::SetText(const wxString& text)
+{
+    m_urlTextCtrl->SetValue(text);
+}
+
+void TextOutputDialog::OnTextUrl(wxTextUrlEvent& event)
+{
+    // The control reports every mouse event over an address; only a press
+    // of the left button opens it.
+    if (event.GetMouseEvent().GetEventType() != wxEVT_LEFT_DOWN)
+        return;
+    const long start = event.GetURLStart();
+    const long end = event.GetURLEnd();
+    const wxString url = m_urlTextCtrl->GetValue().Mid(start, end - start);
+    wxLaunchDefaultBrowser(url, 0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/TextOutputDialogBase.h"
+
+// The modeless "URL List" window: shows the text it is given and opens an
+// address in the default browser when the user clicks it.
+class TextOutputDialog : public TextOutputDialogBase
+{
+public:
+    explicit TextOutputDialog(wxWindow* parent);
+
+    // Replaces the whole text; lines are separated by line feeds.
+    void SetText(const wxString& text);
+
+protected:
+    void OnTextUrl(wxTextUrlEvent& event) override;
+};

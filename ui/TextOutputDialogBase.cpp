@@ -1,0 +1,32 @@
+#include "ui/TextOutputDialogBase.h"
+
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+TextOutputDialogBase::TextOutputDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
+                                           const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style)
+{
+    SetSizeHints(wxSize(250, -1), wxDefaultSize);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_urlListLabel = new wxStaticText(this, wxID_ANY, _("List of URLs open in currently selected session."),
+                                      wxDefaultPosition, wxDefaultSize, 0);
+    m_urlListLabel->Wrap(-1);
+    sizer->Add(m_urlListLabel, 0, wxALL, 5);
+
+    m_urlTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL | wxHSCROLL);
+    sizer->Add(m_urlTextCtrl, 1, wxALL | wxEXPAND, 5);
+
+    SetSizer(sizer);
+    Layout();
+    Centre(wxBOTH);
+
+    m_urlTextCtrl->Bind(wxEVT_TEXT_URL, &TextOutputDialogBase::OnTextUrl, this);
+}
+
+TextOutputDialogBase::~TextOutputDialogBase()
+{
+    m_urlTextCtrl->Unbind(wxEVT_TEXT_URL, &TextOutputDialogBase::OnTextUrl, this);
+}
