@@ -2,9 +2,10 @@
 // of exhausting the stack, in the parser and in the tree's destruction.
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <sstream>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ struct NestingCase
     const char* what;
     std::string body;
 };
+
+// Names the case in test listings.
+void PrintTo(const NestingCase& nesting, std::ostream* out)
+{
+    *out << nesting.what;
+}
 
 class DeepNestingTest : public testing::TestWithParam<NestingCase>
 {

@@ -1,5 +1,7 @@
 // Another process (the sqlite3 shell) holds a write transaction on the
 // Session Buddy database in the middle of an import run.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "FaultSupport.h"
@@ -14,6 +16,12 @@ struct LockCase
     const char* what;
     const char* begin;
 };
+
+// Names the case in test listings.
+void PrintTo(const LockCase& lock, std::ostream* out)
+{
+    *out << lock.what;
+}
 
 class LockedDatabaseTest : public testing::TestWithParam<LockCase>
 {

@@ -1,6 +1,7 @@
 // The database cannot be written when OK is pressed: read-only by its
 // permissions, or gone since the probe found it. The insert fails and
 // nothing is created or changed.
+#include <ostream>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ struct PermissionCase
     fs::perms database;
     fs::perms folder;
 };
+
+// Names the case in test listings.
+void PrintTo(const PermissionCase& permissions, std::ostream* out)
+{
+    *out << permissions.what;
+}
 
 class ReadOnlyDatabaseTest : public UnwritableDatabaseTest,
                              public testing::WithParamInterface<PermissionCase>

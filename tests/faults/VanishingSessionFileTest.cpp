@@ -1,6 +1,7 @@
 // A session file changes between the listing and the import: that session
 // fails, the others go in.
 #include <map>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,12 @@ struct Sabotage
     const char* what;
     void (*apply)(const fs::path& file);
 };
+
+// Names the case in test listings.
+void PrintTo(const Sabotage& sabotage, std::ostream* out)
+{
+    *out << sabotage.what;
+}
 
 void KeepBytes(const fs::path& file, std::size_t count)
 {
