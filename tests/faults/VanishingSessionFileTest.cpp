@@ -1,5 +1,7 @@
 // A session file changes between the listing and the import: that session
 // fails, the others go in.
+#include <sys/stat.h>
+
 #include <map>
 #include <ostream>
 
@@ -39,6 +41,11 @@ const Sabotage kSabotages[] = {
     {"ReplacedByAFolder", [](const fs::path& file) {
          fs::remove(file);
          fs::create_directory(file);
+     }},
+    // Opening a pipe nobody writes to would wait forever.
+    {"ReplacedByAPipe", [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
      }},
 };
 
