@@ -168,16 +168,19 @@ bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& windo
 bool ReadSessionFile(const std::string& path, SessionFile& file)
 {
     file.timestamp = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open() || !ReadSessionHeader(in, file.name))
-        return false;
-    std::string line;
-    if (!ReadHeaderLine(in, line) || line.compare(0, sizeof kTimestampPrefix - 1, kTimestampPrefix) != 0)
-        return false;
-    file.timestamp = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
-    if (!ReadHeaderLine(in, line)) // the settings line, not used
-        return false;
+    std::ifstream in;
+    // Read errors surface as std::ios_base::failure (a std::runtime_error), in
+    // the header lines as in the body; either way the file was not read.
     try {
+        if (!OpenSessionFile(path, in) || !ReadSessionHeader(in, file.name))
+            return false;
+        std::string line;
+        if (!ReadHeaderLine(in, line)
+            || line.compare(0, sizeof kTimestampPrefix - 1, kTimestampPrefix) != 0)
+            return false;
+        file.timestamp = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
+        if (!ReadHeaderLine(in, line)) // the settings line, not used
+            return false;
         ParseSessionBody(in, file.root);
     } catch (const std::runtime_error&) {
         return false;

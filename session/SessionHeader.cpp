@@ -1,11 +1,22 @@
 #include "session/SessionHeader.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char kFirstLine[] = "[SessionManager v2]";
 constexpr char kNamePrefix[] = "name=";
 
 } // namespace
+
+bool OpenSessionFile(const std::string& path, std::ifstream& file)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)
+        return false;
+    file.open(path, std::ios::binary);
+    return file.is_open();
+}
 
 bool ReadHeaderLine(std::istream& in, std::string& line)
 {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <string>
 
 // The Session Manager header lines, shared by the session reader and the
 // session catalogue so that both judge a file alike.
+
+// Opens the file at path (8-bit, as the C library takes it) for reading in
+// binary mode, but only a regular file: a folder opens and fails only when
+// read, and a pipe or device could block or never end.
+bool OpenSessionFile(const std::string& path, std::ifstream& file);
 
 // Reads one line from a stream opened in binary mode, up to and consuming the
 // line feed, without it; a carriage return right before the line feed is

@@ -1,8 +1,7 @@
 #include "stores/SessionCatalogue.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
+#include <stdexcept>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -38,11 +37,11 @@ bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
 
 bool ReadSessionName(const std::string& path, std::string& name)
 {
-    // Only regular files: opening a FIFO or a device could block or never end.
-    // stat takes the 8-bit path as the C library's file functions do.
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)
+    std::ifstream file;
+    try {
+        return OpenSessionFile(path, file) && ReadSessionHeader(file, name);
+    } catch (const std::runtime_error&) {
+        // A read error (the file replaced meanwhile, a failing disk) is no header.
         return false;
-    std::ifstream file(path, std::ios::binary);
-    return file.is_open() && ReadSessionHeader(file, name);
+    }
 }

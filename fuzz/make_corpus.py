@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets: small valid and damaged session
+bodies and files. Run it again after changing a seed; it rewrites only the
+seeds it knows, so regression inputs added by hand stay.
+
+Usage: fuzz/make_corpus.py
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINDOW = 32768
+
+
+def tab(url, title=None, index=1, image=None, extra_entries=0):
+    entries = ['{"url":"%s"%s}' % (url, ',"title":"%s"' % title if title is not None else "")]
+    entries = ['{"url":"about:blank","title":"earlier","ID":7}'] * extra_entries + entries
+    attributes = '{"image":"%s"}' % image if image is not None else "{}"
+    return '{"entries":[%s],"index":%d,"attributes":%s,"hidden":false}' % (
+        ",".join(entries), index + extra_entries, attributes)
+
+
+def window(tabs, x="4", y="0", width="1024", height="768"):
+    return ('{"tabs":[%s],"selected":1,"_closedTabs":[],"width":%s,"height":%s,'
+            '"screenX":%s,"screenY":%s,"sizemode":"normal"}' % (",".join(tabs), width, height, x, y))
+
+
+def body(windows, wrap=True):
+    text = '{"windows":[%s],"selectedWindow":1,"_closedWindows":[],"session":{"state":"stop"}}' % (
+        ",".join(windows))
+    return "(" + text + ")" if wrap else text
+
+
+def session_file(text, name="Seed session", timestamp="1338700000123", line_end="\n"):
+    return line_end.join(["[SessionManager v2]", "name=" + name, "timestamp=" + timestamp,
+                          "autosave=false\tcount=1/2\tscreensize=1920x1080", text]) + line_end
+
+
+def nested(depth, arrays=False):
+    """depth objects inside each other, or depth arrays of objects."""
+    if arrays:
+        return '{"a":[' * depth + '{"b":1}' + "]}" * depth
+    return '{"a":' * depth + "1" + "}" * depth
+
+
+ONE_WINDOW = body([window([tab("http://example.com/", "Example", image="http://example.com/favicon.ico"),
+                           tab("about:blank")])])
+TWO_WINDOWS = body([window([tab("http://a.example/", "A"), tab("http://b.example/", "B", extra_entries=2)]),
+                    window([tab("http://c.example/", "C")], x="-8", y="-8", width="800", height="600")])
+
+
+def big_body():
+    """A body longer than the window, with a string across its refill point."""
+    padding = "p" * (WINDOW // 2 - 200)
+    long_title = "t" * (WINDOW + 5000)
+    return body([window([tab("http://example.com/%d" % i, "Tab %d %s" % (i, padding)) for i in range(3)]
+                        + [tab("http://long.example/", long_title),
+                           tab("http://quote.example/", 'q\\"' * 9000 + "end")])])
+
+
+BODIES = {
+    "minimal": '{"a":"x"}',
+    "wrapped": '({"a":"x"})\n',
+    "scalars": '{"a":1,"b":true,"c":null,"d": 1,"e":-2.5e3,"f":x y z}',
+    "containers": '{"e":[],"o":{},"w":[{"x":1},{"x":2},{}],"n":[3,4],"z":[007]}',
+    "escapes": '{"q":"say \\"hi\\"","b":"a\\\\b","u":"a\\/b\\u00e9","odd":"x\\\\"y","nl":"a\\nb"}',
+    "line-ends": '{"a":1,\n"b":2,\r\n"c":{"d":3}\r\n}\n',
+    "session-one-window": ONE_WINDOW,
+    "session-two-windows": TWO_WINDOWS,
+    "session-big": big_body(),
+    "nesting-deep-ok": nested(900),
+    "nesting-too-deep": nested(1200),
+    "nesting-arrays": nested(400, arrays=True),
+    "damaged-empty-object": "{}",
+    "damaged-empty": "",
+    "damaged-space-before-colon": '{"a" :1}',
+    "damaged-unquoted-key": '{a:1}',
+    "damaged-negative-array": '{"n":[-5]}',
+    "damaged-string-array": '{"s":["a"]}',
+    "damaged-open-number-array": '{"n":[5,6',
+    "damaged-open-string": '{"a":"never closed',
+    "damaged-after-root": '{"a":{}}}]"b":1',
+    "damaged-truncated": ONE_WINDOW[: len(ONE_WINDOW) // 2],
+    "damaged-zero-byte": '{"a":"x\0y","b":1}',
+}
+
+FILES = {
+    "one-window": session_file(ONE_WINDOW),
+    "two-windows": session_file(TWO_WINDOWS),
+    "crlf": session_file(TWO_WINDOWS.replace("],", "],\r\n"), line_end="\r\n"),
+    "unwrapped": session_file(body([window([tab("http://x.example/", "X")])], wrap=False)),
+    "no-windows": session_file(body([])),
+    "window-without-tabs": session_file(body([window([]), window([tab("http://x.example/")])])),
+    "tab-without-index": session_file(body([window([tab("http://x.example/").replace('"index":1,', "")])])),
+    "index-zero": session_file(body([window([tab("http://x.example/", index=0)])])),
+    "index-past-entries": session_file(body([window([tab("http://x.example/", index=5)])])),
+    "no-attributes": session_file(body([window([tab("http://x.example/").replace(',"attributes":{}', "")])])),
+    "attributes-array": session_file(body([window([tab("http://x.example/").replace(
+        '"attributes":{}', '"attributes":[{"image":"i"}]')])])),
+    "width-object": session_file(body([window([tab("http://x.example/")], width='{"w":1}')])),
+    "timestamp-garbage": session_file(ONE_WINDOW, timestamp="12ab"),
+    "timestamp-negative": session_file(ONE_WINDOW, timestamp="-1500"),
+    "timestamp-huge": session_file(ONE_WINDOW, timestamp="99999999999999999999999"),
+    "name-binary": session_file(ONE_WINDOW, name="'); DROP TABLE SavedSessions; -- \x01\xff\xc3("),
+    "big": session_file(big_body()),
+    "deep": session_file(nested(2000)),
+    "header-bom": "\xef\xbb\xbf" + session_file(ONE_WINDOW),
+    "header-trailing-space": session_file(ONE_WINDOW).replace("v2]", "v2] ", 1),
+    "header-only": "\n".join(["[SessionManager v2]", "name=x", "timestamp=1", "autosave=false"]) + "\n",
+    "body-on-settings-line": "\n".join(["[SessionManager v2]", "name=x", "timestamp=1", ONE_WINDOW]),
+    "damaged-body": session_file(TWO_WINDOWS[:-40]),
+}
+
+WRITER_FILES = {
+    "title-quotes": session_file(body([window([tab("http://x.example/", 'Say \\"hi\\" \\"\\"')])])),
+    "title-escapes": session_file(body([window([tab("http://x.example/", "a\\\\b \\n \\u00e9\\u20ac \\/")])])),
+    "title-bad-escapes": session_file(body([window([tab("http://x.example/", "a\\x b\\u12 c\\")])])),
+    "title-quirk-quote": session_file(body([window([tab("http://x.example/", "odd\\\\\\\"end")])])),
+    "title-control-bytes": session_file(body([window([tab("http://x.example/", "tab\there\x01\x1f")])])),
+    "title-high-bytes": session_file(body([window([tab("http://x.example/", "caf\xc3\xa9 \xff\xfe \xc3(")])])),
+    "url-quote": session_file(body([window([tab('http://x.example/?q=\\"a\\"', "T")])])),
+    "url-escapes": session_file(body([window([tab("http:\\/\\/x.example\\/\\u00e9", "T",
+                                                  image="data:image\\/png;base64,AA==")])])),
+    "favicon-backslash": session_file(body([window([tab("http://x.example/", "T", image="c:\\\\icons\\\\x.ico")])])),
+    "geometry-text": session_file(body([window([tab("http://x.example/")], x='"4"', width="1e3")])),
+}
+
+
+def write(folder, seeds):
+    path = os.path.join(HERE, "corpus", folder)
+    os.makedirs(path, exist_ok=True)
+    for name, text in seeds.items():
+        with open(os.path.join(path, name), "wb") as out:
+            out.write(text.encode("latin-1"))
+
+
+write("parse_body", BODIES)
+write("read_session", FILES)
+write("windows_json", WRITER_FILES)

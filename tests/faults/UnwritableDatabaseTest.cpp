@@ -1,0 +1,112 @@
+// The database cannot be written when OK is pressed: read-only by its
+// permissions, or gone since the probe found it. The insert fails and
+// nothing is created or changed.
+#include <ostream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "FaultSupport.h"
+#include "TestSupport.h"
+#include "export/SessionImport.h"
+#include "stores/DatabaseProbe.h"
+
+namespace fs = std::filesystem;
+
+namespace vandrel::test {
+namespace {
+
+std::vector<fs::path> Listing(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    return names;
+}
+
+// A Session Buddy database folder and a session file to import into it.
+class UnwritableDatabaseTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateSessionBuddyDatabase(m_database);
+        WriteSessionFile(m_session, MakeSession("Kept out", {{"a"}}));
+        ASSERT_TRUE(HasSavedSessionsTable(m_database.string()));
+        m_before = ReadFile(m_database);
+    }
+
+    bool Import() const { return ImportSessionFile(WxPath(m_session), m_database.string()); }
+
+    TempDir m_dir;
+    const fs::path m_folder = m_dir / "databases";
+    const fs::path m_database = m_folder / "1";
+    const fs::path m_session = m_dir / "sessions" / "kept-out.session";
+    std::string m_before;
+};
+
+struct PermissionCase
+{
+    const char* what;
+    fs::perms database;
+    fs::perms folder;
+};
+
+// Names the case in test listings.
+void PrintTo(const PermissionCase& permissions, std::ostream* out)
+{
+    *out << permissions.what;
+}
+
+class ReadOnlyDatabaseTest : public UnwritableDatabaseTest,
+                             public testing::WithParamInterface<PermissionCase>
+{
+};
+
+TEST_P(ReadOnlyDatabaseTest, InsertFailsAndTheDatabaseStaysAsItWas)
+{
+    // Root ignores file permissions: the import then runs in a child process
+    // as an unprivileged account that owns the database and its folder.
+    if (const auto account = UnprivilegedAccount()) {
+        fs::permissions(m_dir.Path(), fs::perms::others_exec, fs::perm_options::add);
+        ASSERT_EQ(chown(m_folder.c_str(), account->uid, account->gid), 0);
+        ASSERT_EQ(chown(m_database.c_str(), account->uid, account->gid), 0);
+    }
+    fs::permissions(m_database, GetParam().database);
+    fs::permissions(m_folder, GetParam().folder);
+
+    const std::optional<bool> imported = RunInChildProcess([this] { return Import(); });
+    if (!imported)
+        GTEST_SKIP() << "running as root and cannot switch to an unprivileged account, "
+                        "so file permissions cannot be put to the test";
+
+    EXPECT_FALSE(*imported);
+    EXPECT_EQ(ReadFile(m_database), m_before);
+    EXPECT_EQ(Listing(m_folder), std::vector<fs::path>{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReadOnlyDatabaseTest,
+    testing::Values(PermissionCase{"ReadOnlyFile", fs::perms(0444), fs::perms(0755)},
+                    // The file may be written but no journal can be made beside it.
+                    PermissionCase{"ReadOnlyFolder", fs::perms(0644), fs::perms(0555)}),
+    [](const testing::TestParamInfo<PermissionCase>& info) { return info.param.what; });
+
+TEST_F(UnwritableDatabaseTest, FolderRemovedAfterTheProbeIsNotCreatedAgain)
+{
+    fs::remove_all(m_folder);
+
+    EXPECT_FALSE(Import());
+    EXPECT_FALSE(fs::exists(m_folder));
+}
+
+TEST_F(UnwritableDatabaseTest, DatabaseRemovedAfterTheProbeIsNotCreatedAgain)
+{
+    fs::remove(m_database);
+
+    EXPECT_FALSE(Import());
+    EXPECT_TRUE(Listing(m_folder).empty());
+}
+
+} // namespace
+} // namespace vandrel::test
