@@ -1,8 +1,10 @@
 #include "ui/GrowToBestSize.h"
 
-void GrowToBestSizeWhenShown(wxTopLevelWindow& window)
+#include <utility>
+
+void GrowToBestSizeWhenShown(wxTopLevelWindow& window, std::function<void()> afterGrowing)
 {
-    window.Bind(wxEVT_SHOW, [&window](wxShowEvent& event) {
+    window.Bind(wxEVT_SHOW, [&window, afterGrowing = std::move(afterGrowing)](wxShowEvent& event) {
         event.Skip();
         wxSize fitting = window.GetSize();
         fitting.IncTo(window.GetBestSize());
@@ -10,6 +12,8 @@ void GrowToBestSizeWhenShown(wxTopLevelWindow& window)
         {
             window.SetSize(fitting);
             window.Centre(wxBOTH);
+            if (afterGrowing)
+                afterGrowing();
         }
     });
 }

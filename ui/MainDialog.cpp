@@ -49,7 +49,10 @@ MainDialog::MainDialog(wxWindow* parent)
     m_okButton->Disable();
     m_urlDialog.Move(m_urlDialog.GetPosition() + wxPoint(kUrlDialogOffset, 0));
     m_databasePath = "1";
-    GrowToBestSizeWhenShown(*this);
+    // The URL list keeps opening just right of the dialog when that grows.
+    GrowToBestSizeWhenShown(*this, [this] {
+        m_urlDialog.Move(GetPosition().x + GetSize().x, m_urlDialog.GetPosition().y);
+    });
     m_sessionChecklist->Bind(wxEVT_KEY_DOWN, &MainDialog::OnSessionListKey, this);
     // Bound after the layout class's handlers, so these run first.
     m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);

@@ -89,7 +89,7 @@ TEST_F(MainDialogScreenTest, EscapeClosesTheUrlListAsItsCloseBoxDoes)
 
 // On the screen no button is narrower than its label needs: the dialog
 // opens at its best size where that is larger than 420x460, centred, and a
-// long session name does not widen it.
+// long session name does not widen it. The URL list opens just right of it.
 TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
 {
     WriteSessions(m_sessions, 1);
@@ -111,6 +111,10 @@ TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
     const wxPoint centred = screen.GetPosition() + (screen.GetSize() - dialog.GetSize()) / 2;
     EXPECT_NEAR(dialog.GetPosition().x, centred.x, 1);
     EXPECT_NEAR(dialog.GetPosition().y, centred.y, 1);
+
+    Click(dialog.m_viewUrlsButton);
+    ASSERT_TRUE(WaitFor([&] { return m_screen.IsWindowShown("URL List"); }));
+    EXPECT_EQ(UrlWindow(dialog)->GetScreenRect().GetLeft(), dialog.GetScreenRect().GetRight() + 1);
 }
 
 // All of a large folder is listed, every row checked, and the list on the
