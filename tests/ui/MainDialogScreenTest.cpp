@@ -134,9 +134,12 @@ TEST_F(MainDialogScreenTest, ListsAndChecksTwoThousandSessions)
     dialog.m_notebook->SetSelection(1);
     ShowOnScreen(&dialog);
     EXPECT_GE(dialog.m_sessionChecklist->GetCountPerPage(), 5);
-    EXPECT_EQ(dialog.m_sessionChecklist->HitTest(ScreenPointOfRow(dialog.m_sessionChecklist, 0)
-                                                 - dialog.m_sessionChecklist->GetScreenPosition()),
-              0);
+    // The first row's text is drawn.
+    const wxPoint firstRow = ScreenPointOfRow(dialog.m_sessionChecklist, 0);
+    const int left = dialog.m_sessionChecklist->GetScreenPosition().x;
+    EXPECT_TRUE(WaitFor([&] {
+        return DarkRowsCentre(m_screen.Grab(wxRect(left + 30, firstRow.y - 8, firstRow.x - left, 16))) >= 0;
+    }));
 }
 
 // The fields show only the end of a long path; the tooltip holds all of it,
