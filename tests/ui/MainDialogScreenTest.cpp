@@ -23,12 +23,12 @@ protected:
         dialog.m_firefoxPathText->SetValue(wxString::FromUTF8(m_sessions.string()));
     }
 
-    // The picture of a row's check box as the screen shows it.
+    // The picture of a row's check box, at the row's left end, as the
+    // screen shows it.
     wxImage CheckBoxPicture(int row)
     {
         const wxPoint rowPoint = ScreenPointOfRow(dialog.m_sessionChecklist, row);
-        const int left = dialog.m_sessionChecklist->GetScreenPosition().x;
-        return m_screen.Grab(wxRect(left, rowPoint.y - 8, rowPoint.x - left - 40, 16));
+        return m_screen.Grab(wxRect(dialog.m_sessionChecklist->GetScreenPosition().x, rowPoint.y - 8, 30, 16));
     }
 
     TempDir m_temp;
