@@ -6,6 +6,7 @@
 
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
+#include "ui/GrowToBestSize.h"
 #include "ui/MakerWebPage.h"
 
 AboutDialog::AboutDialog(wxWindow* parent)
@@ -15,22 +16,7 @@ AboutDialog::AboutDialog(wxWindow* parent)
     m_logoBitmap->SetBitmap(BitmapFromPng(LogoBannerPng, LogoBannerPngSize));
     m_emblemBitmap->SetBitmap(BitmapFromPng(EmblemPng, EmblemPngSize));
     m_logoBitmap->SetCursor(wxCursor(wxCURSOR_HAND));
-    Bind(wxEVT_SHOW, &AboutDialog::OnShow, this);
-}
-
-void AboutDialog::OnShow(wxShowEvent& event)
-{
-    event.Skip();
-    // The fixed size suits the small fonts of Windows. Where the fonts are
-    // larger the texts would be cut off, so grow to fit them; GTK measures
-    // the bold and larger texts only once the window is on the screen.
-    wxSize fitting = GetSize();
-    fitting.IncTo(GetBestSize());
-    if (event.IsShown() && fitting != GetSize())
-    {
-        SetSize(fitting);
-        Centre(wxBOTH);
-    }
+    GrowToBestSizeWhenShown(*this);
 }
 
 void AboutDialog::OnLogoClick(wxMouseEvent&)

@@ -11,7 +11,4 @@ public:
 
 protected:
     void OnLogoClick(wxMouseEvent& event) override;
-
-private:
-    void OnShow(wxShowEvent& event);
 };

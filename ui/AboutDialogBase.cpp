@@ -49,7 +49,8 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* headingRow = new wxBoxSizer(wxHORIZONTAL);
 
-    m_logoBitmap = CreatePicture(this);
+    m_logoBitmap = new wxGenericStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+                                             wxDefaultSize, 0);
     // A horizontal sizer places its items from the left; a right alignment
     // has no effect there (and wxWidgets 3.2 asserts on it), so none is asked.
     headingRow->Add(m_logoBitmap, 0, wxALL, kWideBorder);

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/generic/statbmpg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
@@ -10,7 +11,8 @@
 // The About window's layout: the maker's logo, the product name and emblem
 // above a description, the version and three usage steps, and an OK button.
 // A left click on the logo goes to OnLogoClick, which here only lets the
-// event go on.
+// event go on. The logo is a window of its own (on GTK a wxStaticBitmap has
+// none), so that its pointer and its clicks stay its own.
 class AboutDialogBase : public wxDialog
 {
 public:
@@ -19,7 +21,7 @@ public:
     ~AboutDialogBase() override;
 
 protected:
-    wxStaticBitmap* m_logoBitmap;
+    wxGenericStaticBitmap* m_logoBitmap;
     wxStaticText* m_titleText;
     wxStaticBitmap* m_emblemBitmap;
     wxStaticLine* m_headerLine;

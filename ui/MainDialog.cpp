@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -13,6 +14,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
+#include "ui/GrowToBestSize.h"
 
 namespace
 {
@@ -47,6 +49,14 @@ MainDialog::MainDialog(wxWindow* parent)
     m_okButton->Disable();
     m_urlDialog.Move(m_urlDialog.GetPosition() + wxPoint(kUrlDialogOffset, 0));
     m_databasePath = "1";
+    // The URL list keeps opening just right of the dialog when that grows.
+    GrowToBestSizeWhenShown(*this, [this] {
+        m_urlDialog.Move(GetPosition().x + GetSize().x, m_urlDialog.GetPosition().y);
+    });
+    m_sessionChecklist->Bind(wxEVT_KEY_DOWN, &MainDialog::OnSessionListKey, this);
+    // Bound after the layout class's handlers, so these run first.
+    m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
+    m_chromePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
 
     // The session list is built first, while no database is known, so that
     // OK is enabled only by the probe that follows.
@@ -62,10 +72,12 @@ void MainDialog::RefreshSessionList()
     if (ListSessionFiles(m_firefoxPathText->GetValue(), m_sessionFiles))
     {
         ShowStoreStatus(m_firefoxStatusBitmap, true);
-        m_sessionChecklist->Clear();
         m_sessionsPanel->Enable();
+        wxArrayString names;
+        names.reserve(m_sessionFiles.size());
         for (const SessionCatalogueEntry& entry : m_sessionFiles)
-            m_sessionChecklist->Append(entry.displayName);
+            names.push_back(entry.displayName);
+        m_sessionChecklist->Set(names);
         CheckAllRows(true);
         m_sessionsFound = true;
         if (m_databaseFound)
@@ -111,6 +123,24 @@ void MainDialog::CheckAllRows(bool checked)
 {
     for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
         m_sessionChecklist->Check(row, checked);
+}
+
+void MainDialog::OnSessionListKey(wxKeyEvent& event)
+{
+    const int row = m_sessionChecklist->GetSelection();
+    if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() || row == wxNOT_FOUND)
+    {
+        event.Skip();
+        return;
+    }
+    m_sessionChecklist->Check(static_cast<unsigned int>(row), !m_sessionChecklist->IsChecked(row));
+}
+
+void MainDialog::OnPathTextChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    auto* field = static_cast<wxTextCtrl*>(event.GetEventObject());
+    field->SetToolTip(field->GetValue());
 }
 
 void MainDialog::OnClose(wxCloseEvent&)

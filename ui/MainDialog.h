@@ -32,6 +32,12 @@ protected:
     void OnOK(wxCommandEvent& event) override;
 
 private:
+    // Space toggles the highlighted row's check box, which wxGTK's check list
+    // does not do by itself.
+    void OnSessionListKey(wxKeyEvent& event);
+    // A path field shows only the end of a long path: its tooltip holds the
+    // whole text. Lets the event go on to the field's change handler.
+    void OnPathTextChanged(wxCommandEvent& event);
     // Rescans the Session Manager folder in its field and rebuilds the list.
     void RefreshSessionList();
     // The disabled Sessions page with its single placeholder row.

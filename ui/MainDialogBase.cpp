@@ -1,12 +1,18 @@
 #include "ui/MainDialogBase.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 
 namespace
 {
 constexpr int kBorder = 5;
 const wxSize kPictureSize(32, 32);
-const wxSize kPathFieldMinSize(-1, 20);
+constexpr int kPathFieldMinHeight = 20;
+// The check list's best size measures the text of every row (a third of a
+// second for 2,000 sessions on GTK) and would follow the longest name; the
+// list takes the room its page gives it anyway.
+const wxSize kSessionListMinSize(200, 100);
 
 void AddSpacer(wxSizer* sizer)
 {
@@ -131,17 +137,21 @@ wxFlexGridSizer* MainDialogBase::BuildStoreGrid(const wxString& label, wxStaticT
     AddSpacer(grid);
 
     logoBitmap = CreatePicture(m_locationsPanel);
-    grid->Add(logoBitmap, 0, wxALL, kBorder);
+    // The pictures, the field and the button of a row share one centre line,
+    // whichever of them is the tallest on this platform.
+    grid->Add(logoBitmap, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     statusBitmap = CreatePicture(m_locationsPanel);
-    grid->Add(statusBitmap, 0, wxALL, kBorder);
-    auto* pathSizer = new wxBoxSizer(wxVERTICAL);
+    grid->Add(statusBitmap, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    auto* pathSizer = new wxBoxSizer(wxHORIZONTAL);
     pathText = new wxTextCtrl(m_locationsPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                               wxDefaultSize, 0);
-    pathText->SetMinSize(kPathFieldMinSize);
-    pathSizer->Add(pathText, 0, wxALL | wxEXPAND, kBorder);
+    // At least 20 pixels high, but never below the toolkit's own height for
+    // a field (GTK's is about 34), which would crop the text against the frame.
+    pathText->SetMinSize(wxSize(-1, std::max(kPathFieldMinHeight, pathText->GetBestSize().y)));
+    pathSizer->Add(pathText, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     grid->Add(pathSizer, 1, wxEXPAND, kBorder);
     browseButton = CreateButton(m_locationsPanel, wxID_ANY, _("Browse..."));
-    grid->Add(browseButton, 0, wxALL, kBorder);
+    grid->Add(browseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     return grid;
 }
 
@@ -151,6 +161,7 @@ void MainDialogBase::BuildSessionsPage()
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     m_sessionChecklist = new wxCheckListBox(m_sessionsPanel, wxID_ANY, wxDefaultPosition,
                                             wxDefaultSize, 0, nullptr, 0);
+    m_sessionChecklist->SetMinSize(kSessionListMinSize);
     pageSizer->Add(m_sessionChecklist, 1, wxALL | wxEXPAND, kBorder);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);

@@ -7,6 +7,7 @@ TextOutputDialog::TextOutputDialog(wxWindow* parent)
     : TextOutputDialogBase(parent, wxID_ANY, _("URL List"), wxDefaultPosition, wxSize(420, 460),
                            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
+    Bind(wxEVT_CHAR_HOOK, &TextOutputDialog::OnCharHook, this);
 }
 
 void TextOutputDialog::SetText(const wxString& text)
@@ -24,4 +25,14 @@ void TextOutputDialog::OnTextUrl(wxTextUrlEvent& event)
     const long end = event.GetURLEnd();
     const wxString url = m_urlTextCtrl->GetValue().Mid(start, end - start);
     wxLaunchDefaultBrowser(url, 0);
+}
+
+void TextOutputDialog::OnCharHook(wxKeyEvent& event)
+{
+    // A dialog without a Cancel button gives Escape nothing to press; it
+    // closes the window as the close box does.
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+        Close();
+    else
+        event.Skip();
 }

@@ -3,7 +3,7 @@
 #include "ui/TextOutputDialogBase.h"
 
 // The modeless "URL List" window: shows the text it is given and opens an
-// address in the default browser when the user clicks it.
+// address in the default browser when the user clicks it. Escape hides it.
 class TextOutputDialog : public TextOutputDialogBase
 {
 public:
@@ -14,4 +14,7 @@ public:
 
 protected:
     void OnTextUrl(wxTextUrlEvent& event) override;
+
+private:
+    void OnCharHook(wxKeyEvent& event);
 };

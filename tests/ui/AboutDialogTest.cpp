@@ -133,7 +133,7 @@ TEST_F(AboutDialogTest, OnlyTheLayoutClassLetsALogoClickGoOn)
 {
     AboutDialogBase base(nullptr, wxID_ANY, "About Vandrel", wxDefaultPosition, wxSize(526, 279),
                          wxDEFAULT_DIALOG_STYLE);
-    wxWindow* baseLogo = FindChild<wxStaticBitmap>(&base); // the first picture
+    wxWindow* baseLogo = FindChild<wxGenericStaticBitmap>(&base);
     wxMouseEvent press(wxEVT_LEFT_DOWN);
     press.SetEventObject(baseLogo);
     EXPECT_FALSE(baseLogo->ProcessWindowEvent(press));

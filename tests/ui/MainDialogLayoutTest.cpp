@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
         EXPECT_TRUE(field->IsEmpty());
         EXPECT_TRUE(field->IsEditable());
         EXPECT_FALSE(field->IsMultiLine());
-        EXPECT_EQ(field->GetMinSize().y, 20);
+        // 20 pixels, or the toolkit's own height for a field where larger.
+        EXPECT_EQ(field->GetMinSize().y, std::max(20, field->GetBestSize().y));
     }
     for (wxStaticBitmap* picture : {dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap,
                                     dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap})

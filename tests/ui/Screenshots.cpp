@@ -3,6 +3,7 @@
 // runs it with HOME on a demo home, so that the main dialog finds sessions).
 
 #include <chrono>
+#include <clocale>
 #include <thread>
 
 #include <wx/app.h>
@@ -136,6 +137,8 @@ public:
             wxPrintf("usage: ui_screenshots OUTPUT-FOLDER\n");
             return false;
         }
+        // As the program does, so that names outside ASCII show.
+        std::setlocale(LC_CTYPE, "");
         wxImage::AddHandler(new wxPNGHandler);
         return true;
     }
