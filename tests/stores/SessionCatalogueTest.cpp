@@ -23,13 +23,6 @@ using vandrel::test::WriteFile;
 
 namespace {
 
-constexpr char kBody[] = "({\"windows\":[],\"selectedWindow\":0})";
-
-wxString Wide(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
 std::vector<std::pair<wxString, wxString>> Entries(const SessionCatalogue& catalogue)
 {
     std::vector<std::pair<wxString, wxString>> entries;
@@ -99,8 +92,8 @@ TEST_F(SessionCatalogueTest, HeaderDecidesWhetherAFileIsASession)
         std::string name;
     };
     const Case cases[] = {
-        {"line feeds", SessionFileText("Work", "1700000000000", kBody), true, "Work"},
-        {"carriage return and line feed", SessionFileText("Work", "1700000000000", kBody, "\r\n"),
+        {"line feeds", SessionFileText("Work", "1700000000000", kEmptySessionBody), true, "Work"},
+        {"carriage return and line feed", SessionFileText("Work", "1700000000000", kEmptySessionBody, "\r\n"),
          true, "Work"},
         {"empty name", "[SessionManager v2]\nname=\n", true, ""},
         {"name kept byte for byte", "[SessionManager v2]\nname= Reise\t\xc3\xbc=\xff \n", true,
@@ -183,13 +176,13 @@ TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
     };
     for (const auto& [fileName, name] : sessions)
         Write("sessions/" + fileName,
-              SessionFileText(name, "1700000000000", fileName == "broken.session" ? "({" : kBody,
+              SessionFileText(name, "1700000000000", fileName == "broken.session" ? "({" : kEmptySessionBody,
                               fileName == "windows.session" ? "\r\n" : "\n"));
     Write("sessions/notes.txt", "shopping list\n");
     Write("sessions/old.session", "[SessionManager]\nname=Old\ntimestamp=1\n");
-    Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kBody));
-    Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kBody));
-    Write("sessions/corrupt.session/inner.session", SessionFileText("Inner", "1", kBody));
+    Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kEmptySessionBody));
+    Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kEmptySessionBody));
+    Write("sessions/corrupt.session/inner.session", SessionFileText("Inner", "1", kEmptySessionBody));
 
     const fs::path folder = Root() / "sessions";
     SessionCatalogue catalogue = StaleCatalogue();
@@ -222,7 +215,7 @@ TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNa
             if (reversed)
                 std::reverse(layout.begin(), layout.end());
             for (const auto& [fileName, name] : layout)
-                Write(folderName + "/" + fileName, SessionFileText(name, "1", kBody));
+                Write(folderName + "/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
             const fs::path folder = Root() / folderName;
             std::vector<std::string> expectedFileNames;
             for (const auto& file : files)
@@ -239,7 +232,7 @@ TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNa
 
 TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
 {
-    Write("sessions/work.session", SessionFileText("Work", "1", kBody));
+    Write("sessions/work.session", SessionFileText("Work", "1", kEmptySessionBody));
     SessionCatalogue catalogue;
     EXPECT_TRUE(ListSessionFiles(Wide(Root() / "sessions") + "/", catalogue));
     ASSERT_EQ(catalogue.size(), 1u);
@@ -248,7 +241,7 @@ TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
 
 TEST_F(SessionCatalogueTest, FolderThatCannotBeOpenedLeavesTheCatalogueAlone)
 {
-    Write("plain-file", SessionFileText("Work", "1", kBody));
+    Write("plain-file", SessionFileText("Work", "1", kEmptySessionBody));
     const wxString folders[] = {Wide(Root() / "missing"), Wide(Root() / "plain-file"), wxString()};
     for (const wxString& folder : folders) {
         SCOPED_TRACE(std::string(folder.utf8_str()));
@@ -262,7 +255,7 @@ TEST_F(SessionCatalogueTest, FolderWithoutSessionsEmptiesTheCatalogue)
 {
     fs::create_directory(Root() / "empty");
     Write("others/notes.txt", "shopping list\n");
-    Write("others/.hidden.session", SessionFileText("Hidden", "1", kBody));
+    Write("others/.hidden.session", SessionFileText("Hidden", "1", kEmptySessionBody));
     RememberDisk();
     for (const char* folder : {"empty", "others"}) {
         SCOPED_TRACE(folder);
@@ -282,7 +275,7 @@ TEST_F(SessionCatalogueTest, ConvertsPathsAndNamesWithTheCLibraryEncoding)
         {"plain.session", u8"Straße"},
     };
     for (const auto& [fileName, name] : sessions)
-        Write(u8"Sitzungen ü/" + fileName, SessionFileText(name, "1", kBody));
+        Write(u8"Sitzungen ü/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
 
     const fs::path folder = Root() / u8"Sitzungen ü";
     SessionCatalogue catalogue;
@@ -294,9 +287,9 @@ TEST_F(SessionCatalogueTest, LeavesOutPathsTheEncodingCannotExpressAndBlanksSuch
 {
     const ScopedLocale ascii("C");
     ASSERT_TRUE(ascii.IsSet());
-    Write(u8"sessions/Küche.session", SessionFileText("Kitchen", "1", kBody));
-    Write("sessions/street.session", SessionFileText(u8"Straße", "1", kBody));
-    Write("sessions/plain.session", SessionFileText("Plain", "1", kBody));
+    Write(u8"sessions/Küche.session", SessionFileText("Kitchen", "1", kEmptySessionBody));
+    Write("sessions/street.session", SessionFileText(u8"Straße", "1", kEmptySessionBody));
+    Write("sessions/plain.session", SessionFileText("Plain", "1", kEmptySessionBody));
 
     const fs::path folder = Root() / "sessions";
     SessionCatalogue catalogue;
