@@ -242,7 +242,8 @@ int main(int argc, char** argv)
 
     CLI::App* list = app.add_subcommand("list", "List the sessions of the Session Manager folder: "
                                                 "number, name and file, tab-separated");
-    CLI::Option* listSessions = list->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+    CLI::Option* listSessions
+        = list->add_option("--sessions", request.sessionsFolder, sessionsHelp);
     bool listProfiles = false;
     list->add_flag("--profiles", listProfiles,
                    "list the Firefox profiles instead: \"*\" for the one used by default, number "

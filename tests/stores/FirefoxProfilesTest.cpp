@@ -122,8 +122,8 @@ TEST(ProfilesIni, ResolvesRelativeAndAbsolutePathsForEachPlatform)
         profile.path = c.path;
         profile.isRelative = c.isRelative;
         wxString folder = "unchanged";
-        const bool resolved = ResolveProfileFolder(c.separator == '/' ? linuxFirefox : windowsFirefox, profile,
-                                                   c.separator, folder);
+        const wxString& firefox = c.separator == '/' ? linuxFirefox : windowsFirefox;
+        const bool resolved = ResolveProfileFolder(firefox, profile, c.separator, folder);
         EXPECT_EQ(resolved, c.folder != nullptr);
         EXPECT_EQ(folder, c.folder ? wxString::FromUTF8(c.folder) : wxString("unchanged"));
     }
@@ -219,8 +219,8 @@ TEST(FirefoxProfiles, PicksTheInstallDefaultThenDefault1ThenSessionsThenTheNamed
           {"work", "z.default"}, {"work"}, {}},
          "work"},
         {"malformed profiles.ini: the folders decide",
-         {"[Profile0\nPath=\xff\nDefault=1\n[Profile1]\nPath=\xff\nDefault=1\n", {"work", "x.default"},
-          {}, {}}, "x.default"},
+         {"[Profile0\nPath=\xff\nDefault=1\n[Profile1]\nPath=\xff\nDefault=1\n",
+          {"work", "x.default"}, {}, {}}, "x.default"},
         {"nothing qualifies", {"[General]\nVersion=2\n", {"work", "Default User"}, {}, {}},
          nullptr},
     };
@@ -234,7 +234,8 @@ TEST(FirefoxProfiles, PicksTheInstallDefaultThenDefault1ThenSessionsThenTheNamed
             if (!c.layout.ini.empty())
                 WriteFile(home.firefox / "profiles.ini", Expand(c.layout.ini, values));
             fs::create_directories(outside / "sessions");
-            WriteFile(outside / "sessions/trip.session", SessionFileText("Trip", "1", kEmptySessionBody));
+            WriteFile(outside / "sessions/trip.session",
+                      SessionFileText("Trip", "1", kEmptySessionBody));
             for (const std::string& folder : c.layout.folders)
                 fs::create_directories(home.profiles / folder);
             for (const std::string& folder : c.layout.sessions)
@@ -247,7 +248,8 @@ TEST(FirefoxProfiles, PicksTheInstallDefaultThenDefault1ThenSessionsThenTheNamed
 
             const FirefoxProfiles found = FindFirefoxProfiles(home.Folders());
             EXPECT_EQ(log.Count(), 0) << "finding profiles logged";
-            EXPECT_EQ(FolderSnapshot(home.root.Path()), before) << "finding profiles changed the disk";
+            EXPECT_EQ(FolderSnapshot(home.root.Path()), before)
+                << "finding profiles changed the disk";
             if (!c.used) {
                 EXPECT_EQ(found.used, FirefoxProfiles::kNone);
                 continue;
@@ -272,7 +274,8 @@ TEST(FirefoxProfiles, ListsEveryProfileOnceWithWhatMarksIt)
               "[Profile3]\nName=Missing\nIsRelative=1\nPath=Profiles/gone\n");
     for (const char* folder : {"a.default", "b.release", "Crash Reports", "c.default-esr"})
         fs::create_directories(home.profiles / folder);
-    WriteFile(home.profiles / "kept/sessions/s.session", SessionFileText("S", "1", kEmptySessionBody));
+    WriteFile(home.profiles / "kept/sessions/s.session",
+              SessionFileText("S", "1", kEmptySessionBody));
     WriteFile(home.profiles / "profile-like-file.default", "not a folder");
 
     const FirefoxProfiles found = FindFirefoxProfiles(home.Folders());

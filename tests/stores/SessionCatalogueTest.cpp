@@ -93,8 +93,8 @@ TEST_F(SessionCatalogueTest, HeaderDecidesWhetherAFileIsASession)
     };
     const Case cases[] = {
         {"line feeds", SessionFileText("Work", "1700000000000", kEmptySessionBody), true, "Work"},
-        {"carriage return and line feed", SessionFileText("Work", "1700000000000", kEmptySessionBody, "\r\n"),
-         true, "Work"},
+        {"carriage return and line feed",
+         SessionFileText("Work", "1700000000000", kEmptySessionBody, "\r\n"), true, "Work"},
         {"empty name", "[SessionManager v2]\nname=\n", true, ""},
         {"name kept byte for byte", "[SessionManager v2]\nname= Reise\t\xc3\xbc=\xff \n", true,
          " Reise\t\xc3\xbc=\xff "},
@@ -176,13 +176,15 @@ TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
     };
     for (const auto& [fileName, name] : sessions)
         Write("sessions/" + fileName,
-              SessionFileText(name, "1700000000000", fileName == "broken.session" ? "({" : kEmptySessionBody,
+              SessionFileText(name, "1700000000000",
+                              fileName == "broken.session" ? "({" : kEmptySessionBody,
                               fileName == "windows.session" ? "\r\n" : "\n"));
     Write("sessions/notes.txt", "shopping list\n");
     Write("sessions/old.session", "[SessionManager]\nname=Old\ntimestamp=1\n");
     Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kEmptySessionBody));
     Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kEmptySessionBody));
-    Write("sessions/corrupt.session/inner.session", SessionFileText("Inner", "1", kEmptySessionBody));
+    Write("sessions/corrupt.session/inner.session",
+          SessionFileText("Inner", "1", kEmptySessionBody));
 
     const fs::path folder = Root() / "sessions";
     SessionCatalogue catalogue = StaleCatalogue();
