@@ -16,6 +16,7 @@
 #include "export/SessionImport.h"
 #include "export/WindowsJson.h"
 #include "stores/DatabaseLocator.h"
+#include "stores/FirefoxProfiles.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/StoreLocations.h"
 
@@ -134,6 +135,28 @@ int RunList(const Request& request)
     return kExitSuccess;
 }
 
+// The Firefox profiles found, one a line, tab-separated: "*" for the one whose
+// sessions folder is the default store (else nothing), its session count, its
+// name and its sessions folder.
+int RunListProfiles()
+{
+    const FirefoxFolders folders = DefaultFirefoxFolders();
+    const FirefoxProfiles found = FindFirefoxProfiles(folders);
+    if (found.profiles.empty()) {
+        ReportError("no Firefox profile found in \"" + ForTerminal(folders.firefox) + "\"");
+        return kExitUsage;
+    }
+    for (std::size_t index = 0; index < found.profiles.size(); ++index) {
+        const wxString sessions = ProfileSessionsFolder(found.profiles[index], folders.separator);
+        SessionCatalogue catalogue;
+        ListSessionFiles(sessions, catalogue);
+        std::cout << (index == found.used ? "*" : "") << '\t' << catalogue.size() << '\t'
+                  << ForTerminal(found.profiles[index].name) << '\t' << ForTerminal(sessions)
+                  << '\n';
+    }
+    return kExitSuccess;
+}
+
 bool ReadRequestedSession(const Request& request, SessionData& session)
 {
     wxString path;
@@ -214,12 +237,18 @@ int main(int argc, char** argv)
     app.require_subcommand(0, 1);
     Request request;
     const std::string sessionsHelp = "Session Manager sessions folder (default: the sessions "
-                                     "folder of the Firefox profile whose name holds \"default\")";
+                                     "folder of the Firefox profile marked by list --profiles)";
     const std::string sessionFileHelp = "a Session Manager session file";
 
     CLI::App* list = app.add_subcommand("list", "List the sessions of the Session Manager folder: "
                                                 "number, name and file, tab-separated");
-    list->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+    CLI::Option* listSessions
+        = list->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+    bool listProfiles = false;
+    list->add_flag("--profiles", listProfiles,
+                   "list the Firefox profiles instead: \"*\" for the one used by default, number "
+                   "of sessions, name and sessions folder, tab-separated")
+        ->excludes(listSessions);
 
     CLI::App* urls = app.add_subcommand("urls", "Show the tab addresses of a session file, one a "
                                                 "line, with [Window<n>] headers when it has several");
@@ -271,7 +300,7 @@ int main(int argc, char** argv)
     wxLogNull noLibraryMessages;
 
     if (list->parsed())
-        return RunList(request);
+        return listProfiles ? RunListProfiles() : RunList(request);
     if (urls->parsed())
         return RunUrls(request);
     if (json->parsed())

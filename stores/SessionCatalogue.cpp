@@ -1,13 +1,34 @@
 #include "stores/SessionCatalogue.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "session/SessionHeader.h"
+
+namespace {
+
+// Natural, case-insensitive order of the names ("Session 2" before
+// "Session 10"), then of the file names, then the file names' exact text, so
+// that every platform and every folder listing give the same order.
+bool ListsBefore(const std::pair<wxString, SessionCatalogueEntry>& left,
+                 const std::pair<wxString, SessionCatalogueEntry>& right)
+{
+    if (const int byName = wxCmpNaturalGeneric(left.second.displayName, right.second.displayName))
+        return byName < 0;
+    if (const int byFileName = wxCmpNaturalGeneric(left.first, right.first))
+        return byFileName < 0;
+    return left.first.Cmp(right.first) < 0;
+}
+
+} // namespace
 
 bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
 {
@@ -16,7 +37,8 @@ bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
     wxDir listing(folder);
     if (!listing.IsOpened())
         return false;
-    catalogue.clear();
+    // Each entry with its file name, for the tie-break.
+    std::vector<std::pair<wxString, SessionCatalogueEntry>> found;
     const wxString separator(wxFileName::GetPathSeparators()[0]);
     wxString fileName;
     for (bool listed = listing.GetFirst(&fileName, wxEmptyString, wxDIR_FILES); listed;
@@ -30,8 +52,13 @@ bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
         if (!ReadSessionName(std::string(narrowPath.data(), narrowPath.length()), name))
             continue;
         // A name the encoding cannot express shows empty; the session stays importable.
-        catalogue.push_back({path, wxString(name.data(), wxConvLibc, name.size())});
+        found.push_back(
+            {fileName, {path, wxString(name.data(), wxConvLibc, name.size())}});
     }
+    std::sort(found.begin(), found.end(), ListsBefore);
+    catalogue.clear();
+    for (auto& [fileName, entry] : found)
+        catalogue.push_back(std::move(entry));
     return !catalogue.empty();
 }
 

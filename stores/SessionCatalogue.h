@@ -5,7 +5,8 @@
 
 #include <wx/string.h>
 
-// The session files of a Session Manager folder, in listing order.
+// The session files of a Session Manager folder, in natural, case-insensitive
+// order of their names, ties broken by file name.
 struct SessionCatalogueEntry
 {
     wxString path;        // folder text unchanged, a separator, the file name
@@ -15,7 +16,7 @@ struct SessionCatalogueEntry
 using SessionCatalogue = std::vector<SessionCatalogueEntry>;
 
 // Lists the plain, visible files directly in folder whose first two lines
-// are a Session Manager header. False when none was found; a folder that
+// are a Session Manager header, in the catalogue's order. False when none was found; a folder that
 // cannot be opened leaves catalogue unchanged.
 bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue);
 

@@ -1,10 +1,8 @@
 #include "stores/StoreLocations.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
-#include "stores/StorePathRules.h"
+#include "stores/FirefoxProfiles.h"
 
 #if defined(__WINDOWS__)
 #include <wx/app.h>
@@ -38,10 +36,10 @@ wxString ChromeStorePath()
                                   wxString(), separator);
 }
 
-wxString FirefoxProfilesFolder()
+FirefoxFolders FirefoxStoreFolders()
 {
-    return WindowsFirefoxProfilesFolder(StandardPaths().GetUserConfigDir(),
-                                        wxFileName::GetPathSeparator());
+    return WindowsFirefoxFolders(StandardPaths().GetUserConfigDir(),
+                                 wxFileName::GetPathSeparator());
 }
 
 #elif defined(__DARWIN__)
@@ -51,9 +49,9 @@ wxString ChromeStorePath()
     return MacChromeStorePath(wxFileName::GetHomeDir());
 }
 
-wxString FirefoxProfilesFolder()
+FirefoxFolders FirefoxStoreFolders()
 {
-    return MacFirefoxProfilesFolder(wxFileName::GetHomeDir());
+    return MacFirefoxFolders(wxFileName::GetHomeDir());
 }
 
 #else
@@ -65,33 +63,12 @@ wxString ChromeStorePath()
     return LinuxChromeStorePath(wxFileName::GetHomeDir(), xdgConfigHome);
 }
 
-wxString FirefoxProfilesFolder()
+FirefoxFolders FirefoxStoreFolders()
 {
-    return LinuxFirefoxProfilesFolder(wxFileName::GetHomeDir());
+    return LinuxFirefoxFolders(wxFileName::GetHomeDir());
 }
 
 #endif
-
-// Appends the sessions folder of the first listed visible sub-folder of the
-// profiles folder in path whose name contains "default" (case-sensitive).
-bool AppendDefaultProfileSessions(wxString& path)
-{
-    // wxDir may report a folder it cannot open through wxLog; discovery is silent.
-    const wxLogNull silence;
-    wxDir profiles(path);
-    if (!profiles.IsOpened())
-        return false;
-    wxString name;
-    for (bool listed = profiles.GetFirst(&name, wxEmptyString, wxDIR_DIRS); listed;
-         listed = profiles.GetNext(&name)) {
-        if (name.Contains("default")) {
-            const wxUniChar separator = wxFileName::GetPathSeparator();
-            path << separator << name << separator << "sessions";
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -100,8 +77,19 @@ void GetDefaultChromeStorePath(wxString& path)
     path = ChromeStorePath();
 }
 
+FirefoxFolders DefaultFirefoxFolders()
+{
+    return FirefoxStoreFolders();
+}
+
 bool GetDefaultFirefoxStorePath(wxString& path)
 {
-    path = FirefoxProfilesFolder();
-    return AppendDefaultProfileSessions(path);
+    const FirefoxFolders folders = FirefoxStoreFolders();
+    const FirefoxProfiles found = FindFirefoxProfiles(folders);
+    if (found.used == FirefoxProfiles::kNone) {
+        path = folders.profiles;
+        return false;
+    }
+    path = ProfileSessionsFolder(found.profiles[found.used], folders.separator);
+    return true;
 }

@@ -2,12 +2,17 @@
 
 #include <wx/string.h>
 
+#include "stores/StorePathRules.h"
+
 // The folders in which the two add-ons keep their data on a standard
 // installation. Neither checks that the final folder exists.
 
 // Session Buddy's database folder inside Chrome's default profile.
 void GetDefaultChromeStorePath(wxString& path);
 
-// The sessions folder of the first Firefox profile whose name contains
-// "default"; false (and the profiles folder in path) when none qualifies.
+// This user's Firefox folder and profiles folder.
+FirefoxFolders DefaultFirefoxFolders();
+
+// The sessions folder of the Firefox profile that FindFirefoxProfiles picks;
+// false (and the profiles folder in path) when none qualifies.
 bool GetDefaultFirefoxStorePath(wxString& path);

@@ -28,11 +28,11 @@ wxString WindowsChromeStorePath(const wxString& userLocalDataDir, const wxString
     return SessionBuddyStoreIn(localDataFolder, separator);
 }
 
-wxString WindowsFirefoxProfilesFolder(const wxString& roamingDataDir, wxUniChar separator)
+FirefoxFolders WindowsFirefoxFolders(const wxString& roamingDataDir, wxUniChar separator)
 {
-    wxString path(roamingDataDir);
-    path << separator << "Mozilla" << separator << "Firefox" << separator << "Profiles";
-    return path;
+    wxString firefox(roamingDataDir);
+    firefox << separator << "Mozilla" << separator << "Firefox";
+    return {firefox, firefox + separator + "Profiles", separator};
 }
 
 wxString LinuxChromeStorePath(const wxString& home, const wxString& xdgConfigHome)
@@ -44,9 +44,10 @@ wxString LinuxChromeStorePath(const wxString& home, const wxString& xdgConfigHom
     return SessionBuddyStoreIn(onlyChromium ? chromium : chrome, '/');
 }
 
-wxString LinuxFirefoxProfilesFolder(const wxString& home)
+FirefoxFolders LinuxFirefoxFolders(const wxString& home)
 {
-    return home + "/.mozilla/firefox";
+    const wxString firefox = home + "/.mozilla/firefox";
+    return {firefox, firefox, '/'};
 }
 
 wxString MacChromeStorePath(const wxString& home)
@@ -54,7 +55,8 @@ wxString MacChromeStorePath(const wxString& home)
     return SessionBuddyStoreIn(home + "/Library/Application Support/Google/Chrome", '/');
 }
 
-wxString MacFirefoxProfilesFolder(const wxString& home)
+FirefoxFolders MacFirefoxFolders(const wxString& home)
 {
-    return home + "/Library/Application Support/Firefox/Profiles";
+    const wxString firefox = home + "/Library/Application Support/Firefox";
+    return {firefox, firefox + "/Profiles", '/'};
 }

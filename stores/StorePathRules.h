@@ -18,16 +18,27 @@ wxString SessionBuddyStoreIn(const wxString& chromeUserDataFolder, wxUniChar sep
 // separator (also when appName is empty and nothing was appended).
 wxString WindowsChromeStorePath(const wxString& userLocalDataDir, const wxString& appName,
                                 wxUniChar separator);
+
+// Where Firefox keeps its profiles.ini (the Firefox folder) and the folder
+// below which it creates profiles, with the separator of their platform.
+struct FirefoxFolders
+{
+    wxString firefox;
+    wxString profiles;
+    wxUniChar separator;
+};
+
 // roamingDataDir is what wxStandardPaths::GetUserConfigDir() reports.
-wxString WindowsFirefoxProfilesFolder(const wxString& roamingDataDir, wxUniChar separator);
+FirefoxFolders WindowsFirefoxFolders(const wxString& roamingDataDir, wxUniChar separator);
 
 // Linux. Chrome's folder lies in xdgConfigHome when that is not empty (as
 // Chrome itself reads $XDG_CONFIG_HOME), else in home/.config; it is
 // "google-chrome", or "chromium" when only Chromium is installed, that is
 // when the google-chrome folder is absent and the chromium folder present.
 wxString LinuxChromeStorePath(const wxString& home, const wxString& xdgConfigHome);
-wxString LinuxFirefoxProfilesFolder(const wxString& home);
+// Firefox keeps its profiles directly in its folder.
+FirefoxFolders LinuxFirefoxFolders(const wxString& home);
 
 // macOS, below the user's home folder.
 wxString MacChromeStorePath(const wxString& home);
-wxString MacFirefoxProfilesFolder(const wxString& home);
+FirefoxFolders MacFirefoxFolders(const wxString& home);

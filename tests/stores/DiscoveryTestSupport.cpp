@@ -68,3 +68,8 @@ int OpenFileDescriptorCount()
         ++count;
     return count;
 }
+
+wxString Wide(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <wx/log.h>
+#include <wx/string.h>
 
 // Scoped changes to process state that the discovery tests need, each undone
 // when it goes, and the checks that discovery leaves no trace.
@@ -64,3 +65,9 @@ std::map<std::string, long long> FolderSnapshot(const std::filesystem::path& fol
 
 // Number of file descriptors open in this process.
 int OpenFileDescriptorCount();
+
+// A path as the discovery functions take it.
+wxString Wide(const std::filesystem::path& path);
+
+// The body of a session with no windows: a session file to be listed.
+constexpr char kEmptySessionBody[] = "({\"windows\":[],\"selectedWindow\":0})";

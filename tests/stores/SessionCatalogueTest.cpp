@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,13 +23,6 @@ using vandrel::test::WriteFile;
 
 namespace {
 
-constexpr char kBody[] = "({\"windows\":[],\"selectedWindow\":0})";
-
-wxString Wide(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
 std::vector<std::pair<wxString, wxString>> Entries(const SessionCatalogue& catalogue)
 {
     std::vector<std::pair<wxString, wxString>> entries;
@@ -37,21 +31,24 @@ std::vector<std::pair<wxString, wxString>> Entries(const SessionCatalogue& catal
     return entries;
 }
 
-// The entries expected for folder: the files named in displayNames, in the
-// order in which the file system lists them, with paths built on folderText.
-std::vector<std::pair<wxString, wxString>> InListingOrder(
-    const fs::path& folder, const wxString& folderText,
-    const std::map<std::string, std::string>& displayNames)
+// The entries expected for folder, in the order given: (file name, name).
+std::vector<std::pair<wxString, wxString>> Expected(
+    const wxString& folderText, const std::vector<std::pair<std::string, std::string>>& files)
 {
     std::vector<std::pair<wxString, wxString>> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string fileName = entry.path().filename().string();
-        const auto name = displayNames.find(fileName);
-        if (name != displayNames.end())
-            entries.emplace_back(folderText + "/" + wxString::FromUTF8(fileName),
-                                 wxString::FromUTF8(name->second));
-    }
+    for (const auto& [fileName, name] : files)
+        entries.emplace_back(folderText + "/" + wxString::FromUTF8(fileName),
+                             wxString::FromUTF8(name));
     return entries;
+}
+
+// The file names of folder in the order in which the file system lists them.
+std::vector<std::string> ListingOrder(const fs::path& folder)
+{
+    std::vector<std::string> fileNames;
+    for (const auto& entry : fs::directory_iterator(folder))
+        fileNames.push_back(entry.path().filename().string());
+    return fileNames;
 }
 
 SessionCatalogue StaleCatalogue()
@@ -95,9 +92,9 @@ TEST_F(SessionCatalogueTest, HeaderDecidesWhetherAFileIsASession)
         std::string name;
     };
     const Case cases[] = {
-        {"line feeds", SessionFileText("Work", "1700000000000", kBody), true, "Work"},
-        {"carriage return and line feed", SessionFileText("Work", "1700000000000", kBody, "\r\n"),
-         true, "Work"},
+        {"line feeds", SessionFileText("Work", "1700000000000", kEmptySessionBody), true, "Work"},
+        {"carriage return and line feed",
+         SessionFileText("Work", "1700000000000", kEmptySessionBody, "\r\n"), true, "Work"},
         {"empty name", "[SessionManager v2]\nname=\n", true, ""},
         {"name kept byte for byte", "[SessionManager v2]\nname= Reise\t\xc3\xbc=\xff \n", true,
          " Reise\t\xc3\xbc=\xff "},
@@ -166,35 +163,78 @@ TEST_F(SessionCatalogueTest, ReadsNoFurtherThanTheHeader)
     EXPECT_LT(BytesReadByThisProcess() - before, 256 * 1024);
 }
 
-TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolderInListingOrder)
+TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
 {
-    const std::map<std::string, std::string> sessions = {
-        {"work.session", "Work"},
-        {"windows.session", "Windows line ends"},
+    // In the catalogue's order: by name, then by file name.
+    const std::vector<std::pair<std::string, std::string>> sessions = {
         {"unnamed.session", ""},
+        {"broken.session", "Broken body"},
         {"twin-a.session", "Twin"},
         {"twin-b.session", "Twin"},
-        {"broken.session", "Broken body"},
+        {"windows.session", "Windows line ends"},
+        {"work.session", "Work"},
     };
     for (const auto& [fileName, name] : sessions)
         Write("sessions/" + fileName,
-              SessionFileText(name, "1700000000000", fileName == "broken.session" ? "({" : kBody,
+              SessionFileText(name, "1700000000000",
+                              fileName == "broken.session" ? "({" : kEmptySessionBody,
                               fileName == "windows.session" ? "\r\n" : "\n"));
     Write("sessions/notes.txt", "shopping list\n");
     Write("sessions/old.session", "[SessionManager]\nname=Old\ntimestamp=1\n");
-    Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kBody));
-    Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kBody));
-    Write("sessions/corrupt.session/inner.session", SessionFileText("Inner", "1", kBody));
+    Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kEmptySessionBody));
+    Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kEmptySessionBody));
+    Write("sessions/corrupt.session/inner.session",
+          SessionFileText("Inner", "1", kEmptySessionBody));
 
     const fs::path folder = Root() / "sessions";
     SessionCatalogue catalogue = StaleCatalogue();
     EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-    EXPECT_EQ(Entries(catalogue), InListingOrder(folder, Wide(folder), sessions));
+    EXPECT_EQ(Entries(catalogue), Expected(Wide(folder), sessions));
+}
+
+TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNames)
+{
+    // Each case in the expected order of (file name, name). The file names run
+    // against the names, and each case is laid out once in its own order and
+    // once reversed, so that no file system's listing order gives the result.
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {{"z.session", "Session 1"}, {"y.session", "session 2"}, {"x.session", "Session 10"},
+         {"w.session", "Session 10b"}, {"v.session", "SESSION 100"}},
+        {{"c.session", "Trip 9"}, {"b.session", "trip 09 b"}, {"a.session", "Trip 10"}},
+        // Names equal but for case: the file names decide, naturally and
+        // without regard to case or leading zeros, then by their exact text.
+        {{"Copy 2.session", "Work"}, {"copy 10.session", "work"}, {"Copy 011.session", "WORK"},
+         {"Copy 11.session", "Work"}, {"copy 011.session", "Work"}},
+        {{"d.session", ""}, {"c.session", "9 lives"}, {"b.session", "10"}, {"a.session", "a"}},
+    };
+    bool someListingDiffers = false;
+    int index = 0;
+    for (const auto& files : cases) {
+        for (const bool reversed : {false, true}) {
+            const std::string folderName = "case" + std::to_string(++index);
+            SCOPED_TRACE(folderName);
+            std::vector<std::pair<std::string, std::string>> layout(files);
+            if (reversed)
+                std::reverse(layout.begin(), layout.end());
+            for (const auto& [fileName, name] : layout)
+                Write(folderName + "/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
+            const fs::path folder = Root() / folderName;
+            std::vector<std::string> expectedFileNames;
+            for (const auto& file : files)
+                expectedFileNames.push_back(file.first);
+            someListingDiffers = someListingDiffers || ListingOrder(folder) != expectedFileNames;
+
+            SessionCatalogue catalogue;
+            EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
+            EXPECT_EQ(Entries(catalogue), Expected(Wide(folder), files));
+        }
+    }
+    EXPECT_TRUE(someListingDiffers) << "the file system listed every case in the expected order";
 }
 
 TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
 {
-    Write("sessions/work.session", SessionFileText("Work", "1", kBody));
+    Write("sessions/work.session", SessionFileText("Work", "1", kEmptySessionBody));
     SessionCatalogue catalogue;
     EXPECT_TRUE(ListSessionFiles(Wide(Root() / "sessions") + "/", catalogue));
     ASSERT_EQ(catalogue.size(), 1u);
@@ -203,7 +243,7 @@ TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
 
 TEST_F(SessionCatalogueTest, FolderThatCannotBeOpenedLeavesTheCatalogueAlone)
 {
-    Write("plain-file", SessionFileText("Work", "1", kBody));
+    Write("plain-file", SessionFileText("Work", "1", kEmptySessionBody));
     const wxString folders[] = {Wide(Root() / "missing"), Wide(Root() / "plain-file"), wxString()};
     for (const wxString& folder : folders) {
         SCOPED_TRACE(std::string(folder.utf8_str()));
@@ -217,7 +257,7 @@ TEST_F(SessionCatalogueTest, FolderWithoutSessionsEmptiesTheCatalogue)
 {
     fs::create_directory(Root() / "empty");
     Write("others/notes.txt", "shopping list\n");
-    Write("others/.hidden.session", SessionFileText("Hidden", "1", kBody));
+    Write("others/.hidden.session", SessionFileText("Hidden", "1", kEmptySessionBody));
     RememberDisk();
     for (const char* folder : {"empty", "others"}) {
         SCOPED_TRACE(folder);
@@ -232,33 +272,32 @@ TEST_F(SessionCatalogueTest, ConvertsPathsAndNamesWithTheCLibraryEncoding)
     const ScopedLocale utf8("C.UTF-8");
     if (!utf8.IsSet())
         GTEST_SKIP() << "no C.UTF-8 locale";
-    const std::map<std::string, std::string> sessions = {
+    const std::vector<std::pair<std::string, std::string>> sessions = {
         {u8"Küche.session", u8"Küche 日本"},
         {"plain.session", u8"Straße"},
     };
     for (const auto& [fileName, name] : sessions)
-        Write(u8"Sitzungen ü/" + fileName, SessionFileText(name, "1", kBody));
+        Write(u8"Sitzungen ü/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
 
     const fs::path folder = Root() / u8"Sitzungen ü";
     SessionCatalogue catalogue;
     EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-    EXPECT_EQ(Entries(catalogue), InListingOrder(folder, Wide(folder), sessions));
+    EXPECT_EQ(Entries(catalogue), Expected(Wide(folder), sessions));
 }
 
 TEST_F(SessionCatalogueTest, LeavesOutPathsTheEncodingCannotExpressAndBlanksSuchNames)
 {
     const ScopedLocale ascii("C");
     ASSERT_TRUE(ascii.IsSet());
-    Write(u8"sessions/Küche.session", SessionFileText("Kitchen", "1", kBody));
-    Write("sessions/street.session", SessionFileText(u8"Straße", "1", kBody));
-    Write("sessions/plain.session", SessionFileText("Plain", "1", kBody));
+    Write(u8"sessions/Küche.session", SessionFileText("Kitchen", "1", kEmptySessionBody));
+    Write("sessions/street.session", SessionFileText(u8"Straße", "1", kEmptySessionBody));
+    Write("sessions/plain.session", SessionFileText("Plain", "1", kEmptySessionBody));
 
     const fs::path folder = Root() / "sessions";
     SessionCatalogue catalogue;
     EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-    const std::map<std::string, std::string> listed
-        = {{"street.session", ""}, {"plain.session", "Plain"}};
-    EXPECT_EQ(Entries(catalogue), InListingOrder(folder, Wide(folder), listed));
+    EXPECT_EQ(Entries(catalogue),
+              Expected(Wide(folder), {{"street.session", ""}, {"plain.session", "Plain"}}));
 }
 
 } // namespace

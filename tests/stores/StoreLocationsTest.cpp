@@ -11,6 +11,7 @@
 #include "stores/StorePathRules.h"
 
 namespace fs = std::filesystem;
+using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
 using vandrel::test::WriteFile;
 
@@ -18,11 +19,6 @@ namespace {
 
 const wxString kSessionBuddyTail =
     "Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
-
-wxString Wide(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
 
 TEST(WindowsStorePathRules, ChromeStoreIsTheLocalFolderWithoutTheApplicationsName)
 {
@@ -55,18 +51,31 @@ TEST(WindowsStorePathRules, ChromeStoreIsTheLocalFolderWithoutTheApplicationsNam
     }
 }
 
-TEST(WindowsStorePathRules, FirefoxProfilesFolderIsBelowTheRoamingFolder)
+TEST(WindowsStorePathRules, FirefoxFoldersAreBelowTheRoamingFolder)
 {
-    EXPECT_EQ(WindowsFirefoxProfilesFolder("C:\\Users\\ann\\AppData\\Roaming", '\\'),
-              "C:\\Users\\ann\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles");
+    const FirefoxFolders folders
+        = WindowsFirefoxFolders("C:\\Users\\ann\\AppData\\Roaming", '\\');
+    EXPECT_EQ(folders.firefox, "C:\\Users\\ann\\AppData\\Roaming\\Mozilla\\Firefox");
+    EXPECT_EQ(folders.profiles, "C:\\Users\\ann\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles");
+    EXPECT_EQ(folders.separator, '\\');
 }
 
 TEST(MacStorePathRules, StoresAreInApplicationSupport)
 {
     EXPECT_EQ(MacChromeStorePath("/Users/ann"),
               "/Users/ann/Library/Application Support/Google/Chrome/" + kSessionBuddyTail);
-    EXPECT_EQ(MacFirefoxProfilesFolder("/Users/ann"),
-              "/Users/ann/Library/Application Support/Firefox/Profiles");
+    const FirefoxFolders firefox = MacFirefoxFolders("/Users/ann");
+    EXPECT_EQ(firefox.firefox, "/Users/ann/Library/Application Support/Firefox");
+    EXPECT_EQ(firefox.profiles, "/Users/ann/Library/Application Support/Firefox/Profiles");
+    EXPECT_EQ(firefox.separator, '/');
+}
+
+TEST(LinuxStorePathRules, FirefoxKeepsItsProfilesBesideProfilesIni)
+{
+    const FirefoxFolders firefox = LinuxFirefoxFolders("/home/ann");
+    EXPECT_EQ(firefox.firefox, "/home/ann/.mozilla/firefox");
+    EXPECT_EQ(firefox.profiles, "/home/ann/.mozilla/firefox");
+    EXPECT_EQ(firefox.separator, '/');
 }
 
 #if defined(__UNIX__) && !defined(__DARWIN__)
@@ -161,6 +170,26 @@ TEST(DefaultFirefoxStore, OfSeveralProfilesTakesTheFirstInListingOrder)
     const LocatedStores located = LocateStores(home.Path(), std::nullopt);
     EXPECT_TRUE(located.profileFound);
     EXPECT_EQ(located.firefox, Wide(profiles / firstListed / "sessions"));
+}
+
+TEST(DefaultFirefoxStore, PrefersProfilesIniAndSessionsToTheFolderName)
+{
+    const char* const ini = "[Profile0]\nName=default\nIsRelative=1\nPath=x.default\n\n"
+                            "[Profile1]\nName=work\nIsRelative=1\nPath=w0rk\nDefault=1\n";
+    for (const bool withIni : {true, false}) {
+        SCOPED_TRACE(withIni ? "marked in profiles.ini" : "holding sessions");
+        const TempDir home;
+        const fs::path profiles = home / ".mozilla/firefox";
+        fs::create_directories(profiles / "x.default");
+        WriteFile(profiles / "w0rk/sessions/trip.session",
+                  SessionFileText("Trip", "1", kEmptySessionBody));
+        if (withIni)
+            WriteFile(profiles / "profiles.ini", ini);
+
+        const LocatedStores located = LocateStores(home.Path(), std::nullopt);
+        EXPECT_TRUE(located.profileFound);
+        EXPECT_EQ(located.firefox, Wide(profiles / "w0rk/sessions"));
+    }
 }
 
 TEST(DefaultChromeStore, PrefersChromeAndTakesChromiumOnlyWhenItAloneIsInstalled)
