@@ -28,8 +28,8 @@ std::string Decoded(const std::string& text)
     return DecodeJsonString(ReplaceInvalidUtf8(text));
 }
 
-} // namespace
-
+// A string of the model as HTML text on one line: JSON escapes decoded, each
+// control character a space, & < > " ' as character references.
 std::string BookmarkTitleText(const std::string& text)
 {
     std::string html;
@@ -46,6 +46,9 @@ std::string BookmarkTitleText(const std::string& text)
     return html;
 }
 
+// A string of the model as a double-quoted HTML attribute holding an address:
+// JSON escapes decoded, CR and LF a space, " and the other control characters
+// percent-encoded, & as &amp;.
 std::string BookmarkAddressText(const std::string& text)
 {
     std::string html;
@@ -65,6 +68,8 @@ std::string BookmarkAddressText(const std::string& text)
     }
     return html;
 }
+
+} // namespace
 
 BookmarksWriter::BookmarksWriter(std::ostream& out)
     : m_out(out)

@@ -28,12 +28,3 @@ private:
     std::string m_addDate;
     std::string m_folderDates;
 };
-
-// A string of the model as HTML text on one line: JSON escapes decoded, each
-// control character a space, & < > " ' as character references.
-std::string BookmarkTitleText(const std::string& text);
-
-// A string of the model as a double-quoted HTML attribute holding an address:
-// JSON escapes decoded, CR and LF a space, " as %22 and other control
-// characters percent-encoded, & as &amp;.
-std::string BookmarkAddressText(const std::string& text);

@@ -65,9 +65,11 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target)
         for (int shift = 0; shift < 32; shift += 4)
             suffix += Hex[(word >> shift) & 0xF];
     }
-    std::filesystem::path name = target.filename();
+    // Built as a path, so that a name outside ASCII survives on Windows too.
+    std::filesystem::path name = ".";
+    name += target.filename();
     name += ".vandrel-" + suffix + ".tmp";
-    return target.parent_path() / ("." + name.string());
+    return target.parent_path() / name;
 }
 
 } // namespace
@@ -186,7 +188,9 @@ bool ExportFile::Open()
 
 std::ostream& ExportFile::Stream()
 {
-    return m_standardOutput || !m_stream ? std::cout : *m_stream;
+    if (m_standardOutput)
+        return std::cout;
+    return m_stream ? *m_stream : m_unopened;
 }
 
 bool ExportFile::Commit()

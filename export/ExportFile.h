@@ -24,7 +24,8 @@ public:
     // it cannot be created, for example in a folder that does not exist.
     bool Open();
 
-    // Where the export writes; valid after Open succeeded.
+    // Where the export writes. Before Open succeeded, a stream that fails
+    // every write.
     std::ostream& Stream();
 
     // Flushes and checks everything written; for a file also syncs it, closes
@@ -44,4 +45,5 @@ private:
     bool m_committed = false;
     std::unique_ptr<FileBuffer> m_buffer;
     std::unique_ptr<std::ostream> m_stream;
+    std::ostream m_unopened{nullptr};
 };

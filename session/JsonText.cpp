@@ -150,15 +150,19 @@ std::string ReplaceInvalidUtf8(const std::string& text)
 {
     std::string valid;
     valid.reserve(text.size());
+    // Well-formed runs are copied whole.
+    std::size_t runStart = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const int length = Utf8SequenceLength(text, pos);
         if (length > 0) {
-            valid.append(text, pos, static_cast<std::size_t>(length));
             pos += static_cast<std::size_t>(length);
-        } else {
-            valid += ReplacementCharacter;
-            pos += static_cast<std::size_t>(-length);
+            continue;
         }
+        valid.append(text, runStart, pos - runStart);
+        valid += ReplacementCharacter;
+        pos += static_cast<std::size_t>(-length);
+        runStart = pos;
     }
+    valid.append(text, runStart, std::string::npos);
     return valid;
 }

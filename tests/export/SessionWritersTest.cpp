@@ -1,10 +1,11 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -724,7 +725,8 @@ TEST(SessionWriters, JsonStringsAreWrittenAsTheWindowsTextWritesThem)
 
 TEST(SessionWriters, SameSessionsGiveTheSameBytesButForExportIdAndCreated)
 {
-    const std::vector<SessionData>& sessions = Cases[std::size(Cases) - 1].sessions;
+    const std::vector<SessionData> sessions = {SessionWithTabCounts({1, 2}), HardSession(),
+                                               SparseSession()};
     const ExportStamp other{1800000000999, "zyxwvutsrqponmlkjihgfed", "de-DE"};
     for (const auto& format : Formats) {
         SCOPED_TRACE(ExportFormatKey(format.format));
@@ -789,6 +791,58 @@ TEST(SessionWriters, SessionIdsFollowTheSessionContent)
         const auto ids = Ids(changed);
         EXPECT_TRUE(seen.insert(ids.first).second);
         EXPECT_TRUE(seen.insert(ids.second).second);
+    }
+}
+
+// Counts what is written without keeping it: the largest single piece shows
+// that a writer streams its text instead of building the file first.
+class PieceCounter : public std::streambuf
+{
+public:
+    std::size_t total = 0;
+    std::size_t largest = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        Count(static_cast<std::size_t>(size));
+        return size;
+    }
+
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            Count(1);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    void Count(std::size_t size)
+    {
+        total += size;
+        largest = std::max(largest, size);
+    }
+};
+
+TEST(SessionWriters, WriteStraightIntoTheStream)
+{
+    SessionData session = SessionWithTabCounts(std::vector<std::size_t>(20, 50));
+    const std::string text(2000, 'x');
+    for (WindowData& window : session.windows) {
+        for (TabData& tab : window.tabs)
+            tab.title = tab.url = tab.favicon = text;
+    }
+    for (const auto& format : Formats) {
+        SCOPED_TRACE(ExportFormatKey(format.format));
+        PieceCounter counter;
+        std::ostream out(&counter);
+        const auto writer = MakeSessionWriter(format.format, out, Stamp);
+        writer->Begin();
+        writer->Add(session);
+        writer->Add(session);
+        writer->Finish();
+        EXPECT_GT(counter.total, 4000000u);
+        EXPECT_LE(counter.largest, text.size() + 1000);
     }
 }
 
