@@ -1,0 +1,218 @@
+#include "export/SessionExport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "export/BookmarksWriter.h"
+#include "export/ExportIds.h"
+#include "export/SessionBuddyBackupWriter.h"
+#include "export/TabSessionManagerWriter.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+struct FormatTraits
+{
+    ExportFormat format;
+    const char* key;
+    const char* title;
+    const char* extension;
+    const char* defaultFileName;
+};
+
+const FormatTraits Formats[] = {
+    {ExportFormat::SessionBuddy, "sessionbuddy", "Session Buddy backup", "json", "sessions.json"},
+    {ExportFormat::Bookmarks, "bookmarks", "Bookmarks", "html", "sessions.html"},
+    {ExportFormat::TabSessionManager, "tabsessionmanager", "Tab Session Manager", "json",
+     "sessions-tab-session-manager.json"},
+};
+
+const FormatTraits& TraitsOf(ExportFormat format)
+{
+    for (const FormatTraits& traits : Formats) {
+        if (traits.format == format)
+            return traits;
+    }
+    return Formats[0];
+}
+
+const char FallbackLanguage[] = "en-US";
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiAlphanumeric(char c)
+{
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
+bool AllLetters(const std::string& text)
+{
+    for (const char c : text) {
+        if (!IsAsciiLetter(c))
+            return false;
+    }
+    return true;
+}
+
+std::string ToCase(std::string text, bool upper)
+{
+    for (char& c : text) {
+        if (upper && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (!upper && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The script subtag for the modifiers POSIX uses to name a script.
+std::string ScriptOfModifier(const std::string& modifier)
+{
+    if (modifier == "latin")
+        return "Latn";
+    if (modifier == "cyrillic")
+        return "Cyrl";
+    if (modifier == "devanagari")
+        return "Deva";
+    return {};
+}
+
+// The user's locale name as the system keeps it.
+std::string UserLocaleName()
+{
+#ifdef _WIN32
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0)
+        return {};
+    std::string narrow;
+    for (const wchar_t* c = name; *c; ++c)
+        narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+    return narrow;
+#else
+    // The order in which the C library picks the messages locale.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return value;
+    }
+    return {};
+#endif
+}
+
+std::string RandomExportId()
+{
+    // The clock goes in too, should the random device be a weak one.
+    std::random_device device;
+    Sha256 hash;
+    for (int i = 0; i < 8; ++i) {
+        const auto word = static_cast<std::uint32_t>(device());
+        hash.Update(&word, sizeof word);
+    }
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    hash.Update(&ticks, sizeof ticks);
+    return IdFromDigest(hash.Finish());
+}
+
+} // namespace
+
+const char* ExportFormatKey(ExportFormat format)
+{
+    return TraitsOf(format).key;
+}
+
+bool ExportFormatFromKey(const std::string& key, ExportFormat& format)
+{
+    for (const FormatTraits& traits : Formats) {
+        if (key == traits.key) {
+            format = traits.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* ExportFormatTitle(ExportFormat format)
+{
+    return TraitsOf(format).title;
+}
+
+const char* ExportFileExtension(ExportFormat format)
+{
+    return TraitsOf(format).extension;
+}
+
+const char* DefaultExportFileName(ExportFormat format)
+{
+    return TraitsOf(format).defaultFileName;
+}
+
+std::string LanguageTagFromLocaleName(const std::string& localeName)
+{
+    // POSIX: language[_territory][.codeset][@modifier]; Windows: already a tag.
+    std::string name = localeName.substr(0, localeName.find_first_of(".@"));
+    const std::size_t at = localeName.find('@');
+    const std::string script =
+        at == std::string::npos ? std::string() : ScriptOfModifier(localeName.substr(at + 1));
+
+    std::vector<std::string> subtags(1);
+    for (const char c : name) {
+        if (c == '_' || c == '-')
+            subtags.emplace_back();
+        else if (IsAsciiAlphanumeric(c))
+            subtags.back() += c;
+        else
+            return FallbackLanguage;
+    }
+    const std::string& language = subtags.front();
+    if (language.size() < 2 || language.size() > 3 || !AllLetters(language))
+        return FallbackLanguage;
+
+    std::string tag = ToCase(language, false);
+    if (!script.empty())
+        tag += '-' + script;
+    for (std::size_t i = 1; i < subtags.size(); ++i) {
+        const std::string& subtag = subtags[i];
+        if (subtag.empty() || subtag.size() > 8)
+            return FallbackLanguage;
+        if (subtag.size() == 2 && AllLetters(subtag))
+            tag += '-' + ToCase(subtag, true); // region
+        else if (subtag.size() == 4 && AllLetters(subtag))
+            tag += '-' + ToCase(subtag.substr(0, 1), true) + ToCase(subtag.substr(1), false);
+        else
+            tag += '-' + subtag;
+    }
+    return tag;
+}
+
+ExportStamp CurrentExportStamp()
+{
+    ExportStamp stamp;
+    stamp.createdMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    stamp.exportId = RandomExportId();
+    stamp.language = LanguageTagFromLocaleName(UserLocaleName());
+    return stamp;
+}
+
+std::unique_ptr<SessionWriter> MakeSessionWriter(ExportFormat format, std::ostream& out,
+                                                 const ExportStamp& stamp)
+{
+    switch (format) {
+    case ExportFormat::Bookmarks:
+        return std::make_unique<BookmarksWriter>(out);
+    case ExportFormat::TabSessionManager:
+        return std::make_unique<TabSessionManagerWriter>(out);
+    case ExportFormat::SessionBuddy:
+        break;
+    }
+    return std::make_unique<SessionBuddyBackupWriter>(out, stamp);
+}

@@ -1,0 +1,915 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "ExportTestSessions.h"
+#include "TestSupport.h"
+#include "export/SessionExport.h"
+#include "export/SessionImport.h"
+#include "session/JsonText.h"
+
+using nlohmann::ordered_json;
+using vandrel::test::SessionWithTabCounts;
+using namespace std::string_literals;
+
+namespace {
+
+const ExportStamp Stamp{1700000000123, "0123456789ABCDEFGHIJxyz", "de-DE"};
+
+std::string Export(ExportFormat format, const std::vector<SessionData>& sessions,
+                   const ExportStamp& stamp = Stamp)
+{
+    std::ostringstream out;
+    const auto writer = MakeSessionWriter(format, out, stamp);
+    writer->Begin();
+    for (const SessionData& session : sessions)
+        writer->Add(session);
+    writer->Finish();
+    EXPECT_TRUE(out.good());
+    return out.str();
+}
+
+// ---------------------------------------------------------------------------
+// Reading the files back
+// ---------------------------------------------------------------------------
+
+// The string a JSON reader gets back from the model's text in the windows
+// text (the decoding has its own table of cases).
+std::string Decoded(const std::string& text)
+{
+    return DecodeJsonString(ReplaceInvalidUtf8(text));
+}
+
+std::vector<std::string> Keys(const ordered_json& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+bool IsExportId(const ordered_json& id)
+{
+    static const std::regex Pattern("[0-9A-Za-z]{23}");
+    return id.is_string() && std::regex_match(id.get<std::string>(), Pattern);
+}
+
+// Compact: no white space between the tokens.
+bool HasSpaceOutsideStrings(const std::string& text)
+{
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString && c == '\\')
+            ++i;
+        else if (c == '"')
+            inString = !inString;
+        else if (!inString && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+            return true;
+    }
+    return false;
+}
+
+ordered_json ParseJson(const std::string& text)
+{
+    EXPECT_NE(text.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no byte-order mark";
+    ordered_json parsed;
+    EXPECT_NO_THROW(parsed = ordered_json::parse(text)) << text.substr(0, 300);
+    EXPECT_FALSE(HasSpaceOutsideStrings(text));
+    return parsed;
+}
+
+std::int64_t Milliseconds(const SessionData& session)
+{
+    return static_cast<std::int64_t>(session.timestamp) * 1000;
+}
+
+void CheckSessionBuddy(const std::string& text, const std::vector<SessionData>& sessions)
+{
+    ASSERT_EQ(text.rfind("{\"format\":\"nxs.json.v2\",", 0), 0u);
+    const ordered_json backup = ParseJson(text);
+    ASSERT_TRUE(backup.is_object());
+    EXPECT_EQ(Keys(backup), (std::vector<std::string>{"format", "exportId", "created", "scope",
+                                                         "source", "collections"}));
+    EXPECT_EQ(backup["exportId"], Stamp.exportId);
+    EXPECT_EQ(backup["created"], "2023-11-14T22:13:20.123Z");
+    EXPECT_EQ(backup["scope"], "all");
+    const ordered_json& source = backup["source"];
+    EXPECT_EQ(Keys(source), (std::vector<std::string>{"type", "id", "version", "language", "ua"}));
+    EXPECT_EQ(source["type"], "client");
+    EXPECT_TRUE(IsExportId(source["id"]));
+    EXPECT_EQ(source["version"], "n/a");
+    EXPECT_EQ(source["language"], "de-DE");
+    EXPECT_TRUE(std::regex_match(source["ua"].get<std::string>(), std::regex("Vandrel/[0-9.]+")))
+        << source["ua"];
+
+    const ordered_json& collections = backup["collections"];
+    ASSERT_EQ(collections.size(), sessions.size());
+    std::set<std::string> ids{source["id"].get<std::string>()};
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        SCOPED_TRACE("collection " + std::to_string(s));
+        const SessionData& session = sessions[s];
+        const ordered_json& collection = collections[s];
+        std::vector<std::string> keys{"id", "sourceType", "created", "updated", "touched",
+                                      "pinned", "folders"};
+        if (!session.name.empty())
+            keys.push_back("title");
+        EXPECT_EQ(Keys(collection), keys);
+        EXPECT_TRUE(IsExportId(collection["id"]));
+        ids.insert(collection["id"].get<std::string>());
+        EXPECT_EQ(collection["sourceType"], "db-migration");
+        for (const char* key : {"created", "updated", "touched"})
+            EXPECT_EQ(collection[key], Milliseconds(session)) << key;
+        EXPECT_EQ(collection["pinned"], 0);
+        if (!session.name.empty()) {
+            EXPECT_EQ(collection["title"], Decoded(session.name));
+        }
+
+        const ordered_json& folders = collection["folders"];
+        ASSERT_EQ(folders.size(), session.windows.size());
+        for (std::size_t w = 0; w < folders.size(); ++w) {
+            const WindowData& window = session.windows[w];
+            const ordered_json& folder = folders[w];
+            keys.clear();
+            const struct
+            {
+                const char* key;
+                const std::string& text;
+                bool zeroIsDefault;
+            } geometry[] = {{"top", window.screenY, true},
+                            {"left", window.screenX, true},
+                            {"width", window.width, false},
+                            {"height", window.height, false}};
+            for (const auto& g : geometry) {
+                if (g.text.empty())
+                    continue;
+                const ordered_json value = ordered_json::parse(g.text);
+                if (g.zeroIsDefault && value == 0)
+                    continue;
+                keys.push_back(g.key);
+                EXPECT_EQ(folder[g.key], value) << g.key;
+            }
+            keys.insert(keys.end(), {"id", "links"});
+            EXPECT_EQ(Keys(folder), keys);
+            EXPECT_TRUE(IsExportId(folder["id"]));
+            ids.insert(folder["id"].get<std::string>());
+
+            std::vector<const TabData*> linked;
+            for (const TabData& tab : window.tabs) {
+                if (!tab.url.empty())
+                    linked.push_back(&tab);
+            }
+            const ordered_json& links = folder["links"];
+            ASSERT_EQ(links.size(), linked.size());
+            for (std::size_t l = 0; l < links.size(); ++l) {
+                const TabData& tab = *linked[l];
+                const ordered_json& link = links[l];
+                keys = {"url"};
+                if (tab.selected)
+                    keys.push_back("active");
+                keys.push_back("id");
+                if (!tab.title.empty())
+                    keys.push_back("title");
+                if (!tab.favicon.empty())
+                    keys.push_back("favIconUrl");
+                EXPECT_EQ(Keys(link), keys);
+                EXPECT_EQ(link["url"], Decoded(tab.url));
+                if (tab.selected) {
+                    EXPECT_EQ(link["active"], true);
+                }
+                EXPECT_TRUE(IsExportId(link["id"]));
+                ids.insert(link["id"].get<std::string>());
+                if (!tab.title.empty()) {
+                    EXPECT_EQ(link["title"], Decoded(tab.title));
+                }
+                if (!tab.favicon.empty()) {
+                    EXPECT_EQ(link["favIconUrl"], Decoded(tab.favicon));
+                }
+            }
+        }
+    }
+    std::size_t idCount = 1 + sessions.size();
+    for (const SessionData& session : sessions) {
+        idCount += session.windows.size();
+        for (const WindowData& window : session.windows) {
+            for (const TabData& tab : window.tabs)
+                idCount += tab.url.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(ids.size(), idCount) << "every id distinct";
+}
+
+void CheckTabSessionManager(const std::string& text, const std::vector<SessionData>& sessions)
+{
+    const ordered_json backup = ParseJson(text);
+    ASSERT_TRUE(backup.is_array());
+    ASSERT_EQ(backup.size(), sessions.size());
+    std::set<std::string> ids;
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        SCOPED_TRACE("session " + std::to_string(s));
+        const SessionData& session = sessions[s];
+        const ordered_json& written = backup[s];
+        EXPECT_EQ(Keys(written), (std::vector<std::string>{
+                                     "windows", "windowsNumber", "windowsInfo", "tabsNumber",
+                                     "name", "date", "lastEditedTime", "sessionStartTime", "tag",
+                                     "id"}));
+        EXPECT_EQ(written["name"], Decoded(session.name));
+        for (const char* key : {"date", "lastEditedTime", "sessionStartTime"})
+            EXPECT_EQ(written[key], Milliseconds(session)) << key;
+        EXPECT_EQ(written["tag"], ordered_json::array());
+        const std::string id = written["id"].get<std::string>();
+        EXPECT_TRUE(std::regex_match(
+            id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+            << id;
+        ids.insert(id);
+
+        const ordered_json& windows = written["windows"];
+        const ordered_json& infos = written["windowsInfo"];
+        EXPECT_EQ(written["windowsNumber"], session.windows.size());
+        ASSERT_EQ(windows.size(), session.windows.size());
+        ASSERT_EQ(infos.size(), session.windows.size());
+        std::vector<std::string> windowKeys;
+        std::size_t nextId = 20;
+        std::size_t tabCount = 0;
+        for (std::size_t w = 0; w < session.windows.size(); ++w) {
+            const WindowData& window = session.windows[w];
+            const std::size_t windowId = nextId++;
+            const std::string windowKey = std::to_string(windowId);
+            windowKeys.push_back(windowKey);
+
+            const ordered_json& info = infos[windowKey];
+            EXPECT_EQ(Keys(info), (std::vector<std::string>{"id", "left", "top", "width",
+                                                            "height", "state", "type",
+                                                            "incognito", "focused"}));
+            EXPECT_EQ(info["id"], windowId);
+            EXPECT_EQ(info["left"], ordered_json::parse(window.screenX));
+            EXPECT_EQ(info["top"], ordered_json::parse(window.screenY));
+            EXPECT_EQ(info["width"], ordered_json::parse(window.width));
+            EXPECT_EQ(info["height"], ordered_json::parse(window.height));
+            EXPECT_EQ(info["state"], "normal");
+            EXPECT_EQ(info["type"], "normal");
+            EXPECT_EQ(info["incognito"], false);
+            EXPECT_EQ(info["focused"], w + 1 == session.windows.size());
+
+            const ordered_json& tabs = windows[windowKey];
+            ASSERT_EQ(tabs.size(), window.tabs.size());
+            std::vector<std::string> tabKeys;
+            for (std::size_t t = 0; t < window.tabs.size(); ++t) {
+                const TabData& tab = window.tabs[t];
+                const std::size_t tabId = nextId++;
+                tabKeys.push_back(std::to_string(tabId));
+                const ordered_json& written = tabs[tabKeys.back()];
+                EXPECT_EQ(Keys(written), (std::vector<std::string>{
+                                             "id", "index", "windowId", "url", "title",
+                                             "favIconUrl", "active", "pinned", "incognito",
+                                             "status"}));
+                EXPECT_EQ(written["id"], tabId);
+                EXPECT_EQ(written["index"], t);
+                EXPECT_EQ(written["windowId"], windowId);
+                EXPECT_EQ(written["url"], Decoded(tab.url));
+                EXPECT_EQ(written["title"], Decoded(tab.title));
+                EXPECT_EQ(written["favIconUrl"], Decoded(tab.favicon));
+                EXPECT_EQ(written["active"], tab.selected);
+                EXPECT_EQ(written["pinned"], false);
+                EXPECT_EQ(written["incognito"], false);
+                EXPECT_EQ(written["status"], "complete");
+            }
+            EXPECT_EQ(Keys(tabs), tabKeys);
+            tabCount += window.tabs.size();
+        }
+        EXPECT_EQ(Keys(windows), windowKeys);
+        EXPECT_EQ(Keys(infos), windowKeys);
+        EXPECT_EQ(written["tabsNumber"], tabCount);
+    }
+    EXPECT_EQ(ids.size(), sessions.size()) << "every id distinct";
+}
+
+// A bookmark file read back line by line, as Chrome reads it.
+struct Bookmark
+{
+    std::string href;    // the attribute's text with &amp; read
+    std::string addDate; // empty when absent
+    std::string title;   // with the character references read
+};
+
+struct BookmarkFolder
+{
+    std::string name;
+    std::string addDate;
+    std::string lastModified;
+    std::vector<BookmarkFolder> folders;
+    std::vector<Bookmark> bookmarks;
+};
+
+// Reads HTML text: only the five references may stand for & < > " '.
+std::string HtmlText(const std::string& html)
+{
+    static const std::pair<const char*, char> References[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    std::string text;
+    for (std::size_t i = 0; i < html.size();) {
+        const char c = html[i];
+        EXPECT_TRUE(c != '<' && c != '>' && c != '"' && c != '\'') << html;
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << html;
+        if (c != '&') {
+            text += c;
+            ++i;
+            continue;
+        }
+        bool known = false;
+        for (const auto& reference : References) {
+            if (html.compare(i, std::strlen(reference.first), reference.first) == 0) {
+                text += reference.second;
+                i += std::strlen(reference.first);
+                known = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(known) << html;
+        if (!known)
+            return text;
+    }
+    return text;
+}
+
+std::string AttributeAddress(const std::string& html)
+{
+    std::string text = html;
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+        EXPECT_EQ(text.compare(at, 5, "&amp;"), 0) << html;
+        text.erase(at + 1, 4);
+    }
+    return text;
+}
+
+class BookmarkFileReader
+{
+public:
+    explicit BookmarkFileReader(const std::string& text)
+    {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            m_lines.push_back(line);
+        EXPECT_TRUE(!text.empty() && text.back() == '\n');
+    }
+
+    // The folders of the file's list, after checking its header.
+    std::vector<BookmarkFolder> Read()
+    {
+        const std::vector<std::string> header = {
+            "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+            "<!-- This is an automatically generated file.",
+            "     It will be read and overwritten.",
+            "     DO NOT EDIT! -->",
+            R"(<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">)",
+            "<TITLE>Bookmarks</TITLE>",
+            "<H1>Bookmarks</H1>",
+            "<DL><p>"};
+        for (const std::string& line : header)
+            EXPECT_EQ(Next(), line);
+        BookmarkFolder root;
+        ReadList("", root);
+        EXPECT_EQ(m_next, m_lines.size()) << "nothing after the list";
+        EXPECT_TRUE(root.bookmarks.empty());
+        return root.folders;
+    }
+
+private:
+    std::string Next()
+    {
+        return m_next < m_lines.size() ? m_lines[m_next++] : "(end of file)";
+    }
+
+    void ReadList(const std::string& indent, BookmarkFolder& folder)
+    {
+        static const std::regex FolderLine(
+            R"re(( *)<DT><H3(?: ADD_DATE="([1-9][0-9]*)" LAST_MODIFIED="([1-9][0-9]*)")?>(.*)</H3>)re");
+        static const std::regex BookmarkLine(
+            R"re(( *)<DT><A HREF="([^"]*)"(?: ADD_DATE="([1-9][0-9]*)")?>(.*)</A>)re");
+        const std::string inner = indent + "    ";
+        for (;;) {
+            const std::string line = Next();
+            std::smatch match;
+            if (line == indent + "</DL><p>")
+                return;
+            if (std::regex_match(line, match, FolderLine) && match[1] == inner) {
+                BookmarkFolder child;
+                child.addDate = match[2];
+                child.lastModified = match[3];
+                child.name = HtmlText(match[4]);
+                EXPECT_EQ(Next(), inner + "<DL><p>");
+                ReadList(inner, child);
+                folder.folders.push_back(child);
+            } else if (std::regex_match(line, match, BookmarkLine) && match[1] == inner) {
+                folder.bookmarks.push_back({AttributeAddress(match[2]), match[3], HtmlText(match[4])});
+            } else {
+                ADD_FAILURE() << "unexpected line: " << line;
+                return;
+            }
+        }
+    }
+
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+};
+
+// What the rules make of the decoded strings.
+std::string ExpectedTitle(const std::string& text)
+{
+    std::string title = Decoded(text);
+    for (char& c : title) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return title;
+}
+
+std::string ExpectedAddress(const std::string& text)
+{
+    std::string address;
+    for (const char c : Decoded(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n') {
+            address += ' ';
+        } else if (c == '"' || byte < 0x20 || byte == 0x7F) {
+            static const char Hex[] = "0123456789ABCDEF";
+            address += {'%', Hex[byte >> 4], Hex[byte & 0x0F]};
+        } else {
+            address += c;
+        }
+    }
+    return address;
+}
+
+void CheckBookmarkList(const std::vector<Bookmark>& bookmarks, const WindowData& window,
+                       const std::string& addDate)
+{
+    std::vector<const TabData*> tabs;
+    for (const TabData& tab : window.tabs) {
+        if (!tab.url.empty())
+            tabs.push_back(&tab);
+    }
+    ASSERT_EQ(bookmarks.size(), tabs.size());
+    for (std::size_t b = 0; b < bookmarks.size(); ++b) {
+        const TabData& tab = *tabs[b];
+        EXPECT_EQ(bookmarks[b].href, ExpectedAddress(tab.url));
+        EXPECT_EQ(bookmarks[b].addDate, addDate);
+        EXPECT_EQ(bookmarks[b].title, ExpectedTitle(tab.title.empty() ? tab.url : tab.title));
+    }
+}
+
+void CheckBookmarks(const std::string& text, const std::vector<SessionData>& sessions)
+{
+    const std::vector<BookmarkFolder> folders = BookmarkFileReader(text).Read();
+    ASSERT_EQ(folders.size(), sessions.size());
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        SCOPED_TRACE("folder " + std::to_string(s));
+        const SessionData& session = sessions[s];
+        const BookmarkFolder& folder = folders[s];
+        const std::string date = session.timestamp > 0 ? std::to_string(session.timestamp) : "";
+        EXPECT_EQ(folder.addDate, date);
+        EXPECT_EQ(folder.lastModified, date);
+        if (session.name.empty()) {
+            EXPECT_TRUE(std::regex_match(
+                folder.name, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC")))
+                << folder.name;
+        } else {
+            EXPECT_EQ(folder.name, ExpectedTitle(session.name));
+        }
+
+        if (session.windows.size() == 1) {
+            EXPECT_TRUE(folder.folders.empty());
+            CheckBookmarkList(folder.bookmarks, session.windows[0], date);
+            continue;
+        }
+        EXPECT_TRUE(folder.bookmarks.empty());
+        ASSERT_EQ(folder.folders.size(), session.windows.size());
+        for (std::size_t w = 0; w < session.windows.size(); ++w) {
+            const BookmarkFolder& windowFolder = folder.folders[w];
+            EXPECT_EQ(windowFolder.name, "Window " + std::to_string(w + 1));
+            EXPECT_EQ(windowFolder.addDate, date);
+            EXPECT_TRUE(windowFolder.folders.empty());
+            CheckBookmarkList(windowFolder.bookmarks, session.windows[w], date);
+        }
+    }
+}
+
+const struct
+{
+    ExportFormat format;
+    std::function<void(const std::string&, const std::vector<SessionData>&)> check;
+} Formats[] = {
+    {ExportFormat::SessionBuddy, CheckSessionBuddy},
+    {ExportFormat::Bookmarks, CheckBookmarks},
+    {ExportFormat::TabSessionManager, CheckTabSessionManager},
+};
+
+void ExportAndCheck(const std::vector<SessionData>& sessions)
+{
+    for (const auto& format : Formats) {
+        SCOPED_TRACE(ExportFormatKey(format.format));
+        format.check(Export(format.format, sessions), sessions);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The sessions
+// ---------------------------------------------------------------------------
+
+// Texts as the model holds them: escapes as the file wrote them, raw control
+// bytes, invalid UTF-8, HTML's special characters.
+const std::vector<std::string> HardTexts = {
+    R"(Say "hi" & 'bye' <b>)",
+    R"(C:\\dir\\file \x \)",
+    R"(caf\u00e9 \u00C9 \ud83d\ude00 \u0026)",
+    R"(cut \ud83d \ude00)",
+    R"(line\nbreak\r\ttab \"quoted\" \/)",
+    "raw\r\nbreak\ttab\x01\x1F\x7F"s + '\0' + "end",
+    "bad \xFF\xC3 utf-8 \xE2\x82",
+    "https://example.com/?a=1&b=\"2\"#<x>",
+};
+
+SessionData HardSession()
+{
+    SessionData session = SessionWithTabCounts({HardTexts.size(), HardTexts.size()});
+    session.name = "A <b> & \"c\" 'd'\r\nnext \\u00e9";
+    for (WindowData& window : session.windows) {
+        for (std::size_t t = 0; t < HardTexts.size(); ++t) {
+            TabData& tab = window.tabs[t];
+            tab.title = tab.url = HardTexts[t];
+            tab.favicon = HardTexts[(t + 1) % HardTexts.size()];
+        }
+    }
+    return session;
+}
+
+SessionData Renamed(SessionData session, const std::string& name, std::int32_t timestamp)
+{
+    session.name = name;
+    session.timestamp = timestamp;
+    return session;
+}
+
+// Tabs without address, title or favicon; geometry at the defaults and with
+// white space around it.
+SessionData SparseSession()
+{
+    SessionData session = SessionWithTabCounts({4});
+    WindowData& window = session.windows[0];
+    window.screenX = "0";
+    window.screenY = " -0.0 ";
+    window.width = "\t1e3";
+    window.tabs[0].url.clear();
+    window.tabs[1].title.clear();
+    window.tabs[2].favicon.clear();
+    window.tabs[3].url.clear(); // the selected one
+    session.name = "Sparse";
+    return session;
+}
+
+const struct
+{
+    const char* name;
+    std::vector<SessionData> sessions;
+} Cases[] = {
+    {"no sessions", {}},
+    {"session without windows", {Renamed(SessionWithTabCounts({}), "Empty", 1338700000)}},
+    {"one empty window", {Renamed(SessionWithTabCounts({0}), "Blank", 1338700001)}},
+    {"one window", {SessionWithTabCounts({3})}},
+    {"many windows, one empty",
+     {Renamed(SessionWithTabCounts({2, 0, 3}), "Three", 1338700002)}},
+    {"hard texts", {HardSession()}},
+    {"unnamed, and at time 0",
+     {Renamed(SessionWithTabCounts({1}), "", 1338700000),
+      Renamed(SessionWithTabCounts({2, 1}), "Epoch", 0)}},
+    {"sparse tabs and geometry", {SparseSession()}},
+    {"several sessions",
+     {SessionWithTabCounts({1}), HardSession(), Renamed(SessionWithTabCounts({}), "", 5),
+      SparseSession(), Renamed(SessionWithTabCounts({1, 1}), "Two", 1500000000)}},
+};
+
+// ---------------------------------------------------------------------------
+// Tests
+// ---------------------------------------------------------------------------
+
+TEST(SessionWriters, EachFormatReadsBackAsTheSessions)
+{
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.name);
+        ExportAndCheck(c.sessions);
+    }
+}
+
+TEST(SessionWriters, DemoHomeSessionsReadBackAsTheSessions)
+{
+    const vandrel::test::TempDir temp;
+    const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \""
+        + VANDREL_DEMO_HOME_SCRIPT + "\" \"" + (temp / "home").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const wxString folder =
+        (temp / "home/.mozilla/firefox/q8v3k1mz.default-release/sessions").string();
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.session", wxDIR_FILES);
+    files.Sort();
+    ASSERT_EQ(files.size(), 6u);
+
+    std::vector<SessionData> sessions;
+    for (const wxString& file : files) {
+        SessionData session;
+        if (ReadSessionData(file, session))
+            sessions.push_back(session);
+    }
+    // All but the demo home's one damaged file.
+    ASSERT_EQ(sessions.size(), 5u);
+    ExportAndCheck(sessions);
+}
+
+// What a reader of each file gets for each hard text, written out by hand.
+TEST(SessionWriters, HardTextsReadBackDecoded)
+{
+    const std::string R = "\xEF\xBF\xBD";
+    const struct
+    {
+        std::string model;
+        std::string decoded;   // from JSON
+        std::string htmlTitle; // as written in HTML
+        std::string htmlHref;
+    } cases[] = {
+        {R"(Say "hi" & 'bye' <b>)", R"(Say "hi" & 'bye' <b>)",
+         "Say &quot;hi&quot; &amp; &#39;bye&#39; &lt;b&gt;", "Say %22hi%22 &amp; 'bye' <b>"},
+        {R"(C:\\dir\\file \x \)", R"(C:\dir\file \x \)", R"(C:\dir\file \x \)",
+         R"(C:\dir\file \x \)"},
+        {R"(caf\u00e9 \ud83d\ude00 \u0026)", "caf\xC3\xA9 \xF0\x9F\x98\x80 &",
+         "caf\xC3\xA9 \xF0\x9F\x98\x80 &amp;", "caf\xC3\xA9 \xF0\x9F\x98\x80 &amp;"},
+        {R"(cut \ud83d \ude00)", R"(cut \ud83d \ude00)", R"(cut \ud83d \ude00)",
+         R"(cut \ud83d \ude00)"},
+        {R"(a\nb\r\tc \"q\" \/)", "a\nb\r\tc \"q\" /", "a b  c &quot;q&quot; /",
+         "a b %09c %22q%22 /"},
+        {"r\r\nb\x01\x7F"s + '\0', "r\r\nb\x01\x7F"s + '\0', "r  b   ", "r  b%01%7F%00"},
+        {"bad \xFF\xC3 x \xE2\x82", "bad " + R + R + " x " + R, "bad " + R + R + " x " + R,
+         "bad " + R + R + " x " + R},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        SessionData session = SessionWithTabCounts({1});
+        session.name = c.model;
+        TabData& tab = session.windows[0].tabs[0];
+        tab.title = tab.url = tab.favicon = c.model;
+
+        const ordered_json backup = ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
+        const ordered_json& collection = backup["collections"][0];
+        const ordered_json& link = collection["folders"][0]["links"][0];
+        EXPECT_EQ(collection["title"], c.decoded);
+        EXPECT_EQ(link["title"], c.decoded);
+        EXPECT_EQ(link["url"], c.decoded);
+        EXPECT_EQ(link["favIconUrl"], c.decoded);
+
+        const ordered_json manager =
+            ordered_json::parse(Export(ExportFormat::TabSessionManager, {session}));
+        const ordered_json& managerTab = manager[0]["windows"]["20"]["21"];
+        EXPECT_EQ(manager[0]["name"], c.decoded);
+        EXPECT_EQ(managerTab["title"], c.decoded);
+        EXPECT_EQ(managerTab["url"], c.decoded);
+        EXPECT_EQ(managerTab["favIconUrl"], c.decoded);
+
+        const std::string html = Export(ExportFormat::Bookmarks, {session});
+        EXPECT_NE(html.find("<DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
+                            + c.htmlTitle + "</H3>\n"),
+                  std::string::npos)
+            << html;
+        EXPECT_NE(html.find("<DT><A HREF=\"" + c.htmlHref + "\" ADD_DATE=\"1338700000\">"
+                            + c.htmlTitle + "</A>\n"),
+                  std::string::npos)
+            << html;
+    }
+}
+
+// JSON text the windows text writes, and where that is not valid JSON.
+TEST(SessionWriters, JsonStringsAreWrittenAsTheWindowsTextWritesThem)
+{
+    const struct
+    {
+        std::string model;
+        std::string written;
+    } cases[] = {
+        {R"(caf\u00e9 \/ \n "q")", R"("caf\u00e9 \/ \n \"q\"")"},
+        {R"(C:\dir)", R"("C:\\dir")"},
+        {"tab\tbyte\x01", R"("tab\u0009byte\u0001")"},
+        {"\xC3\xA9", "\"\xC3\xA9\""},
+        {R"(\ud83d\ude00)", R"("\ud83d\ude00")"},
+        {R"(\ud83d!)", R"("\\ud83d!")"},
+        {"\xFF", "\"\xEF\xBF\xBD\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        SessionData session = SessionWithTabCounts({1});
+        session.windows[0].tabs[0].title = c.model;
+        EXPECT_NE(Export(ExportFormat::SessionBuddy, {session}).find(",\"title\":" + c.written + ","),
+                  std::string::npos);
+        EXPECT_NE(Export(ExportFormat::TabSessionManager, {session}).find(",\"title\":" + c.written + ","),
+                  std::string::npos);
+    }
+}
+
+TEST(SessionWriters, SameSessionsGiveTheSameBytesButForExportIdAndCreated)
+{
+    const std::vector<SessionData> sessions = {SessionWithTabCounts({1, 2}), HardSession(),
+                                               SparseSession()};
+    const ExportStamp other{1800000000999, "zyxwvutsrqponmlkjihgfed", "de-DE"};
+    for (const auto& format : Formats) {
+        SCOPED_TRACE(ExportFormatKey(format.format));
+        const std::string first = Export(format.format, sessions);
+        EXPECT_EQ(Export(format.format, sessions), first);
+        std::string second = Export(format.format, sessions, other);
+        if (format.format == ExportFormat::SessionBuddy) {
+            EXPECT_NE(second, first);
+            for (const auto& [from, to] :
+                 {std::pair<std::string, std::string>{other.exportId, Stamp.exportId},
+                  {"2027-01-15T08:00:00.999Z", "2023-11-14T22:13:20.123Z"}}) {
+                const std::size_t at = second.find(from);
+                ASSERT_NE(at, std::string::npos) << from;
+                second.replace(at, from.size(), to);
+            }
+        }
+        EXPECT_EQ(second, first);
+    }
+}
+
+// The collection id (and the session id of Tab Session Manager) follows the
+// session's name, time and windows, and nothing else.
+TEST(SessionWriters, SessionIdsFollowTheSessionContent)
+{
+    const SessionData base = SessionWithTabCounts({2, 1});
+    const auto Ids = [](const SessionData& session) {
+        const ordered_json backup = ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
+        const ordered_json manager =
+            ordered_json::parse(Export(ExportFormat::TabSessionManager, {session}));
+        return std::make_pair(backup["collections"][0]["id"].get<std::string>(),
+                              manager[0]["id"].get<std::string>());
+    };
+    const auto baseIds = Ids(base);
+    EXPECT_EQ(Ids(SessionWithTabCounts({2, 1})), baseIds);
+
+    const struct
+    {
+        const char* name;
+        std::function<void(SessionData&)> change;
+    } changes[] = {
+        {"name", [](SessionData& s) { s.name += " "; }},
+        {"time", [](SessionData& s) { ++s.timestamp; }},
+        {"title", [](SessionData& s) { s.windows[1].tabs[0].title += "x"; }},
+        {"address", [](SessionData& s) { s.windows[0].tabs[0].url += "x"; }},
+        {"favicon", [](SessionData& s) { s.windows[0].tabs[1].favicon.clear(); }},
+        {"selected", [](SessionData& s) { s.windows[0].tabs[0].selected = true; }},
+        {"geometry", [](SessionData& s) { s.windows[0].width = "1281"; }},
+        {"tab moved to the other window",
+         [](SessionData& s) {
+             s.windows[1].tabs.insert(s.windows[1].tabs.begin(), s.windows[0].tabs.back());
+             s.windows[0].tabs.pop_back();
+         }},
+        {"title and address texts swapped",
+         [](SessionData& s) { std::swap(s.windows[1].tabs[0].title, s.windows[1].tabs[0].url); }},
+        {"window order", [](SessionData& s) { std::swap(s.windows[0], s.windows[1]); }},
+    };
+    std::set<std::string> seen{baseIds.first, baseIds.second};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        SessionData changed = base;
+        c.change(changed);
+        const auto ids = Ids(changed);
+        EXPECT_TRUE(seen.insert(ids.first).second);
+        EXPECT_TRUE(seen.insert(ids.second).second);
+    }
+}
+
+// Counts what is written without keeping it: the largest single piece shows
+// that a writer streams its text instead of building the file first.
+class PieceCounter : public std::streambuf
+{
+public:
+    std::size_t total = 0;
+    std::size_t largest = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        Count(static_cast<std::size_t>(size));
+        return size;
+    }
+
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            Count(1);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    void Count(std::size_t size)
+    {
+        total += size;
+        largest = std::max(largest, size);
+    }
+};
+
+TEST(SessionWriters, WriteStraightIntoTheStream)
+{
+    SessionData session = SessionWithTabCounts(std::vector<std::size_t>(20, 50));
+    const std::string text(2000, 'x');
+    for (WindowData& window : session.windows) {
+        for (TabData& tab : window.tabs)
+            tab.title = tab.url = tab.favicon = text;
+    }
+    for (const auto& format : Formats) {
+        SCOPED_TRACE(ExportFormatKey(format.format));
+        PieceCounter counter;
+        std::ostream out(&counter);
+        const auto writer = MakeSessionWriter(format.format, out, Stamp);
+        writer->Begin();
+        writer->Add(session);
+        writer->Add(session);
+        writer->Finish();
+        EXPECT_GT(counter.total, 4000000u);
+        EXPECT_LE(counter.largest, text.size() + 1000);
+    }
+}
+
+// The documented layout of each file, byte for byte, for one small session.
+// The ids are part of it: they must not change between versions.
+TEST(SessionWriters, WriteTheDocumentedLayoutByteForByte)
+{
+    SessionData session = SessionWithTabCounts({2});
+    session.name = "Session name";
+    WindowData& window = session.windows[0];
+    window.screenX = "4";
+    window.screenY = "0";
+    window.width = "1024";
+    window.height = "768";
+    window.tabs[0] = {"Title", "https://example.org/", "", false};
+    window.tabs[1] = {"Say \"hi\"", "about:home", "https://example.org/favicon.ico", true};
+
+    EXPECT_EQ(Export(ExportFormat::Bookmarks, {session}),
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+              "<!-- This is an automatically generated file.\n"
+              "     It will be read and overwritten.\n"
+              "     DO NOT EDIT! -->\n"
+              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+              "<TITLE>Bookmarks</TITLE>\n"
+              "<H1>Bookmarks</H1>\n"
+              "<DL><p>\n"
+              "    <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">Session name</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"https://example.org/\" ADD_DATE=\"1338700000\">Title</A>\n"
+              "        <DT><A HREF=\"about:home\" ADD_DATE=\"1338700000\">Say &quot;hi&quot;</A>\n"
+              "    </DL><p>\n"
+              "</DL><p>\n");
+    EXPECT_EQ(Export(ExportFormat::SessionBuddy, {session}),
+              R"({"format":"nxs.json.v2","exportId":"0123456789ABCDEFGHIJxyz",)"
+              R"("created":"2023-11-14T22:13:20.123Z","scope":"all","source":{"type":"client",)"
+              R"("id":"nVNnVrHmHtR5oaleUEn9ZoX","version":"n/a","language":"de-DE",)"
+              R"("ua":"Vandrel/)" VANDREL_VERSION R"("},"collections":[)"
+              R"({"id":"QEFcZq8cDfvbIGU8qpRgbpo","sourceType":"db-migration",)"
+              R"("created":1338700000000,"updated":1338700000000,"touched":1338700000000,)"
+              R"("pinned":0,"folders":[{"left":4,"width":1024,"height":768,)"
+              R"("id":"6m7CH8tH28TgqVsOZoxD2zO","links":[)"
+              R"({"url":"https://example.org/","id":"piAVdSkp1XDPHIPxKEvuk7L","title":"Title"},)"
+              R"({"url":"about:home","active":true,"id":"55GWu5CmHesC0U6LCBzZUSF",)"
+              R"("title":"Say \"hi\"","favIconUrl":"https://example.org/favicon.ico"}]}],)"
+              R"("title":"Session name"}]})");
+    EXPECT_EQ(Export(ExportFormat::TabSessionManager, {session}),
+              R"([{"windows":{"20":{"21":{"id":21,"index":0,"windowId":20,)"
+              R"("url":"https://example.org/","title":"Title","favIconUrl":"","active":false,)"
+              R"("pinned":false,"incognito":false,"status":"complete"},)"
+              R"("22":{"id":22,"index":1,"windowId":20,"url":"about:home","title":"Say \"hi\"",)"
+              R"("favIconUrl":"https://example.org/favicon.ico","active":true,"pinned":false,)"
+              R"("incognito":false,"status":"complete"}}},"windowsNumber":1,)"
+              R"("windowsInfo":{"20":{"id":20,"left":4,"top":0,"width":1024,"height":768,)"
+              R"("state":"normal","type":"normal","incognito":false,"focused":true}},)"
+              R"("tabsNumber":2,"name":"Session name","date":1338700000000,)"
+              R"("lastEditedTime":1338700000000,"sessionStartTime":1338700000000,"tag":[],)"
+              R"("id":"ee08b981-3253-47a9-8f41-325fa8ed237e"}])");
+
+    session.name.clear();
+    session.windows.push_back(WindowData{});
+    const std::string unnamed = Export(ExportFormat::Bookmarks, {session});
+    EXPECT_NE(unnamed.find("\n    <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
+                           "2012-06-03 05:06 UTC</H3>\n    <DL><p>\n"
+                           "        <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
+                           "Window 1</H3>\n"),
+              std::string::npos)
+        << unnamed;
+}
+
+} // namespace
