@@ -50,7 +50,9 @@ TEST_P(LockedDatabaseTest, SessionsDuringTheLockFailAndAreCountedTheOthersStayWh
     ImportCount count;
     ImportInto(database.string(), {paths[0], paths[1]}, count);
     {
-        LockHolder holder(database, GetParam().begin);
+        // The other process writes a row of its own inside the transaction.
+        LockHolder holder(database, std::string(GetParam().begin)
+                                        + ";\nINSERT INTO Settings VALUES('lockHolder', 1)");
         ImportInto(database.string(), {paths[2], paths[3], paths[4]}, count);
         holder.Commit();
     }
@@ -107,7 +109,6 @@ TEST(BriefLockTest, ProbeAndInsertWaitForIt)
         found = FindSessionBuddyDatabase(WxPath(dir / "databases"), fileName, problem);
         release.join();
     }
-    ExecuteSql(database, "DELETE FROM Settings WHERE key = 'lockHolder'");
     {
         LockHolder holder(database, "BEGIN IMMEDIATE");
         std::thread release([&holder] {

@@ -64,7 +64,7 @@ private:
 
 } // namespace
 
-LockHolder::LockHolder(const fs::path& database, const std::string& begin)
+LockHolder::LockHolder(const fs::path& database, const std::string& transaction)
 {
     // A shell that died early must fail the test, not kill it with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -80,7 +80,7 @@ LockHolder::LockHolder(const fs::path& database, const std::string& begin)
     m_input = input.Release(1);
     m_output = output.Release(0);
 
-    Send(begin + ";\nINSERT INTO Settings VALUES('lockHolder', 1);\nSELECT 'holding';\n");
+    Send(transaction + ";\nSELECT 'holding';\n");
     std::string reply;
     char buffer[256];
     while (reply.find("holding\n") == std::string::npos) {

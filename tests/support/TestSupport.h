@@ -137,13 +137,15 @@ int CountSavedSessions(const std::filesystem::path& path);
 // then each failed item with its reason, for comparing two runs.
 std::string Describe(const ImportResult& result);
 
-// The sqlite3 shell, a second process, holding a write transaction on a
-// database from construction (once it reports the lock taken) until Commit.
+// The sqlite3 shell, a second process, holding a transaction on a database
+// from construction (once it reports the lock taken) until Commit, or rolling
+// it back when the object goes: another program, such as a running Chrome.
 class LockHolder
 {
 public:
-    // begin: the statement that opens the transaction ("BEGIN IMMEDIATE", ...).
-    LockHolder(const std::filesystem::path& database, const std::string& begin);
+    // transaction: the statements that open the transaction and take the lock
+    // ("BEGIN IMMEDIATE", "BEGIN; SELECT ...", ...), without the final ';'.
+    LockHolder(const std::filesystem::path& database, const std::string& transaction);
     ~LockHolder();
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
