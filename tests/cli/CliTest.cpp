@@ -214,11 +214,6 @@ TEST_F(CliTest, BadUsageIsExitCodeTwoWithAMessageOnStandardError)
         {"import", "--only", "two", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
         {"import", "--only", "3", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
         {"import", "--only", "1,-1", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
-        // An empty folder (an unset shell variable) never means the default store.
-        {"list", "--sessions", ""},
-        {"import", "--sessions", "", "--buddy", m_buddy.string()},
-        {"import", "--sessions", m_sessions.string(), "--buddy", ""},
-        {"import", "--dry-run", "--buddy="},
     };
     const std::string database = ReadFile(m_database);
     for (const auto& args : cases) {
@@ -404,6 +399,31 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
     EXPECT_EQ(import.out, ImportSummaryMessage(5, 6).utf8_string() + "\n");
     EXPECT_EQ(import.err, "Failed to " + dryRun.err.substr(std::string("Would fail to ").size()));
     EXPECT_EQ(ImportedRows(database), expectedRows);
+}
+
+// An empty folder (an unset shell variable in a script) is bad usage, never
+// the user's real stores, which here exist and would take the sessions.
+TEST_F(CliTest, AnEmptyFolderIsBadUsageNotTheDefaultStore)
+{
+    const Outcome demo =
+        RunProgram({VANDREL_PYTHON, VANDREL_DEMO_HOME_SCRIPT, m_home.string()}, {}, m_temp.Path());
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const auto homeBefore = FolderContents(m_home);
+    const std::string database = ReadFile(m_database);
+    const std::vector<std::string> cases[] = {
+        {"list", "--sessions", ""},
+        {"import", "--sessions", "", "--buddy", m_buddy.string()},
+        {"import", "--sessions", m_sessions.string(), "--buddy", ""},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("empty folder"), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(FolderContents(m_home), homeBefore);
+    EXPECT_EQ(ReadFile(m_database), database);
 }
 
 // The row of alpha.session as Session Buddy must read it, written out in

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <clocale>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <sys/types.h>
 #include <string>
 #include <vector>
-
-#include <map>
 
 #include "export/ImportRun.h"
 #include "session/SessionData.h"
