@@ -229,6 +229,8 @@ TEST_F(MainDialogImportTest, ImportRunListsAtMostTwentyFailures)
     m_fixture.CreateDatabase();
     ExecuteSql(m_fixture.database, "ALTER TABLE SavedSessions DROP COLUMN filteredTabCount");
     MainDialogProbe dialog;
+    ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 23u);
 
     const ImportReport report = PressOk(dialog);
     EXPECT_EQ(report.message, "0 of 23 imported successfully" + kAdvice);
