@@ -2,7 +2,10 @@
 // Buddy without a window, through the same core calls as the main dialog.
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,20 +16,22 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include "export/SessionImport.h"
+#include "export/ImportRun.h"
+#include "export/UrlList.h"
 #include "export/WindowsJson.h"
-#include "stores/DatabaseLocator.h"
 #include "stores/FirefoxProfiles.h"
+#include "stores/SessionBuddyDatabase.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/StoreLocations.h"
 
 namespace {
 
 constexpr int kExitSuccess = 0;
-constexpr int kExitSomeFailed = 1;
-constexpr int kExitUsage = 2; // bad usage, or a store that was not found
+constexpr int kExitSomeFailed = 1; // also: a store found but unusable, output not written
+constexpr int kExitUsage = 2;      // bad usage, or a store that was not found
 
-// What the user asked for; an empty folder text means the default store.
+// What the user asked for; an empty folder text (the option left out) means
+// the default store.
 struct Request
 {
     std::string sessionsFolder;
@@ -76,21 +81,30 @@ bool LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogu
     return false;
 }
 
-bool LocateDatabase(const std::string& folderArgument, std::string& databasePath)
+// kExitSuccess with databasePath set, kExitUsage when the folder holds no
+// Session Buddy database, kExitSomeFailed when it holds one that cannot be
+// used (locked by a running Chrome, damaged).
+int LocateDatabase(const std::string& folderArgument, std::string& databasePath)
 {
     wxString folder;
     if (folderArgument.empty())
         GetDefaultChromeStorePath(folder);
     else if (!FromArgument(folderArgument, folder))
-        return false;
+        return kExitUsage;
     wxString fileName;
-    if (!FindSessionBuddyDatabase(folder, fileName)) {
-        ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
-                    "in \"" + ForTerminal(folder) + "\"");
-        return false;
+    std::string problem;
+    if (FindSessionBuddyDatabase(folder, fileName, problem)) {
+        databasePath = SessionBuddyDatabasePath(folder, fileName).utf8_string();
+        return kExitSuccess;
     }
-    databasePath = SessionBuddyDatabasePath(folder, fileName).utf8_string();
-    return true;
+    if (!problem.empty()) {
+        ReportError("Session Buddy store cannot be used: \""
+                    + ForTerminal(SessionBuddyDatabasePath(folder, fileName)) + "\": " + problem);
+        return kExitSomeFailed;
+    }
+    ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
+                "in \"" + ForTerminal(folder) + "\"");
+    return kExitUsage;
 }
 
 // The catalogue indexes the user picked with 1-based row numbers, in
@@ -124,14 +138,25 @@ std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
         + ForTerminal(entry.path) + ")";
 }
 
+// A name as one field of list's tab-separated lines: tabs and line breaks
+// become spaces.
+std::string OneField(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            c = ' ';
+    }
+    return text;
+}
+
 int RunList(const Request& request)
 {
     SessionCatalogue catalogue;
     if (!LoadCatalogue(request.sessionsFolder, catalogue))
         return kExitUsage;
     for (std::size_t row = 0; row < catalogue.size(); ++row)
-        std::cout << row + 1 << '\t' << ForTerminal(catalogue[row].displayName) << '\t'
-                  << ForTerminal(wxFileName(catalogue[row].path).GetFullName()) << '\n';
+        std::cout << row + 1 << '\t' << OneField(ForTerminal(catalogue[row].displayName)) << '\t'
+                  << OneField(ForTerminal(wxFileName(catalogue[row].path).GetFullName())) << '\n';
     return kExitSuccess;
 }
 
@@ -162,9 +187,10 @@ bool ReadRequestedSession(const Request& request, SessionData& session)
     wxString path;
     if (!FromArgument(request.sessionFile, path))
         return false;
-    if (ReadSessionData(path, session))
+    std::string reason;
+    if (ReadSessionData(path, session, reason))
         return true;
-    ReportError(std::string(kFailedToReadSession) + " " + request.sessionFile);
+    ReportError(std::string(kFailedToReadSession) + " " + request.sessionFile + ": " + reason);
     return false;
 }
 
@@ -188,62 +214,69 @@ int RunJson(const Request& request)
     return kExitSuccess;
 }
 
-int RunImport(const Request& request)
+int RunImportCommand(const Request& request)
 {
     SessionCatalogue catalogue;
     std::string databasePath;
     std::vector<std::size_t> rows;
-    if (!LoadCatalogue(request.sessionsFolder, catalogue)
-        || !LocateDatabase(request.buddyFolder, databasePath)
-        || !SelectRows(request.onlyRows, catalogue.size(), rows))
+    if (!LoadCatalogue(request.sessionsFolder, catalogue))
+        return kExitUsage;
+    if (const int located = LocateDatabase(request.buddyFolder, databasePath); located != kExitSuccess)
+        return located;
+    if (!SelectRows(request.onlyRows, catalogue.size(), rows))
         return kExitUsage;
 
-    int checked = 0;
-    int imported = 0;
-    for (std::size_t row : rows) {
-        const SessionCatalogueEntry& entry = catalogue[row];
-        SessionData session;
-        const bool succeeded = request.dryRun ? ReadSessionData(entry.path, session)
-                                              : ImportSessionFile(entry.path, databasePath);
-        ++checked;
-        if (succeeded)
-            ++imported;
-        if (succeeded && request.dryRun)
-            std::cout << "Would import session " << DescribeSession(row, entry) << '\n';
-        else if (!succeeded)
-            std::cerr << (request.dryRun ? kFailedToReadSession : "Failed to import session") << ' '
-                      << DescribeSession(row, entry) << '\n';
+    std::vector<ImportItem> items;
+    for (std::size_t row : rows)
+        items.push_back({catalogue[row].path, catalogue[row].displayName});
+    const ImportMode mode = request.dryRun ? ImportMode::DryRun : ImportMode::Write;
+    const ImportResult result = RunImport(items, SavedSessionsDestination(databasePath, mode));
+
+    auto failure = result.failures.begin();
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        const std::string session = DescribeSession(rows[item], catalogue[rows[item]]);
+        if (failure != result.failures.end() && failure->item == item) {
+            std::cerr << (request.dryRun ? "Would fail to import session " : "Failed to import session ")
+                      << session << ": " << failure->reason << '\n';
+            ++failure;
+        } else if (request.dryRun) {
+            std::cout << "Would import session " << session << '\n';
+        }
     }
     if (request.dryRun)
-        std::cout << imported << " of " << checked
+        std::cout << result.imported << " of " << result.checked
                   << " would be imported (dry run: the database was not changed)\n";
     else
-        std::cout << ForTerminal(ImportSummaryMessage(imported, checked)) << '\n';
-    return imported == checked ? kExitSuccess : kExitSomeFailed;
+        std::cout << ForTerminal(ImportSummaryMessage(result.imported, result.checked)) << '\n';
+    return result.failures.empty() ? kExitSuccess : kExitSomeFailed;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunCommand(int argc, char** argv)
 {
-    // wxConvLibc follows the C library's locale: make that the user's.
-    std::setlocale(LC_ALL, "");
-
     CLI::App app("Copies sessions saved by Firefox's Session Manager into Chrome's Session Buddy.",
                  "vandrel-cli");
     app.footer("Exit status: 0 when everything went in, 1 when some session could not be read or "
-               "imported, 2 on bad usage or when a store was not found.");
+               "imported, when a store was found but cannot be used (a database locked by a "
+               "running Chrome) or when the output cannot be written, 2 on bad usage or when a "
+               "store was not found.");
     // Not required by the parser, so that a misspelt command is reported as such.
     app.require_subcommand(0, 1);
     Request request;
     const std::string sessionsHelp = "Session Manager sessions folder (default: the sessions "
                                      "folder of the Firefox profile marked by list --profiles)";
     const std::string sessionFileHelp = "a Session Manager session file";
+    // An empty folder (an unset shell variable) must not fall back to the
+    // user's real profile: leaving the option out does that.
+    const CLI::Validator folderGiven(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "an empty folder; leave the option out for the default store" : "";
+        },
+        "");
 
     CLI::App* list = app.add_subcommand("list", "List the sessions of the Session Manager folder: "
                                                 "number, name and file, tab-separated");
     CLI::Option* listSessions
-        = list->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+        = list->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
     bool listProfiles = false;
     list->add_flag("--profiles", listProfiles,
                    "list the Firefox profiles instead: \"*\" for the one used by default, number "
@@ -260,10 +293,11 @@ int main(int argc, char** argv)
 
     CLI::App* import = app.add_subcommand("import", "Import the sessions into Session Buddy (close "
                                                     "Chrome first)");
-    import->add_option("--sessions", request.sessionsFolder, sessionsHelp);
+    import->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
     import->add_option("--buddy", request.buddyFolder,
                        "Session Buddy database folder (default: the extension's folder in "
-                       "Chrome's Default profile)");
+                       "Chrome's Default profile)")
+        ->check(folderGiven);
     const CLI::Validator rowNumber(
         [](std::string& text) -> std::string {
             const bool number = !text.empty()
@@ -305,5 +339,25 @@ int main(int argc, char** argv)
         return RunUrls(request);
     if (json->parsed())
         return RunJson(request);
-    return RunImport(request);
+    return RunImportCommand(request);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // wxConvLibc follows the C library's locale: make that the user's.
+    std::setlocale(LC_ALL, "");
+
+    const int exitCode = RunCommand(argc, argv);
+    // Output that did not reach its file (a full disk, a closed pipe) must
+    // not end as a success.
+    std::cout.flush();
+    errno = 0;
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        ReportError(std::string("cannot write to standard output")
+                    + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+        return kExitSomeFailed;
+    }
+    return exitCode;
 }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include <wx/filename.h>
+
 #include "export/WindowsJson.h"
-#include "stores/Sqlite.h"
+#include "sqlite/Sqlite.h"
 
 namespace {
 
@@ -37,6 +39,95 @@ bool CountWindowsAndTabs(const SessionData& session, int& windowCount, int& tabC
     return true;
 }
 
+// The row's values besides the name, built before the database is opened.
+struct RowValues
+{
+    std::string timestamp;
+    std::string windows;
+    int windowCount = 0;
+    int tabCount = 0;
+};
+
+bool BuildRowValues(const SessionData& session, RowValues& row, std::string& reason)
+{
+    if (!FormatTimestamp(session.timestamp, row.timestamp)) {
+        reason = "the session's time cannot be written as a date";
+        return false;
+    }
+    BuildWindowsJson(session, row.windows);
+    if (!CountWindowsAndTabs(session, row.windowCount, row.tabCount)) {
+        reason = "the session has more windows or tabs than the database can count";
+        return false;
+    }
+    return true;
+}
+
+// Opens the database for writing. Without SQLITE_OPEN_CREATE: a database that
+// has vanished since the probe must not come back as an empty file in the
+// browser's folder.
+bool OpenForInsert(const SqliteConnection& connection, std::string& reason)
+{
+    if (connection.IsOpen())
+        return true;
+    reason = "the database cannot be opened (was it moved or deleted?)";
+    return false;
+}
+
+// Checks what preparing the INSERT on connection gave, and binds the row.
+bool BindRow(const SqliteConnection& connection, SqliteStatement& insert,
+             const SessionData& session, const RowValues& row, std::string& reason)
+{
+    if (!insert.IsPrepared()) {
+        const int code = connection.ErrorCode();
+        if (code != SQLITE_ERROR)
+            reason = DatabaseFailureReason(code);
+        else if (std::string(sqlite3_errmsg(connection.Handle())).rfind("no such table", 0) == 0)
+            reason = "the database has no SavedSessions table";
+        else
+            reason = "the SavedSessions table has another shape";
+        return false;
+    }
+    const std::string empty;
+    const std::string notDeleted = "false";
+    const std::string* const textValues[] = {&session.name, &row.timestamp, &row.timestamp,
+                                             &row.timestamp, &empty,        &empty,
+                                             &notDeleted,    &empty,        &row.windows};
+    int index = 1;
+    bool bound = true;
+    for (const std::string* value : textValues)
+        bound = bound && insert.BindText(index++, *value);
+    for (const int value : {row.windowCount, 0, row.tabCount, 0})
+        bound = bound && insert.BindInt(index++, value);
+    if (!bound)
+        reason = DatabaseFailureReason(connection.ErrorCode());
+    return bound;
+}
+
+// What the insert's step needs besides the statement: a writable file, a
+// folder in which SQLite can make its journal, and the write lock.
+bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath,
+                 std::string& reason)
+{
+    if (connection.IsReadOnly()) {
+        reason = DatabaseFailureReason(SQLITE_READONLY);
+        return false;
+    }
+    const wxFileName file(wxString::FromUTF8(databasePath));
+    // SQLite reports a folder without room for the journal as read-only too.
+    if (!wxFileName::IsDirWritable(file.GetPath())) {
+        reason = DatabaseFailureReason(SQLITE_READONLY);
+        return false;
+    }
+    // The lock the insert's commit takes, waited for as long as it would be;
+    // taken and released without writing.
+    if (!connection.Execute("BEGIN EXCLUSIVE")) {
+        reason = DatabaseFailureReason(connection.ErrorCode());
+        return false;
+    }
+    connection.Execute("ROLLBACK");
+    return true;
+}
+
 } // namespace
 
 bool FormatTimestamp(std::int32_t seconds, std::string& text)
@@ -56,38 +147,42 @@ bool FormatTimestamp(std::int32_t seconds, std::string& text)
     return true;
 }
 
+bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
+                        std::string& reason)
+{
+    RowValues row;
+    if (!BuildRowValues(session, row, reason))
+        return false;
+    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason))
+        return false;
+    SqliteStatement insert(connection, InsertStatement);
+    if (!BindRow(connection, insert, session, row, reason))
+        return false;
+    const int result = insert.Step();
+    if (result == SQLITE_DONE)
+        return true;
+    reason = DatabaseFailureReason(result);
+    return false;
+}
+
 bool InsertSavedSession(const SessionData& session, const std::string& databasePath)
 {
-    std::string timestamp;
-    if (!FormatTimestamp(session.timestamp, timestamp))
-        return false;
-    std::string windows;
-    BuildWindowsJson(session, windows);
-    int windowCount = 0;
-    int tabCount = 0;
-    if (!CountWindowsAndTabs(session, windowCount, tabCount))
-        return false;
+    std::string reason;
+    return InsertSavedSession(session, databasePath, reason);
+}
 
-    // Without SQLITE_OPEN_CREATE: a database that has vanished since the probe
-    // must not come back as an empty file in the browser's folder.
-    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+bool CheckSavedSessionInsert(const SessionData& session, const std::string& databasePath,
+                             std::string& reason)
+{
+    RowValues row;
+    if (!BuildRowValues(session, row, reason))
+        return false;
+    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason))
+        return false;
+    // The INSERT is prepared and bound but never stepped.
     SqliteStatement insert(connection, InsertStatement);
-    if (!insert.IsPrepared())
-        return false;
-
-    const std::string empty;
-    const std::string notDeleted = "false";
-    const std::string* const textValues[] = {&session.name, &timestamp,  &timestamp,
-                                             &timestamp,    &empty,      &empty,
-                                             &notDeleted,   &empty,      &windows};
-    int index = 1;
-    for (const std::string* value : textValues) {
-        if (!insert.BindText(index++, *value))
-            return false;
-    }
-    for (const int value : {windowCount, 0, tabCount, 0}) {
-        if (!insert.BindInt(index++, value))
-            return false;
-    }
-    return insert.Step() == SQLITE_DONE;
+    return BindRow(connection, insert, session, row, reason)
+        && CanWriteNow(connection, databasePath, reason);
 }

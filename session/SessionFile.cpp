@@ -1,5 +1,7 @@
 #include "session/SessionFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <locale>
@@ -167,22 +169,42 @@ bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& windo
 
 bool ReadSessionFile(const std::string& path, SessionFile& file)
 {
+    std::string reason;
+    return ReadSessionFile(path, file, reason);
+}
+
+bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason)
+{
     file.timestamp = 0;
     std::ifstream in;
     // Read errors surface as std::ios_base::failure (a std::runtime_error), in
     // the header lines as in the body; either way the file was not read.
     try {
-        if (!OpenSessionFile(path, in) || !ReadSessionHeader(in, file.name))
+        errno = 0;
+        if (!OpenSessionFile(path, in)) {
+            reason = errno != 0 ? "cannot open the file: " + std::string(std::strerror(errno))
+                                : "cannot open the file: not a regular file";
             return false;
+        }
+        if (!ReadSessionHeader(in, file.name)) {
+            reason = "not a Session Manager file: line 1 is not \"[SessionManager v2]\" "
+                     "or line 2 does not start with \"name=\"";
+            return false;
+        }
         std::string line;
         if (!ReadHeaderLine(in, line)
-            || line.compare(0, sizeof kTimestampPrefix - 1, kTimestampPrefix) != 0)
+            || line.compare(0, sizeof kTimestampPrefix - 1, kTimestampPrefix) != 0) {
+            reason = "not a Session Manager file: line 3 does not start with \"timestamp=\"";
             return false;
+        }
         file.timestamp = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
-        if (!ReadHeaderLine(in, line)) // the settings line, not used
+        if (!ReadHeaderLine(in, line)) { // the settings line, not used
+            reason = "not a Session Manager file: line 4 (the settings line) is missing";
             return false;
+        }
         ParseSessionBody(in, file.root);
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& error) {
+        reason = std::string("the session body is not readable: ") + error.what();
         return false;
     }
     return true;
@@ -190,15 +212,26 @@ bool ReadSessionFile(const std::string& path, SessionFile& file)
 
 bool BuildSessionData(const SessionFile& file, SessionData& data)
 {
+    std::string reason;
+    return BuildSessionData(file, data, reason);
+}
+
+bool BuildSessionData(const SessionFile& file, SessionData& data, std::string& reason)
+{
     data.windows.clear();
     data.name = file.name;
     data.timestamp = file.timestamp;
     const GroupingNode* root = nullptr;
     const ArrayNode* windows = nullptr;
-    if (!Required(file.root.get(), root) || !Required(root->FindChild("windows"), windows))
+    if (!Required(file.root.get(), root) || !Required(root->FindChild("windows"), windows)) {
+        reason = "the session body has no \"windows\" list";
         return false;
+    }
     for (std::uint32_t i = 0; i < windows->elements.size(); ++i)
-        if (!ReadWindow(*windows, i, data.windows.emplace_back()))
+        if (!ReadWindow(*windows, i, data.windows.emplace_back())) {
+            reason = "window " + std::to_string(i + 1)
+                + " of the session body lacks its geometry, its tabs or a tab's address";
             return false;
+        }
     return true;
 }

@@ -21,8 +21,15 @@ struct SessionFile
 // was accepted and the body parsed. A time whose text is not a number, or
 // whose seconds do not fit 32 bits, reads as 0.
 bool ReadSessionFile(const std::string& path, SessionFile& file);
+// The same, with reason set to why the file was not read when the result is
+// false: it could not be opened (and the system's reason), it is not a
+// Session Manager file (which header line is wrong), or the body is not
+// readable (the parser's message).
+bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason);
 
 // Walks the tree of a file that ReadSessionFile accepted and fills data.
 // False when a required member is missing or of the wrong kind, or a window's
 // geometry is not a JSON number; data is then partly filled and unusable.
 bool BuildSessionData(const SessionFile& file, SessionData& data);
+// The same, with reason set to what the body lacks when the result is false.
+bool BuildSessionData(const SessionFile& file, SessionData& data, std::string& reason);

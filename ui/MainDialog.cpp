@@ -1,6 +1,7 @@
 #include "ui/MainDialog.h"
 
 #include <string>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/dirdlg.h>
@@ -8,8 +9,9 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "export/SessionImport.h"
-#include "stores/DatabaseLocator.h"
+#include "export/ImportRun.h"
+#include "export/UrlList.h"
+#include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
 #include "ui/AboutDialog.h"
 #include "ui/BitmapFromPng.h"
@@ -25,6 +27,32 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
 {
     statusBitmap->SetBitmap(found ? BitmapFromPng(CheckMarkPng, CheckMarkPngSize)
                                   : BitmapFromPng(QuestionMarkPng, QuestionMarkPngSize));
+}
+
+// The failed sessions of an import run, for the message box's extended text:
+// a plain line first (GTK shows no icon), then each name with its reason.
+wxString FailureList(const std::vector<ImportItem>& items, const ImportResult& result)
+{
+    constexpr std::size_t kMaxListed = 20;
+    wxString text = "Some of the checked sessions were not imported:";
+    for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i)
+    {
+        const FailedSession& failure = result.failures[i];
+        text << "\n" << items[failure.item].displayName << ": " << wxString(failure.reason);
+    }
+    if (result.failures.size() > kMaxListed)
+        text << "\nand " << result.failures.size() - kMaxListed << " more";
+    return text;
+}
+
+// Why the Session Buddy folder shows a question mark; empty when it was found.
+wxString DatabaseStatusTip(bool found, const wxString& fileName, const std::string& problem)
+{
+    if (found)
+        return wxString();
+    if (problem.empty())
+        return "No Session Buddy database here (a file named 1 to 9 holding SavedSessions)";
+    return wxString::Format("The database \"%s\" cannot be used: %s", fileName, wxString(problem));
 }
 
 // Replaces the field's text, which runs its change handler at once, and puts
@@ -160,8 +188,10 @@ void MainDialog::OnBrowseFirefox(wxCommandEvent&)
 
 void MainDialog::OnChromePathChanged(wxCommandEvent&)
 {
-    m_databaseFound = FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath);
+    std::string problem;
+    m_databaseFound = FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath, problem);
     ShowStoreStatus(m_chromeStatusBitmap, m_databaseFound);
+    m_chromeStatusBitmap->SetToolTip(DatabaseStatusTip(m_databaseFound, m_databasePath, problem));
     m_okButton->Enable(m_databaseFound && m_sessionsFound);
 }
 
@@ -205,21 +235,23 @@ void MainDialog::OnHelp(wxCommandEvent&)
 
 void MainDialog::OnOK(wxCommandEvent&)
 {
-    int checked = 0;
-    int imported = 0;
+    std::vector<ImportItem> items;
+    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
+    {
+        if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
+            items.push_back({m_sessionFiles[i].path, m_sessionFiles[i].displayName});
+    }
+    ImportResult result;
     {
         const wxBusyCursor busy;
         const std::string databasePath =
             SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();
-        for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
-        {
-            if (!m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
-                continue;
-            ++checked;
-            if (ImportSessionFile(m_sessionFiles[i].path, databasePath))
-                ++imported;
-        }
+        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write));
     }
-    const long icon = imported == checked ? wxICON_INFORMATION : wxICON_EXCLAMATION;
-    wxMessageBox(ImportSummaryMessage(imported, checked), "Import Finished", wxOK | wxCENTRE | icon);
+    const long icon = result.failures.empty() ? wxICON_INFORMATION : wxICON_EXCLAMATION;
+    wxMessageDialog report(nullptr, ImportSummaryMessage(result.imported, result.checked),
+                           "Import Finished", wxOK | wxCENTRE | icon);
+    if (!result.failures.empty())
+        report.SetExtendedMessage(FailureList(items, result));
+    report.ShowModal();
 }

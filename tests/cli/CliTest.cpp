@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -12,12 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <wx/filename.h>
 
-#include "SessionTestFiles.h"
 #include "TestSupport.h"
-#include "export/SessionImport.h"
+#include "export/ImportRun.h"
 #include "export/WindowsJson.h"
 #include "stores/SessionCatalogue.h"
 
@@ -36,9 +35,11 @@ struct Outcome
 };
 
 // Runs program with args, its standard output and error caught in files of
-// scratch, in the environment of this test with the given variables replaced.
+// scratch (standard output into output instead when that is given), in the
+// environment of this test with the given variables replaced.
 Outcome RunProgram(const std::vector<std::string>& command,
-                   const std::vector<std::string>& variables, const fs::path& scratch)
+                   const std::vector<std::string>& variables, const fs::path& scratch,
+                   const fs::path& output = {})
 {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) {
@@ -58,7 +59,7 @@ Outcome RunProgram(const std::vector<std::string>& command,
         envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
 
-    const fs::path outFile = scratch / "stdout";
+    const fs::path outFile = output.empty() ? scratch / "stdout" : output;
     const fs::path errFile = scratch / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -76,7 +77,7 @@ Outcome RunProgram(const std::vector<std::string>& command,
         return outcome;
     }
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outFile);
+    outcome.out = output.empty() ? ReadFile(outFile) : std::string();
     outcome.err = ReadFile(errFile);
     return outcome;
 }
@@ -105,21 +106,8 @@ std::ostream& operator<<(std::ostream& out, const SavedRow& row)
 std::vector<SavedRow> ImportedRows(const fs::path& database)
 {
     std::vector<SavedRow> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db,
-                              "SELECT name, windows, unfilteredWindowCount, unfilteredTabCount "
-                              "FROM SavedSessions WHERE id > 1 ORDER BY id",
-                              -1, &statement, nullptr)
-            == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
-                            sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3)});
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    for (const auto& row : SavedSessionRows(database, 2))
+        rows.push_back({row.at(1), row.at(9), std::stoi(row.at(10)), std::stoi(row.at(12))});
     return rows;
 }
 
@@ -127,7 +115,8 @@ std::vector<SavedRow> ImportedRows(const fs::path& database)
 SavedRow ExpectedRow(const wxString& path)
 {
     SessionData session;
-    EXPECT_TRUE(ReadSessionData(path, session)) << path;
+    std::string reason;
+    EXPECT_TRUE(ReadSessionData(path, session, reason)) << path << ": " << reason;
     SavedRow row{session.name, "", static_cast<int>(session.windows.size()), 0};
     BuildWindowsJson(session, row.windows);
     for (const WindowData& window : session.windows)
@@ -162,13 +151,10 @@ protected:
     CliTest()
     {
         fs::create_directories(m_home);
-        WriteFile(m_sessions / "alpha.session",
-                  SessionFileText("Alpha", "1338700000000",
-                                  SessionBody({{"https://a.example/", "https://b.example/"}})));
-        WriteFile(m_sessions / "beta.session",
-                  SessionFileText("Beta – Café ☕", "1338700123000",
-                                  SessionBody({{"https://c.example/"}, {"https://d.example/?q=é"}}),
-                                  "\r\n"));
+        WriteSessionFile(m_sessions / "alpha.session", KnownSession());
+        WriteSessionFile(m_sessions / "beta.session",
+                         MakeSession("Beta – Café ☕", {{"https://c.example/"}, {"https://d.example/?q=é"}}),
+                         "\r\n");
         WriteFile(m_sessions / "notes.txt", "[SessionManager v1]\nname=not a session\n");
         CreateSessionBuddyDatabase(m_database);
         WriteFile(m_damaged, SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
@@ -182,7 +168,7 @@ protected:
                           m_temp.Path());
     }
 
-    Utf8Locale m_locale;
+    const ScopedLocale m_locale{"C.UTF-8"};
     TempDir m_temp;
     const fs::path m_home = m_temp / "home";
     const fs::path m_sessions = m_temp / "sessions";
@@ -198,7 +184,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand)
         std::vector<std::string> args;
         std::vector<std::string> mentions;
     } cases[] = {
-        {{"--help"}, {"list", "urls", "json", "import"}},
+        {{"--help"}, {"list", "urls", "json", "import", "found but cannot be used"}},
         {{"list", "--help"}, {"--sessions"}},
         {{"urls", "--help"}, {"FILE"}},
         {{"json", "-h"}, {"FILE"}},
@@ -298,7 +284,8 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
     std::string alphaJson;
     BuildWindowsJson([&] {
         SessionData session;
-        EXPECT_TRUE(ReadSessionData(wxString::FromUTF8(alpha.string()), session));
+        std::string reason;
+        EXPECT_TRUE(ReadSessionData(wxString::FromUTF8(alpha.string()), session, reason));
         return session;
     }(), alphaJson);
     const struct
@@ -314,7 +301,8 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
         {{"urls", m_damaged.string()}, 1, "", "Failed to read session " + m_damaged.string()},
         {{"json", alpha.string()}, 0, alphaJson + "\n", ""},
         {{"json", m_damaged.string()}, 1, "", "Failed to read session " + m_damaged.string()},
-        {{"json", (m_temp / "missing.session").string()}, 1, "", "Failed to read session"},
+        {{"json", (m_temp / "missing.session").string()}, 1, "",
+         "Failed to read session " + (m_temp / "missing.session").string() + ": "},
     };
     for (const auto& show : cases) {
         SCOPED_TRACE(testing::PrintToString(show.args));
@@ -397,16 +385,137 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
             expectedRows.push_back(ExpectedRow(catalogue[row].path));
     }
 
+    // The damaged session's line names it and says why, after ": ".
+    const std::string failure = "import session " + failures.substr(0, failures.size() - 1) + ": ";
     const Outcome dryRun = Cli({"import", "--dry-run"});
     EXPECT_EQ(dryRun.exitCode, 1);
-    EXPECT_EQ(dryRun.err, "Failed to read session " + failures);
+    EXPECT_EQ(dryRun.err.rfind("Would fail to " + failure, 0), 0u) << dryRun.err;
+    EXPECT_GT(dryRun.err.size(), ("Would fail to " + failure + "\n").size()) << "no reason given";
+    EXPECT_NE(dryRun.out.find("5 of 6 would be imported"), std::string::npos) << dryRun.out;
     EXPECT_EQ(ReadFile(database), pristine);
 
     const Outcome import = Cli({"import"});
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_EQ(import.out, ImportSummaryMessage(5, 6).utf8_string() + "\n");
-    EXPECT_EQ(import.err, "Failed to import session " + failures);
+    EXPECT_EQ(import.err, "Failed to " + dryRun.err.substr(std::string("Would fail to ").size()));
     EXPECT_EQ(ImportedRows(database), expectedRows);
+}
+
+// An empty folder (an unset shell variable in a script) is bad usage, never
+// the user's real stores, which here exist and would take the sessions.
+TEST_F(CliTest, AnEmptyFolderIsBadUsageNotTheDefaultStore)
+{
+    const Outcome demo =
+        RunProgram({VANDREL_PYTHON, VANDREL_DEMO_HOME_SCRIPT, m_home.string()}, {}, m_temp.Path());
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const auto homeBefore = FolderContents(m_home);
+    const std::string database = ReadFile(m_database);
+    const std::vector<std::string> cases[] = {
+        {"list", "--sessions", ""},
+        {"import", "--sessions", "", "--buddy", m_buddy.string()},
+        {"import", "--sessions", m_sessions.string(), "--buddy", ""},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("empty folder"), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(FolderContents(m_home), homeBefore);
+    EXPECT_EQ(ReadFile(m_database), database);
+}
+
+// The row of alpha.session as Session Buddy must read it, written out in
+// full rather than computed by the code under test.
+TEST_F(CliTest, ImportWritesTheRowOfAKnownFile)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    const std::string alpha = FileName(catalogue[0]) == "alpha.session" ? "1" : "2";
+    const Outcome outcome = Cli({"import", "--only", alpha, "--sessions", m_sessions.string(), "--buddy",
+                                 m_buddy.string()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const Rows rows = SavedSessionRows(m_database, 2);
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> expected = KnownSessionRow();
+    expected.insert(expected.begin(), "2");
+    EXPECT_EQ(rows[0], expected);
+}
+
+// A failed session's line says why; the dry run promises exactly what the
+// import then does, also when the table has another shape.
+TEST_F(CliTest, DryRunAndImportAgreeAndGiveTheReason)
+{
+    ExecuteSql(m_database, "ALTER TABLE SavedSessions DROP COLUMN filteredTabCount");
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    const std::string reason = ": the SavedSessions table has another shape\n";
+    const std::string database = ReadFile(m_database);
+
+    const Outcome dryRun = Cli({"import", "--dry-run", "--sessions", m_sessions.string(), "--buddy",
+                                m_buddy.string()});
+    EXPECT_EQ(dryRun.exitCode, 1);
+    EXPECT_EQ(dryRun.out, "0 of 2 would be imported (dry run: the database was not changed)\n");
+    EXPECT_EQ(dryRun.err, "Would fail to import session " + Describe(0, catalogue[0]) + reason
+                              + "Would fail to import session " + Describe(1, catalogue[1]) + reason);
+    EXPECT_EQ(ReadFile(m_database), database);
+
+    const Outcome import = Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
+    EXPECT_EQ(import.exitCode, 1);
+    EXPECT_EQ(import.out, ImportSummaryMessage(0, 2).utf8_string() + "\n");
+    EXPECT_EQ(import.err, "Failed to import session " + Describe(0, catalogue[0]) + reason
+                              + "Failed to import session " + Describe(1, catalogue[1]) + reason);
+    EXPECT_EQ(ReadFile(m_database), database);
+}
+
+// A database that another program holds locked is there, but cannot be used:
+// said so, with exit status 1, rather than "not found".
+TEST_F(CliTest, ALockedDatabaseIsNotReportedAsMissing)
+{
+    LockHolder lock(m_database, "BEGIN EXCLUSIVE");
+    const Outcome outcome = Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "vandrel-cli: Session Buddy store cannot be used: \"" + m_database.string()
+                               + "\": the database is locked by another program (is Chrome running?)\n");
+}
+
+// list's tab-separated lines stay three fields whatever a name holds.
+TEST_F(CliTest, ListPutsSpacesForTabsAndLineBreaksInNames)
+{
+    const fs::path folder = m_temp / "odd";
+    WriteSessionFile(folder / "tab\there.session", MakeSession("Tab\there\rand there", {}));
+    WriteSessionFile(folder / "line\nbreak.session", MakeSession("Line", {}));
+
+    const Outcome outcome = Cli({"list", "--sessions", folder.string()});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "");
+    std::vector<std::string> lines;
+    std::istringstream out(outcome.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line.substr(line.find('\t') + 1));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Line\tline break.session",
+                                               "Tab here and there\ttab here.session"}));
+}
+
+// Output that cannot be written is a failure, for every command.
+TEST_F(CliTest, AWriteErrorOnStandardOutputExitsOne)
+{
+    const std::vector<std::string> commands[] = {
+        {"json", (m_sessions / "alpha.session").string()},
+        {"urls", (m_sessions / "alpha.session").string()},
+        {"list", "--sessions", m_sessions.string()},
+        {"--help"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> command = args;
+        command.insert(command.begin(), VANDREL_CLI);
+        const Outcome outcome = RunProgram(command, {"LC_ALL=C.UTF-8", "HOME=" + m_home.string()},
+                                           m_temp.Path(), "/dev/full");
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.err.find("cannot write to standard output"), std::string::npos) << outcome.err;
+    }
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "ExportTestSessions.h"
 #include "TestSupport.h"
@@ -18,103 +17,62 @@
 #include "export/WindowsJson.h"
 
 namespace fs = std::filesystem;
-using vandrel::test::CountSavedSessions;
-using vandrel::test::CreateSessionBuddyDatabase;
-using vandrel::test::SessionWithTabCounts;
-using vandrel::test::TempDir;
+using namespace vandrel::test;
 
 namespace {
 
-// A second, independent connection, as another process (Chrome) would hold.
-class Connection
+// A value as SQLite stores it: its storage class (as typeof names it) and
+// its bytes.
+struct Value
 {
-public:
-    explicit Connection(const fs::path& path)
-    {
-        if (sqlite3_open_v2(path.string().c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close(m_db);
-            throw std::runtime_error("cannot open " + path.string());
-        }
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void Exec(const std::string& sql)
-    {
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
-    }
-
-    struct Value
-    {
-        int type; // SQLITE_INTEGER, SQLITE_TEXT, ...: the storage class typeof() names
-        std::string bytes;
-        bool operator==(const Value& other) const
-        {
-            return type == other.type && bytes == other.bytes;
-        }
-        bool operator!=(const Value& other) const { return !(*this == other); }
-    };
-    using Row = std::vector<Value>;
-
-    std::vector<Row> Query(const std::string& sql)
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
-        std::vector<Row> rows;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            Row row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const int type = sqlite3_column_type(statement, i);
-                const auto* text = static_cast<const char*>(sqlite3_column_blob(statement, i));
-                row.push_back({type, text ? std::string(text, sqlite3_column_bytes(statement, i))
-                                          : std::string()});
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-    // Every row of every table, in rowid order.
-    std::map<std::string, std::vector<Row>> Tables()
-    {
-        std::map<std::string, std::vector<Row>> tables;
-        for (const Row& name : Query("SELECT name FROM sqlite_master WHERE type = 'table'"))
-            tables[name[0].bytes] = Query("SELECT * FROM \"" + name[0].bytes + "\" ORDER BY rowid");
-        return tables;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
+    std::string type;
+    std::string bytes;
+    bool operator==(const Value& other) const { return type == other.type && bytes == other.bytes; }
+    bool operator!=(const Value& other) const { return !(*this == other); }
 };
+using Row = std::vector<Value>;
 
-// The names and bytes of every file in a folder, to show that a call changed
-// and created nothing.
-std::map<std::string, std::string> FolderContents(const fs::path& folder)
+std::ostream& operator<<(std::ostream& out, const Value& value)
 {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        contents[entry.path().string()]
-            = entry.is_regular_file() ? vandrel::test::ReadFile(entry.path()) : "<folder>";
-    return contents;
+    return out << value.type << ":" << value.bytes;
+}
+
+// The rows of a table in rowid order, every value with its storage class.
+std::vector<Row> TypedRows(const fs::path& path, const std::string& table)
+{
+    std::string columns;
+    for (const auto& column : Query(path, "SELECT name FROM pragma_table_info('" + table + "')"))
+        columns += (columns.empty() ? "" : ", ") + ("typeof(\"" + column[0] + "\"), \"" + column[0] + "\"");
+    std::vector<Row> rows;
+    for (const auto& pairs : Query(path, "SELECT " + columns + " FROM \"" + table + "\" ORDER BY rowid")) {
+        Row& row = rows.emplace_back();
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+            row.push_back({pairs[i], pairs[i + 1]});
+    }
+    return rows;
+}
+
+// Every row of every table.
+std::map<std::string, std::vector<Row>> Tables(const fs::path& path)
+{
+    std::map<std::string, std::vector<Row>> tables;
+    for (const auto& name : Query(path, "SELECT name FROM sqlite_master WHERE type = 'table'"))
+        tables[name[0]] = TypedRows(path, name[0]);
+    return tables;
 }
 
 // Checks that after one successful insert the database holds its old rows and
 // tables unchanged plus exactly one new SavedSessions row, and returns that row.
-Connection::Row NewRowBeside(const std::map<std::string, std::vector<Connection::Row>>& before,
+Row NewRowBeside(const std::map<std::string, std::vector<Row>>& before,
                              const fs::path& path)
 {
-    auto after = Connection(path).Tables();
-    std::vector<Connection::Row> saved = after["SavedSessions"];
-    const std::vector<Connection::Row> old = before.at("SavedSessions");
+    auto after = Tables(path);
+    std::vector<Row> saved = after["SavedSessions"];
+    const std::vector<Row> old = before.at("SavedSessions");
     EXPECT_EQ(saved.size(), old.size() + 1);
     if (saved.size() != old.size() + 1)
         return {};
-    const Connection::Row added = saved.back();
+    const Row added = saved.back();
     saved.pop_back();
     EXPECT_EQ(saved, old);
     // sqlite_sequence moves on with the new id; everything else stays.
@@ -165,7 +123,6 @@ TEST(FormatTimestamp, BreaksSecondsDownInUtcWithMonthsFromZero)
 
 TEST_F(SavedSessionInsert, WritesTheFourteenValuesWithTheirTypes)
 {
-    using Value = Connection::Value;
     const struct
     {
         const char* name;
@@ -182,20 +139,20 @@ TEST_F(SavedSessionInsert, WritesTheFourteenValuesWithTheirTypes)
         const SessionData session = SessionWithTabCounts(c.tabCounts);
         std::string windows;
         BuildWindowsJson(session, windows);
-        const auto before = Connection(m_database).Tables();
+        const auto before = Tables(m_database);
 
         ASSERT_TRUE(InsertSavedSession(session, Database()));
 
-        const Connection::Row row = NewRowBeside(before, m_database);
+        const Row row = NewRowBeside(before, m_database);
         ASSERT_EQ(row.size(), 14u);
         const std::string newId = std::to_string(before.at("SavedSessions").size() + 1);
-        const Value text = {SQLITE_TEXT, ""};
-        const Value time = {SQLITE_TEXT, "2012-05-03-05-06-40"};
-        const Connection::Row expected = {
-            {SQLITE_INTEGER, newId}, {SQLITE_TEXT, "Work"}, time, time, time, text, text,
-            {SQLITE_TEXT, "false"},  text,  {SQLITE_TEXT, windows},
-            {SQLITE_INTEGER, c.windowCount}, {SQLITE_INTEGER, "0"},
-            {SQLITE_INTEGER, c.tabCount},    {SQLITE_INTEGER, "0"},
+        const Value text = {"text", ""};
+        const Value time = {"text", "2012-05-03-05-06-40"};
+        const Row expected = {
+            {"integer", newId}, {"text", "Work"}, time, time, time, text, text,
+            {"text", "false"},  text,  {"text", windows},
+            {"integer", c.windowCount}, {"integer", "0"},
+            {"integer", c.tabCount},    {"integer", "0"},
         };
         EXPECT_EQ(row, expected);
         const nlohmann::json parsed = nlohmann::json::parse(row[9].bytes);
@@ -217,15 +174,15 @@ TEST_F(SavedSessionInsert, StoresAnyNameByteForByteAndTouchesNothingElse)
         SCOPED_TRACE(name);
         SessionData session = SessionWithTabCounts({1});
         session.name = name;
-        const auto before = Connection(m_database).Tables();
+        const auto before = Tables(m_database);
 
         ASSERT_TRUE(InsertSavedSession(session, Database()));
 
-        const Connection::Row row = NewRowBeside(before, m_database);
+        const Row row = NewRowBeside(before, m_database);
         ASSERT_EQ(row.size(), 14u);
-        EXPECT_EQ(row[1], (Connection::Value{SQLITE_TEXT, name}));
+        EXPECT_EQ(row[1], (Value{"text", name}));
     }
-    EXPECT_EQ(Connection(m_database).Query("PRAGMA integrity_check")[0][0].bytes, "ok");
+    EXPECT_EQ(Query(m_database, "PRAGMA integrity_check")[0][0], "ok");
 }
 
 TEST_F(SavedSessionInsert, TwoCallsForOneSessionAddTwoRows)
@@ -234,11 +191,11 @@ TEST_F(SavedSessionInsert, TwoCallsForOneSessionAddTwoRows)
     ASSERT_TRUE(InsertSavedSession(session, Database()));
     ASSERT_TRUE(InsertSavedSession(session, Database()));
 
-    const auto rows = Connection(m_database).Query("SELECT * FROM SavedSessions ORDER BY id");
+    const auto rows = TypedRows(m_database, "SavedSessions");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NE(rows[1][0], rows[2][0]);
-    EXPECT_EQ(Connection::Row(rows[1].begin() + 1, rows[1].end()),
-              Connection::Row(rows[2].begin() + 1, rows[2].end()));
+    EXPECT_EQ(Row(rows[1].begin() + 1, rows[1].end()),
+              Row(rows[2].begin() + 1, rows[2].end()));
 }
 
 // Session Buddy's SavedSessions up to unfilteredTabCount: with the id, one
@@ -253,8 +210,7 @@ fs::path DatabaseWithSavedSessions(const fs::path& folder, const std::string& co
 {
     const fs::path path = folder / "1";
     CreateSessionBuddyDatabase(path);
-    Connection db(path);
-    db.Exec("DROP TABLE SavedSessions; CREATE TABLE SavedSessions (" + columns + ");"
+    ExecuteSql(path, "DROP TABLE SavedSessions; CREATE TABLE SavedSessions (" + columns + ");"
             "INSERT INTO SavedSessions (name) VALUES ('kept');");
     return path;
 }
@@ -288,13 +244,13 @@ TEST(SavedSessionInsertFailure, ReturnsFalseAndChangesOrCreatesNothing)
          [](const fs::path& folder) {
              const fs::path path = folder / "1";
              CreateSessionBuddyDatabase(path);
-             Connection(path).Exec("DROP TABLE SavedSessions");
+             ExecuteSql(path, "DROP TABLE SavedSessions");
              return path;
          },
          0},
         {"not a database",
          [](const fs::path& folder) {
-             vandrel::test::WriteFile(folder / "1", std::string(4096, 'x'));
+             WriteFile(folder / "1", std::string(4096, 'x'));
              return folder / "1";
          },
          0},
@@ -326,7 +282,9 @@ TEST(SavedSessionInsertFailure, ReturnsFalseAndChangesOrCreatesNothing)
     EXPECT_EQ(CountSavedSessions(path), 2);
 }
 
-TEST_F(SavedSessionInsert, FailsAtOnceWhileAnotherConnectionHoldsALock)
+// Another process holding a lock past the busy timeout: the insert waits
+// for it, then fails with the reason and changes nothing.
+TEST_F(SavedSessionInsert, FailsWhileAnotherProcessHoldsALock)
 {
     const struct
     {
@@ -343,10 +301,10 @@ TEST_F(SavedSessionInsert, FailsAtOnceWhileAnotherConnectionHoldsALock)
         SCOPED_TRACE(locker.name);
         const auto before = FolderContents(m_dir.Path());
         {
-            Connection other(m_database);
-            other.Exec(locker.begin);
-            EXPECT_FALSE(InsertSavedSession(SessionWithTabCounts({1}), Database()));
-            other.Exec("ROLLBACK");
+            const LockHolder other(m_database, locker.begin);
+            std::string reason;
+            EXPECT_FALSE(InsertSavedSession(SessionWithTabCounts({1}), Database(), reason));
+            EXPECT_EQ(reason, "the database is locked by another program (is Chrome running?)");
         }
         EXPECT_EQ(FolderContents(m_dir.Path()), before);
         EXPECT_EQ(CountSavedSessions(m_database), 1);
@@ -358,7 +316,7 @@ TEST_F(SavedSessionInsert, FailsAtOnceWhileAnotherConnectionHoldsALock)
 // Real Session Buddy databases, copied: the new row goes in beside the old ones.
 TEST(SavedSessionInsertPeerData, AddsOneRowToRealDatabases)
 {
-    const fs::path peer = vandrel::test::PeerDataDir();
+    const fs::path peer = PeerDataDir();
     if (peer.empty())
         GTEST_SKIP() << "no peer data folder";
     std::vector<fs::path> databases;
@@ -377,17 +335,17 @@ TEST(SavedSessionInsertPeerData, AddsOneRowToRealDatabases)
         fs::copy_file(original, copy);
         fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::add);
-        const auto before = Connection(copy).Tables();
+        const auto before = Tables(copy);
         SessionData session = SessionWithTabCounts({3, 1});
         session.name = R"(Imported "from" Firefox's \ Session Manager)";
 
         ASSERT_TRUE(InsertSavedSession(session, copy.string()));
 
-        const Connection::Row row = NewRowBeside(before, copy);
+        const Row row = NewRowBeside(before, copy);
         ASSERT_EQ(row.size(), 14u);
         EXPECT_EQ(row[1].bytes, session.name);
         EXPECT_EQ(nlohmann::json::parse(row[9].bytes).size(), 2u);
-        EXPECT_EQ(Connection(copy).Query("PRAGMA integrity_check")[0][0].bytes, "ok");
+        EXPECT_EQ(Query(copy, "PRAGMA integrity_check")[0][0], "ok");
     }
 }
 

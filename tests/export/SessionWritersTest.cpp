@@ -17,7 +17,7 @@
 #include "ExportTestSessions.h"
 #include "TestSupport.h"
 #include "export/SessionExport.h"
-#include "export/SessionImport.h"
+#include "export/ImportRun.h"
 #include "session/JsonText.h"
 
 using nlohmann::ordered_json;
@@ -628,7 +628,8 @@ TEST(SessionWriters, DemoHomeSessionsReadBackAsTheSessions)
     std::vector<SessionData> sessions;
     for (const wxString& file : files) {
         SessionData session;
-        if (ReadSessionData(file, session))
+        std::string reason;
+        if (ReadSessionData(file, session, reason))
             sessions.push_back(session);
     }
     // All but the demo home's one damaged file.

@@ -1,11 +1,9 @@
 // Bodies nested far deeper than any session fail with a clear error instead
 // of exhausting the stack, in the parser and in the tree's destruction.
-#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -56,19 +54,6 @@ class DeepNestingTest : public testing::TestWithParam<NestingCase>
 {
 };
 
-TEST_P(DeepNestingTest, ParseFailsWithTheNestingError)
-{
-    std::istringstream stream(GetParam().body);
-    std::unique_ptr<Node> root;
-    try {
-        ParseSessionBody(stream, root);
-        ADD_FAILURE() << "the parse succeeded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Parsing failed - nesting too deep");
-    }
-    EXPECT_NE(root, nullptr); // the partial tree is kept, and freed with root
-}
-
 TEST_P(DeepNestingTest, SessionFileIsRejected)
 {
     TempDir dir;
@@ -85,34 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
                     NestingCase{"OpenArrays", NestedArrays(kDepth, false)}),
     [](const testing::TestParamInfo<NestingCase>& info) { return info.param.what; });
 
-// Depth of the tree below node, counting objects and arrays.
-int TreeDepth(const Node& node)
+// A body cut off deep inside its nesting: the parser stops at the bound
+// (the closed bodies are the parser tests' own cases) and the partial tree it
+// keeps is freed with its root without exhausting the stack.
+TEST(DeepNestingTest, AnOpenBodyFailsWithTheNestingError)
 {
-    int deepest = 0;
-    const auto visit = [&deepest](const std::vector<Node*>& members) {
-        for (const Node* member : members)
-            deepest = std::max(deepest, TreeDepth(*member));
-    };
-    if (const auto* group = dynamic_cast<const GroupingNode*>(&node))
-        visit(group->children);
-    else if (const auto* array = dynamic_cast<const ArrayNode*>(&node))
-        for (const auto& element : array->elements)
-            visit(element);
-    else
-        return 0;
-    return deepest + 1;
-}
-
-TEST(DeepNestingWithinBoundTest, ParsesWholly)
-{
-    // The outermost object is the root; each array holds its objects itself.
-    const std::pair<std::string, int> bodiesAndDepths[] = {{NestedObjects(500, true), 500},
-                                                           {NestedArrays(500, true), 501}};
-    for (const auto& [body, depth] : bodiesAndDepths) {
+    for (const std::string& body : {NestedObjects(kDepth, false), NestedArrays(kDepth, false)}) {
         std::istringstream stream(body);
         std::unique_ptr<Node> root;
-        ASSERT_NO_THROW(ParseSessionBody(stream, root));
-        EXPECT_EQ(TreeDepth(*root), depth);
+        try {
+            ParseSessionBody(stream, root);
+            ADD_FAILURE() << "the parse succeeded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Parsing failed - nesting too deep");
+        }
+        EXPECT_NE(root, nullptr);
     }
 }
 

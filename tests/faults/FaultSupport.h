@@ -9,19 +9,12 @@
 
 #include <wx/string.h>
 
+#include "TestSupport.h"
 #include "session/SessionData.h"
 
 // Real files, real databases and real second processes for the fault tests.
 
 namespace vandrel::test {
-
-// A session of windows with the given tab titles, urls derived from them; the
-// last tab of each window selected, as the reader leaves it.
-SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& titles);
-
-// Writes session as a Session Manager file that reads back to exactly it
-// (quotes in its strings written escaped, everything else byte for byte).
-void WriteSessionFile(const std::filesystem::path& path, const SessionData& session);
 
 wxString WxPath(const std::filesystem::path& path);
 
@@ -35,10 +28,9 @@ struct ImportCount
 void ImportInto(const std::string& database, const std::vector<wxString>& sessionPaths,
                 ImportCount& count);
 
-// Every column of the SavedSessions rows with an id above firstNewId - 1, in
-// id order; name and windows as hex, so that every byte shows.
-std::vector<std::vector<std::string>> SavedRowsFrom(const std::filesystem::path& database,
-                                                    int firstNewId);
+// Every column but the id of the SavedSessions rows with an id above
+// firstNewId - 1, in id order.
+Rows SavedRowsFrom(const std::filesystem::path& database, int firstNewId);
 // The row InsertSavedSession writes for session, in the same form.
 std::vector<std::string> ExpectedRow(const SessionData& session);
 
@@ -50,31 +42,6 @@ int LastSavedId(const std::filesystem::path& database);
 std::string DatabaseSnapshot(const std::filesystem::path& database, int lastSavedId);
 
 std::string IntegrityCheck(const std::filesystem::path& database);
-
-// Rows of an SQL query, each column as text ("NULL" for NULL).
-std::vector<std::vector<std::string>> Query(const std::filesystem::path& database, const std::string& sql);
-
-// The sqlite3 shell, a second process, holding a write transaction on a
-// database from construction (once it reports the lock taken) until Commit.
-class LockHolder
-{
-public:
-    // begin: the statement that opens the transaction ("BEGIN IMMEDIATE", ...).
-    LockHolder(const std::filesystem::path& database, const std::string& begin);
-    ~LockHolder();
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    // Commits the other process's own write and waits for it to end.
-    void Commit();
-
-private:
-    void Send(const std::string& text);
-
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
-};
 
 // The account a forked child runs as when this process is root, whom file
 // permissions bind; nothing when this process is not root.

@@ -49,7 +49,11 @@ TEST(HostileTextTest, StoredByteForByteAndNothingElseChanges)
     std::vector<std::vector<std::string>> expectedRows;
     int fileNumber = 0;
     for (const HostileText& text : kHostileTexts) {
-        SessionData session = MakeSession(text.name, {{text.title, "plain"}, {text.title}});
+        SessionData session = MakeSession(
+            text.name, {{"http://example.com/1", "http://example.com/2"}, {"http://example.com/3"}});
+        session.windows[0].tabs[0].title = text.title;
+        session.windows[0].tabs[1].title = "plain";
+        session.windows[1].tabs[0].title = text.title;
         session.windows[0].tabs[1].favicon = text.title;
         session.windows[1].tabs[0].url += "?q=" + text.title;
         const auto path = dir / "sessions" / (std::to_string(++fileNumber) + ".session");

@@ -8,8 +8,8 @@
 
 #include "FaultSupport.h"
 #include "TestSupport.h"
-#include "export/SessionImport.h"
-#include "stores/DatabaseProbe.h"
+#include "export/ImportRun.h"
+#include "stores/SessionBuddyDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +31,17 @@ protected:
     void SetUp() override
     {
         CreateSessionBuddyDatabase(m_database);
-        WriteSessionFile(m_session, MakeSession("Kept out", {{"a"}}));
+        WriteSessionFile(m_session, MakeSession("Kept out", {{"https://a.example/"}}));
         ASSERT_TRUE(HasSavedSessionsTable(m_database.string()));
         m_before = ReadFile(m_database);
     }
 
-    bool Import() const { return ImportSessionFile(WxPath(m_session), m_database.string()); }
+    ImportResult Run(ImportMode mode) const
+    {
+        return RunImport({{WxPath(m_session), "Kept out"}},
+                         SavedSessionsDestination(m_database.string(), mode));
+    }
+    bool Import() const { return Run(ImportMode::Write).imported == 1; }
 
     TempDir m_dir;
     const fs::path m_folder = m_dir / "databases";
@@ -75,12 +80,19 @@ TEST_P(ReadOnlyDatabaseTest, InsertFailsAndTheDatabaseStaysAsItWas)
     fs::permissions(m_database, GetParam().database);
     fs::permissions(m_folder, GetParam().folder);
 
-    const std::optional<bool> imported = RunInChildProcess([this] { return Import(); });
-    if (!imported)
+    // The dry run first promises exactly what the import then does: nothing,
+    // for the same reason.
+    const std::optional<bool> refusedAlike = RunInChildProcess([this] {
+        const ImportResult dryRun = Run(ImportMode::DryRun);
+        const ImportResult import = Run(ImportMode::Write);
+        return Describe(dryRun) == Describe(import)
+            && Describe(import) == "0 of 1; 0: the database is read-only";
+    });
+    if (!refusedAlike)
         GTEST_SKIP() << "running as root and cannot switch to an unprivileged account, "
                         "so file permissions cannot be put to the test";
 
-    EXPECT_FALSE(*imported);
+    EXPECT_TRUE(*refusedAlike);
     EXPECT_EQ(ReadFile(m_database), m_before);
     EXPECT_EQ(Listing(m_folder), std::vector<fs::path>{"1"});
 }

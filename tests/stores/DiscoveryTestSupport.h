@@ -2,44 +2,13 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 
 #include <wx/log.h>
 #include <wx/string.h>
 
-// Scoped changes to process state that the discovery tests need, each undone
-// when it goes, and the checks that discovery leaves no trace.
-
-// Sets (or, given nullopt, unsets) an environment variable.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_previous;
-};
-
-// Switches the C library's locale, which wxConvLibc follows.
-class ScopedLocale
-{
-public:
-    explicit ScopedLocale(const char* locale);
-    ~ScopedLocale();
-    ScopedLocale(const ScopedLocale&) = delete;
-    ScopedLocale& operator=(const ScopedLocale&) = delete;
-
-    bool IsSet() const { return m_set; }
-
-private:
-    std::string m_previous;
-    bool m_set = false;
-};
+// The checks that discovery leaves no trace, and a log target that counts
+// what the library logs.
 
 // Counts every wxLog record while it is the active log target.
 class LogCapture : public wxLog

@@ -17,6 +17,7 @@
 #include "stores/SessionCatalogue.h"
 
 namespace fs = std::filesystem;
+using vandrel::test::ScopedLocale;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
 using vandrel::test::WriteFile;

@@ -11,6 +11,7 @@
 #include "stores/StorePathRules.h"
 
 namespace fs = std::filesystem;
+using vandrel::test::ScopedEnvironmentVariable;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
 using vandrel::test::WriteFile;
@@ -91,8 +92,8 @@ struct LocatedStores
 // neither change anything below it nor log.
 LocatedStores LocateStores(const fs::path& home, const std::optional<std::string>& xdgConfigHome)
 {
-    const ScopedEnv homeVariable("HOME", home.string());
-    const ScopedEnv xdgVariable("XDG_CONFIG_HOME", xdgConfigHome);
+    const ScopedEnvironmentVariable homeVariable("HOME", home.string());
+    const ScopedEnvironmentVariable xdgVariable("XDG_CONFIG_HOME", xdgConfigHome);
     const auto before = FolderSnapshot(home);
     const LogCapture log;
     LocatedStores located;

@@ -1,11 +1,12 @@
 #include "TestSupport.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include <sqlite3.h>
+#include "sqlite/Sqlite.h"
 
 namespace fs = std::filesystem;
 
@@ -48,85 +49,14 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
-std::string SessionFileText(const std::string& name, const std::string& timestampMs,
-                            const std::string& body, const std::string& lineEnd)
+std::map<std::string, std::string> FolderContents(const fs::path& folder)
 {
-    return "[SessionManager v2]" + lineEnd + "name=" + name + lineEnd + "timestamp=" + timestampMs
-        + lineEnd + "autosave=false\tcount=1/1\tscreensize=1920x1080" + lineEnd + body;
-}
-
-namespace {
-
-void Exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error("sqlite: " + message);
-    }
-}
-
-struct Db
-{
-    explicit Db(const fs::path& path)
-    {
-        if (sqlite3_open(path.string().c_str(), &handle) != SQLITE_OK) {
-            sqlite3_close(handle);
-            throw std::runtime_error("cannot open " + path.string());
-        }
-    }
-    ~Db() { sqlite3_close(handle); }
-    sqlite3* handle = nullptr;
-};
-
-} // namespace
-
-void CreateSessionBuddyDatabase(const fs::path& path)
-{
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path());
-    Db db(path);
-    Exec(db.handle,
-         "CREATE TABLE __WebKitDatabaseInfoTable__ (key TEXT NOT NULL ON CONFLICT FAIL UNIQUE "
-         "ON CONFLICT REPLACE,value TEXT NOT NULL ON CONFLICT FAIL);"
-         "INSERT INTO __WebKitDatabaseInfoTable__ VALUES('WebKitDatabaseVersionKey','1.0');"
-         "CREATE TABLE Settings (key TEXT PRIMARY KEY, value NUMERIC);"
-         "INSERT INTO Settings VALUES('dbSetupStatus', 20);"
-         "CREATE TABLE UserSettings (key TEXT PRIMARY KEY, value NUMERIC);"
-         "CREATE TABLE Undo (id INTEGER PRIMARY KEY AUTOINCREMENT, creationDateTime NUMERIC, "
-         "tabIdentifier TEXT, action TEXT, description TEXT, register1 TEXT, register2 TEXT, "
-         "register3 TEXT, register4 TEXT, register5 TEXT);"
-         "CREATE TABLE SavedSessions (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
-         "generationDateTime NUMERIC, creationDateTime NUMERIC, modificationDateTime NUMERIC, "
-         "tags TEXT, users TEXT, deleted TEXT, thumbnail TEXT, windows TEXT, "
-         "unfilteredWindowCount INTEGER, filteredWindowCount INTEGER, unfilteredTabCount "
-         "INTEGER, filteredTabCount INTEGER);"
-         "CREATE TABLE PreviousSessions (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-         "recordingDateTime NUMERIC, creationDateTime NUMERIC, users TEXT, deleted TEXT, "
-         "thumbnail TEXT, windows TEXT, unfilteredWindowCount INTEGER, filteredWindowCount "
-         "INTEGER, unfilteredTabCount INTEGER, filteredTabCount INTEGER);"
-         "INSERT INTO SavedSessions VALUES(NULL,'Session Buddy','2021-03-19T02:48:39.620Z',"
-         "'2021-03-19T02:48:39.620Z','2021-03-19T02:48:39.620Z','',NULL,'false',"
-         "'0123456789abcdef0123456789abcdef','[{\"nx_title\":\"Session Buddy\",\"state\":"
-         "\"normal\",\"type\":\"normal\",\"tabs\":[{\"favIconUrl\":\"\",\"pinned\":false,"
-         "\"title\":\"Session Buddy\",\"url\":\"https://sessionbuddy.com/\"}]}]',1,0,1,0);");
-}
-
-int CountSavedSessions(const fs::path& path)
-{
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM SavedSessions", -1, &statement, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
+    std::map<std::string, std::string> contents;
+    if (!fs::exists(folder))
+        return contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        contents[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    return contents;
 }
 
 fs::path PeerDataDir()
@@ -135,6 +65,206 @@ fs::path PeerDataDir()
     if (dir && fs::is_directory(dir))
         return dir;
     return {};
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name,
+                                                     const std::optional<std::string>& value)
+    : m_name(name)
+{
+    if (const char* previous = std::getenv(name))
+        m_previous = previous;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (m_previous)
+        setenv(m_name.c_str(), m_previous->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+ScopedLocale::ScopedLocale(const char* locale, int category)
+    : m_category(category), m_previous(std::setlocale(category, nullptr))
+{
+    m_set = std::setlocale(category, locale) != nullptr;
+}
+
+ScopedLocale::~ScopedLocale()
+{
+    std::setlocale(m_category, m_previous.c_str());
+}
+
+std::string SessionFileText(const std::string& name, const std::string& timestampMs,
+                            const std::string& body, const std::string& lineEnd)
+{
+    return "[SessionManager v2]" + lineEnd + "name=" + name + lineEnd + "timestamp=" + timestampMs
+        + lineEnd + "autosave=false\tcount=1/1\tscreensize=1920x1080" + lineEnd + body;
+}
+
+SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& urls)
+{
+    SessionData session;
+    session.name = name;
+    session.timestamp = 1338700000;
+    for (const auto& windowUrls : urls) {
+        WindowData& window = session.windows.emplace_back();
+        window.screenX = "-8";
+        window.screenY = "0";
+        window.width = "1024";
+        window.height = "768";
+        for (const std::string& url : windowUrls) {
+            TabData& tab = window.tabs.emplace_back();
+            tab.title = "Page";
+            tab.url = url;
+        }
+        if (!window.tabs.empty())
+            window.tabs.back().selected = true;
+    }
+    return session;
+}
+
+SessionData KnownSession()
+{
+    return MakeSession("Alpha", {{"https://a.example/", "https://b.example/"}});
+}
+
+std::vector<std::string> KnownSessionRow()
+{
+    const std::string time = "2012-05-03-05-06-40"; // months counted from 0
+    return {"Alpha", time, time, time, "", "", "false", "",
+            R"([{"focused":true,"height":768,"id":20,"incognito":false,"left":-8,"tabs":[)"
+            R"({"favIconUrl":"","id":21,"incognito":false,"index":0,"pinned":false,"selected":false,)"
+            R"("status":"complete","title":"Page","url":"https://a.example/","windowId":20},)"
+            R"({"favIconUrl":"","id":22,"incognito":false,"index":1,"pinned":false,"selected":true,)"
+            R"("status":"complete","title":"Page","url":"https://b.example/","windowId":20}],)"
+            R"("top":0,"type":"normal","width":1024}])",
+            "1", "0", "2", "0"};
+}
+
+namespace {
+
+// The file spelling of a model string: the reader turns an escaped quote into
+// a plain one and keeps every other byte.
+std::string FileString(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+} // namespace
+
+std::string SessionBody(const SessionData& session)
+{
+    std::string body = "{\"windows\":[";
+    for (std::size_t w = 0; w < session.windows.size(); ++w) {
+        const WindowData& window = session.windows[w];
+        body += w ? ",{\"tabs\":[" : "{\"tabs\":[";
+        for (std::size_t t = 0; t < window.tabs.size(); ++t) {
+            const TabData& tab = window.tabs[t];
+            body += t ? "," : "";
+            body += "{\"entries\":[{\"url\":" + FileString(tab.url) + ",\"title\":"
+                + FileString(tab.title) + "}],\"index\":1,\"attributes\":{";
+            if (!tab.favicon.empty())
+                body += "\"image\":" + FileString(tab.favicon);
+            body += "}}";
+        }
+        body += "],\"width\":" + window.width + ",\"height\":" + window.height + ",\"screenX\":"
+            + window.screenX + ",\"screenY\":" + window.screenY + "}";
+    }
+    return body + "],\"selectedWindow\":1}";
+}
+
+void WriteSessionFile(const fs::path& path, const SessionData& session, const std::string& lineEnd)
+{
+    WriteFile(path, SessionFileText(session.name, std::to_string(session.timestamp) + "000",
+                                    SessionBody(session), lineEnd));
+}
+
+void CreateSessionBuddyDatabase(const fs::path& path)
+{
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path());
+    ExecuteSql(path, ReadFile(VANDREL_SESSION_BUDDY_SCHEMA));
+}
+
+void CreateDatabaseFile(const fs::path& path, DatabaseFile kind)
+{
+    switch (kind) {
+    case DatabaseFile::SessionBuddy:
+        CreateSessionBuddyDatabase(path);
+        break;
+    case DatabaseFile::OtherSchema:
+        fs::create_directories(path.parent_path());
+        ExecuteSql(path, "CREATE TABLE Other (id INTEGER PRIMARY KEY)");
+        break;
+    case DatabaseFile::ThirteenColumns:
+        CreateSessionBuddyDatabase(path);
+        ExecuteSql(path, "ALTER TABLE SavedSessions DROP COLUMN filteredTabCount");
+        break;
+    case DatabaseFile::Text:
+        WriteFile(path, "SQLite format 3? SavedSessions? not at all\n");
+        break;
+    }
+}
+
+void ExecuteSql(const fs::path& path, const std::string& sql)
+{
+    SqliteConnection connection(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!connection.Execute(sql))
+        throw std::runtime_error("sqlite: " + DatabaseFailureReason(connection.ErrorCode()) + " in "
+                                 + sql.substr(0, 200));
+}
+
+Rows Query(const fs::path& path, const std::string& sql)
+{
+    const SqliteConnection connection(path.string(), SQLITE_OPEN_READONLY);
+    if (!connection.IsOpen())
+        throw std::runtime_error("cannot open " + path.string());
+    SqliteStatement statement(connection, sql);
+    if (!statement.IsPrepared())
+        throw std::runtime_error("cannot prepare " + sql);
+    Rows rows;
+    int result = SQLITE_ROW;
+    while ((result = statement.Step()) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int column = 0; column < statement.ColumnCount(); ++column)
+            row.push_back(statement.ColumnText(column));
+    }
+    if (result != SQLITE_DONE)
+        throw std::runtime_error("query failed: " + sql);
+    return rows;
+}
+
+Rows SavedSessionRows(const fs::path& path, int firstId)
+{
+    return Query(path, "SELECT * FROM SavedSessions WHERE id >= " + std::to_string(firstId)
+                           + " ORDER BY id");
+}
+
+int CountSavedSessions(const fs::path& path)
+{
+    try {
+        return std::stoi(Query(path, "SELECT COUNT(*) FROM SavedSessions").at(0).at(0));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+std::string Describe(const ImportResult& result)
+{
+    std::string text = std::to_string(result.imported) + " of " + std::to_string(result.checked);
+    for (const FailedSession& failure : result.failures)
+        text += "; " + std::to_string(failure.item) + ": " + failure.reason;
+    return text;
 }
 
 } // namespace vandrel::test

@@ -1,10 +1,21 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
+#include <sys/types.h>
 
-// Helpers shared by the test suites: real folders, real files, real SQLite
-// databases of Session Buddy's own schema.
+#include <clocale>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/ImportRun.h"
+#include "session/SessionData.h"
+
+// Helpers shared by the test suites, once each: real folders and files,
+// scoped changes to the process's environment and locale, Session Manager
+// files, and real SQLite databases of Session Buddy's own schema read and
+// written through the program's own SQLite wrapper.
 
 namespace vandrel::test {
 
@@ -29,19 +40,125 @@ private:
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+// Every file below folder with its bytes ("<folder>" for a folder), to show
+// that a call changed and created nothing; empty when folder is missing.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);
+
+// The folder of real peer samples, empty when it is not there.
+std::filesystem::path PeerDataDir();
+
+// Sets (or, given nullopt, unsets) an environment variable while the object
+// lives, then puts back the value it had (or unsets it).
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
+
+// Switches one category of the C library's locale (which wxConvLibc follows)
+// while the object lives; "" takes it from the environment, as the programs
+// do at start-up.
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale(const char* locale, int category = LC_ALL);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+    bool IsSet() const { return m_set; }
+
+private:
+    int m_category;
+    std::string m_previous;
+    bool m_set = false;
+};
+
 // A Session Manager v2 file: the four header lines and the body, each line
 // ended by lineEnd ("\n" or "\r\n"); the body gets no line end of its own.
 std::string SessionFileText(const std::string& name, const std::string& timestampMs,
                             const std::string& body, const std::string& lineEnd = "\n");
 
-// A Session Buddy database as the extension creates it: SavedSessions and
-// its sibling tables, with one seed row in SavedSessions.
+// A session saved at 1338700000 (2012-06-03 05:06:40 UTC) with one window per
+// entry of urls, each tab titled "Page" with one history entry, windows of
+// 1024x768 at (-8, 0), the last tab of each window selected as the reader
+// leaves it.
+SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& urls);
+
+// A known session, "Alpha" with one window of two tabs, and the
+// SavedSessions row (its id left out) that importing it must write, spelled
+// out by hand, so that a fault in the writer fails the tests that otherwise
+// compute their expected rows with the writer itself.
+SessionData KnownSession();
+std::vector<std::string> KnownSessionRow();
+
+// The body of a Session Manager file that reads back to exactly session
+// (quotes in its strings written escaped, everything else byte for byte).
+std::string SessionBody(const SessionData& session);
+
+// Writes session as a whole Session Manager file at path.
+void WriteSessionFile(const std::filesystem::path& path, const SessionData& session,
+                      const std::string& lineEnd = "\n");
+
+// A Session Buddy database as the extension creates it (session-buddy.sql):
+// SavedSessions and its sibling tables, with one seed row in SavedSessions.
 void CreateSessionBuddyDatabase(const std::filesystem::path& path);
+
+// What a Session Buddy folder may hold under a database's name: Session
+// Buddy's database, an SQLite database without SavedSessions, Session Buddy's
+// database whose SavedSessions lacks its last column, or a text file.
+enum class DatabaseFile { SessionBuddy, OtherSchema, ThirteenColumns, Text };
+void CreateDatabaseFile(const std::filesystem::path& path, DatabaseFile kind);
+
+// Runs sql (several statements allowed) on the database at path, creating it
+// when it is missing; throws when SQLite refuses.
+void ExecuteSql(const std::filesystem::path& path, const std::string& sql);
+
+// Rows of an SQL query on the database at path, each column's bytes as text
+// ("NULL" for NULL); throws when the database cannot be opened or the query
+// fails.
+using Rows = std::vector<std::vector<std::string>>;
+Rows Query(const std::filesystem::path& path, const std::string& sql);
+
+// Every column of the SavedSessions rows whose id is firstId or more, by id.
+Rows SavedSessionRows(const std::filesystem::path& path, int firstId = 0);
 
 // Number of rows in SavedSessions, or -1 when the query fails.
 int CountSavedSessions(const std::filesystem::path& path);
 
-// The folder of real peer samples, empty when it is not there.
-std::filesystem::path PeerDataDir();
+// An import run's counts and failures in one line, "imported of checked" and
+// then each failed item with its reason, for comparing two runs.
+std::string Describe(const ImportResult& result);
+
+// The sqlite3 shell, a second process, holding a transaction on a database
+// from construction (once it reports the lock taken) until Commit, or rolling
+// it back when the object goes: another program, such as a running Chrome.
+class LockHolder
+{
+public:
+    // transaction: the statements that open the transaction and take the lock
+    // ("BEGIN IMMEDIATE", "BEGIN; SELECT ...", ...), without the final ';'.
+    LockHolder(const std::filesystem::path& database, const std::string& transaction);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    // Commits the other process's own write and waits for it to end.
+    void Commit();
+
+private:
+    void Send(const std::string& text);
+
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+};
 
 } // namespace vandrel::test

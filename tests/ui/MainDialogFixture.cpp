@@ -1,9 +1,7 @@
 #include "MainDialogFixture.h"
 
 #include <clocale>
-#include <cstdlib>
 
-#include <sqlite3.h>
 #include <wx/utils.h>
 
 #include "ui/BitmapFromPng.h"
@@ -13,36 +11,13 @@ namespace fs = std::filesystem;
 
 namespace vandrel::test {
 
-ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const std::string& value)
-    : m_name(name)
-{
-    if (const char* previous = std::getenv(name))
-        m_previous = previous;
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
-{
-    if (m_previous)
-        setenv(m_name.c_str(), m_previous->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
-}
-
-ScopedCharacterLocale::ScopedCharacterLocale() : m_previous(std::setlocale(LC_CTYPE, nullptr)) {}
-
-ScopedCharacterLocale::~ScopedCharacterLocale()
-{
-    std::setlocale(LC_CTYPE, m_previous.c_str());
-}
-
 FixtureHome::FixtureHome()
     : m_home("HOME", home.string()),
       m_configHome("XDG_CONFIG_HOME", (home / ".config").string()),
-      m_userLocale("LC_ALL", "C.UTF-8")
+      m_userLocale("LC_ALL", "C.UTF-8"),
+      // As the program does at start-up, now with this user's locale.
+      m_processLocale("", LC_CTYPE)
 {
-    // As the program does at start-up, now with this user's locale.
-    std::setlocale(LC_CTYPE, "");
     fs::create_directories(profiles);
     fs::create_directories(buddy);
 }
@@ -138,8 +113,8 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* box) const override
     {
-        m_report = {box->GetMessage(), box->GetCaption(), box->GetMessageDialogStyle(),
-                    box->GetParent(), wxIsBusy()};
+        m_report = {box->GetMessage(), box->GetCaption(), box->GetExtendedMessage(),
+                    box->GetMessageDialogStyle(), box->GetParent(), wxIsBusy()};
         return wxID_OK;
     }
 
@@ -166,29 +141,6 @@ int ExpectFolderDialog::OnInvoked(wxDirDialog* dialog) const
     // would report after a real acceptance.
     dialog->wxDirDialogBase::SetPath(m_answer);
     return wxID_OK;
-}
-
-std::vector<std::vector<std::string>> SavedSessionRows(const fs::path& database)
-{
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "SELECT * FROM SavedSessions ORDER BY id", -1, &statement, nullptr)
-            == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW)
-        {
-            std::vector<std::string>& row = rows.emplace_back();
-            for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-                row.push_back(text ? text : "NULL");
-            }
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
 }
 
 } // namespace vandrel::test

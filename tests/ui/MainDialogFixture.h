@@ -4,7 +4,6 @@
 // the ways a test drives the dialog and reads what it shows.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,34 +15,6 @@
 #include "TestSupport.h"
 
 namespace vandrel::test {
-
-// Sets an environment variable while the object lives, then puts back the
-// value it had (or unsets it).
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable(const char* name, const std::string& value);
-    ~ScopedEnvironmentVariable();
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_previous;
-};
-
-// Puts the C library's character encoding back as it was when the object goes.
-class ScopedCharacterLocale
-{
-public:
-    ScopedCharacterLocale();
-    ~ScopedCharacterLocale();
-    ScopedCharacterLocale(const ScopedCharacterLocale&) = delete;
-    ScopedCharacterLocale& operator=(const ScopedCharacterLocale&) = delete;
-
-private:
-    std::string m_previous;
-};
 
 // A user of a UTF-8 locale with a home folder in which the default stores are
 // where a standard Linux installation has them: a Firefox profile
@@ -74,7 +45,7 @@ private:
     ScopedEnvironmentVariable m_home;
     ScopedEnvironmentVariable m_configHome;
     ScopedEnvironmentVariable m_userLocale;
-    ScopedCharacterLocale m_processLocale;
+    ScopedLocale m_processLocale;
 };
 
 // The folder text the dialog's fields hold for path.
@@ -100,6 +71,7 @@ struct ImportReport
 {
     wxString message;
     wxString caption;
+    wxString extendedMessage;
     long style = 0;
     wxWindow* parent = nullptr;
     bool busyCursor = true;
@@ -129,9 +101,6 @@ private:
     FolderDialogSeen& m_seen;
     wxString m_answer;
 };
-
-// Rows of SavedSessions, every column as text ("NULL" for a null), by id.
-std::vector<std::vector<std::string>> SavedSessionRows(const std::filesystem::path& database);
 
 // Each test starts in a fresh fixture home.
 class MainDialogFixtureTest : public GuiTest

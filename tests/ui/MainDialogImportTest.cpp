@@ -5,12 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include <sqlite3.h>
 #include <wx/utils.h>
 
 #include "MainDialogFixture.h"
-#include "cli/SessionTestFiles.h"
-#include "export/SessionImport.h"
+#include "export/ImportRun.h"
 #include "export/WindowsJson.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +16,7 @@ using namespace vandrel::test;
 
 namespace {
 
+const wxString kNotImported = "Some of the checked sessions were not imported:";
 const wxString kAdvice = "\n\nPlease ensure Chrome is closed before trying to import, or locking the SQLite DB may fail!";
 
 // A session file of the fixture home, with the name the list shows.
@@ -50,7 +49,8 @@ int RowOf(MainDialogProbe& dialog, const char* name)
 std::vector<std::string> ExpectedRow(const fs::path& file)
 {
     SessionData session;
-    EXPECT_TRUE(ReadSessionData(PathText(file), session)) << file;
+    std::string reason;
+    EXPECT_TRUE(ReadSessionData(PathText(file), session, reason)) << file << ": " << reason;
     std::string windows;
     BuildWindowsJson(session, windows);
     return {session.name, windows};
@@ -67,10 +67,12 @@ std::vector<std::vector<std::string>> ImportedRows(const fs::path& database)
 }
 
 const std::vector<FixtureSession> kUrlSessions = {
-    {"one.session", "One window", SessionBody({{"https://a.example/", "https://b.example/?q=é"}})},
+    {"one.session", "One window", SessionBody(MakeSession("One window", {{"https://a.example/", "https://b.example/?q=é"}}))},
     {"three.session", "Three windows",
-     SessionBody({{"https://c.example/"}, {"https://d.example/", "https://e.example/"}, {"https://f.example/"}}), "\r\n"},
-    {"none.session", "No windows", SessionBody({})},
+     SessionBody(MakeSession("Three windows", {{"https://c.example/"}, {"https://d.example/", "https://e.example/"},
+                                              {"https://f.example/"}})),
+     "\r\n"},
+    {"none.session", "No windows", SessionBody(MakeSession("No windows", {}))},
     {"damaged.session", "Damaged", R"({"windows":[{"tabs":[{"entr)"},
 };
 
@@ -120,31 +122,11 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
     EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(cases[0].text));
 }
 
-// Another connection holding the write lock, as a running Chrome may.
-class DatabaseLock
-{
-public:
-    explicit DatabaseLock(const fs::path& database)
-    {
-        EXPECT_EQ(sqlite3_open(database.c_str(), &m_db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~DatabaseLock()
-    {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-    DatabaseLock(const DatabaseLock&) = delete;
-    DatabaseLock& operator=(const DatabaseLock&) = delete;
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 const std::vector<FixtureSession> kImportSessions = {
-    {"alpha.session", "Alpha", SessionBody({{"https://a.example/", "https://b.example/"}})},
-    {"beta.session", "Beta – Café ☕", SessionBody({{"https://c.example/"}, {"https://d.example/?q=é"}}), "\r\n"},
-    {"gamma.session", "Gamma", SessionBody({{"https://g.example/"}})},
+    {"alpha.session", "Alpha", SessionBody(KnownSession())},
+    {"beta.session", "Beta – Café ☕",
+     SessionBody(MakeSession("Beta", {{"https://c.example/"}, {"https://d.example/?q=é"}})), "\r\n"},
+    {"gamma.session", "Gamma", SessionBody(MakeSession("Gamma", {{"https://g.example/"}}))},
 };
 
 TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
@@ -182,7 +164,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
                 if (shown == wxString::FromUTF8(session.name)
                     && std::count(c.imported.begin(), c.imported.end(), std::string(session.name)))
                     expectedRows.push_back(ExpectedRow(fixture.sessions / session.fileName));
-        std::unique_ptr<DatabaseLock> lock;
+        std::unique_ptr<LockHolder> lock;
         switch (c.change)
         {
         case Change::None:
@@ -197,7 +179,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
             fs::remove(fixture.sessions / "beta.session");
             break;
         case Change::LockDatabase:
-            lock = std::make_unique<DatabaseLock>(fixture.database);
+            lock = std::make_unique<LockHolder>(fixture.database, "BEGIN IMMEDIATE");
             break;
         }
 
@@ -205,6 +187,25 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
         lock.reset();
         const wxString advice = c.icon == wxICON_EXCLAMATION ? kAdvice : wxString();
         EXPECT_EQ(report.message, wxString::FromUTF8(c.message) + advice);
+        // The failed sessions, each with its reason, under a plain first line.
+        if (c.change == Change::LockDatabase)
+        {
+            wxString failed = kNotImported;
+            for (const wxString& shown : RowTexts(dialog.m_sessionChecklist))
+                failed << "\n" << shown << ": the database is locked by another program (is Chrome running?)";
+            EXPECT_EQ(report.extendedMessage, failed);
+        }
+        else if (c.change == Change::DeleteBeta)
+        {
+            const wxString failed = kNotImported + "\n" + wxString::FromUTF8("Beta – Café ☕") + ": ";
+            EXPECT_TRUE(report.extendedMessage.StartsWith(failed)) << report.extendedMessage;
+            EXPECT_GT(report.extendedMessage.length(), failed.length()) << "no reason given";
+            EXPECT_EQ(report.extendedMessage.Find('\n', true), static_cast<int>(kNotImported.length()));
+        }
+        else
+        {
+            EXPECT_EQ(report.extendedMessage, "");
+        }
         EXPECT_EQ(report.caption, "Import Finished");
         EXPECT_EQ(report.style, wxOK | wxCENTRE | c.icon);
         EXPECT_EQ(report.parent, nullptr);
@@ -216,6 +217,45 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
             EXPECT_EQ(ReadFile(fixture.database), pristine);
         }
     }
+}
+
+// More failures than a message box can hold: the first 20 and a count.
+TEST_F(MainDialogImportTest, ImportRunListsAtMostTwentyFailures)
+{
+    for (int i = 0; i < 23; ++i)
+        m_fixture.AddSession(wxString::Format("s%02d.session", i).ToStdString(),
+                             SessionFileText(wxString::Format("Session %02d", i).ToStdString(), "1338700000000",
+                                             SessionBody(MakeSession("", {{"https://a.example/"}}))));
+    m_fixture.CreateDatabase();
+    ExecuteSql(m_fixture.database, "ALTER TABLE SavedSessions DROP COLUMN filteredTabCount");
+    MainDialogProbe dialog;
+    ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 23u);
+
+    const ImportReport report = PressOk(dialog);
+    EXPECT_EQ(report.message, "0 of 23 imported successfully" + kAdvice);
+    wxString failed = kNotImported;
+    const std::vector<wxString> rows = RowTexts(dialog.m_sessionChecklist);
+    for (std::size_t row = 0; row < 20; ++row)
+        failed << "\n" << rows[row] << ": the SavedSessions table has another shape";
+    failed << "\nand 3 more";
+    EXPECT_EQ(report.extendedMessage, failed);
+}
+
+// The row of a known file as Session Buddy must read it, written out in full
+// rather than computed by the code under test.
+TEST_F(MainDialogImportTest, ImportWritesTheRowOfAKnownFile)
+{
+    AddSessions(m_fixture, {kImportSessions[0]});
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+
+    EXPECT_EQ(PressOk(dialog).message, "1 of 1 imported successfully");
+    const Rows rows = SavedSessionRows(m_fixture.database, 2);
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> expected = KnownSessionRow();
+    expected.insert(expected.begin(), "2");
+    EXPECT_EQ(rows[0], expected);
 }
 
 // Everything the user sees of the main dialog and its URL list.

@@ -2,12 +2,12 @@
 // either field, through Browse..., and the Session Buddy database probe.
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
-#include <sqlite3.h>
+#include <wx/filename.h>
 
 #include "MainDialogFixture.h"
-#include "cli/SessionTestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace vandrel::test;
@@ -25,10 +25,12 @@ class MainDialogStoresTest : public MainDialogFixtureTest
 void AddTwoSessions(const FixtureHome& fixture)
 {
     fixture.AddSession("alpha.session",
-                       SessionFileText("Alpha", "1338700000000", SessionBody({{"https://a.example/"}})));
+                       SessionFileText("Alpha", "1338700000000",
+                                       SessionBody(MakeSession("Alpha", {{"https://a.example/"}}))));
     fixture.AddSession("beta.session",
                        SessionFileText("Beta – Café ☕", "1338700123000",
-                                       SessionBody({{"https://b.example/"}, {"https://c.example/"}}), "\r\n"));
+                                       SessionBody(MakeSession("Beta", {{"https://b.example/"}, {"https://c.example/"}})),
+                                       "\r\n"));
     fixture.AddSession("notes.txt", "[SessionManager v1]\nname=not a session\n");
 }
 
@@ -222,30 +224,6 @@ TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)
     EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({true, true}));
 }
 
-enum class FileKind { SessionBuddy, OtherSchema, Text };
-
-void CreateFile(const fs::path& path, FileKind kind)
-{
-    fs::create_directories(path.parent_path());
-    switch (kind)
-    {
-    case FileKind::SessionBuddy:
-        CreateSessionBuddyDatabase(path);
-        break;
-    case FileKind::OtherSchema:
-    {
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE Other (id INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        break;
-    }
-    case FileKind::Text:
-        WriteFile(path, "SavedSessions\n");
-        break;
-    }
-}
-
 std::vector<fs::path> FolderListing(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -264,13 +242,13 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
     const struct
     {
         const char* folder;
-        std::vector<std::pair<const char*, FileKind>> files; // none: the folder is missing
+        std::vector<std::pair<const char*, DatabaseFile>> files; // none: the folder is missing
         const char* databaseName;                           // nullptr: not found
     } cases[] = {
-        {"other schema first", {{"1", FileKind::OtherSchema}, {"2", FileKind::SessionBuddy}}, "2"},
-        {"text first, a gap", {{"1", FileKind::Text}, {"3", FileKind::SessionBuddy}}, "3"},
-        {"Sitzungsdatenbank – Café ☕", {{"1", FileKind::SessionBuddy}}, "1"},
-        {"name too high", {{"10", FileKind::SessionBuddy}}, nullptr},
+        {"other schema first", {{"1", DatabaseFile::OtherSchema}, {"2", DatabaseFile::SessionBuddy}}, "2"},
+        {"text first, a gap", {{"1", DatabaseFile::Text}, {"3", DatabaseFile::SessionBuddy}}, "3"},
+        {"Sitzungsdatenbank – Café ☕", {{"1", DatabaseFile::SessionBuddy}}, "1"},
+        {"name too high", {{"10", DatabaseFile::SessionBuddy}}, nullptr},
         {"missing", {}, nullptr},
     };
     MainDialogProbe dialog;
@@ -279,7 +257,7 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
         SCOPED_TRACE(c.folder);
         const fs::path folder = m_fixture.temp / c.folder;
         for (const auto& [name, kind] : c.files)
-            CreateFile(folder / name, kind);
+            CreateDatabaseFile(folder / name, kind);
         const std::vector<fs::path> filesBefore = FolderListing(folder);
 
         dialog.m_chromePathText->SetValue(PathText(folder));
@@ -288,12 +266,35 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
         if (!c.databaseName)
         {
             ExpectView(dialog, kNoDatabase);
+            EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(),
+                      "No Session Buddy database here (a file named 1 to 9 holding SavedSessions)");
             continue;
         }
         ExpectView(dialog, kBothFound);
+        EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(), "");
         EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
         EXPECT_EQ(CountSavedSessions(folder / c.databaseName), 3);
     }
+}
+
+// A database that another program holds locked is there but cannot be used:
+// the question mark stays, OK stays disabled, and the picture's tooltip says
+// why; once the lock is gone the next probe finds it.
+TEST_F(MainDialogStoresTest, ALockedDatabaseKeepsTheQuestionMarkAndSaysWhy)
+{
+    AddTwoSessions(m_fixture);
+    m_fixture.CreateDatabase();
+    auto lock = std::make_unique<LockHolder>(m_fixture.database, "BEGIN EXCLUSIVE");
+    MainDialogProbe dialog;
+    ExpectView(dialog, kNoDatabase);
+    EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(),
+              "The database \"1\" cannot be used: the database is locked by another program (is Chrome "
+              "running?)");
+
+    lock.reset();
+    dialog.m_chromePathText->SetValue(PathText(m_fixture.buddy) + wxFileName::GetPathSeparator());
+    ExpectView(dialog, kBothFound);
+    EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(), "");
 }
 
 } // namespace

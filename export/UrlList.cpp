@@ -1,0 +1,29 @@
+#include "export/UrlList.h"
+
+#include <string>
+
+#include <wx/strconv.h>
+
+#include "export/ImportRun.h"
+
+wxString UrlListText(const SessionData& session)
+{
+    const bool withHeaders = session.windows.size() > 1;
+    wxString text;
+    for (std::size_t window = 0; window < session.windows.size(); ++window) {
+        if (withHeaders)
+            text << "[Window" << window << "]\n";
+        for (const TabData& tab : session.windows[window].tabs)
+            text << wxString(tab.url.data(), wxConvLibc, tab.url.size()) << "\n";
+    }
+    return text;
+}
+
+wxString UrlListText(const wxString& sessionPath)
+{
+    SessionData session;
+    std::string reason;
+    if (!ReadSessionData(sessionPath, session, reason))
+        return kFailedToReadSession;
+    return UrlListText(session);
+}

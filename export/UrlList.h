@@ -1,0 +1,20 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "session/SessionData.h"
+
+// The URL view of one session, as the main dialog's URL list window and
+// vandrel-cli urls show it.
+
+// The text shown in place of a session's addresses when it cannot be read.
+inline constexpr char kFailedToReadSession[] = "Failed to read session";
+
+// The addresses of the session's tabs, one line each, window by window; a
+// "[Window<i>]" line heads each window when there is more than one. An address
+// that wxConvLibc cannot convert gives an empty line.
+wxString UrlListText(const SessionData& session);
+
+// The same for the session file at sessionPath, read as the import run reads
+// it, or kFailedToReadSession (without a line end) when it cannot be read.
+wxString UrlListText(const wxString& sessionPath);

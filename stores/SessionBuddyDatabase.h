@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// Session Buddy's database file inside its store folder: the probe of one
+// candidate file and the search over the names it may have, shared by the
+// main dialog and the command-line tool so that both find the same file.
+
+// True when the file at path (UTF-8) opens read-only as an SQLite database
+// and counting the rows of SavedSessions yields a row. Never creates a file.
+bool HasSavedSessionsTable(const std::string& path);
+
+// The same; when the result is false, problem tells why a database that is
+// there cannot be used (locked by another program, damaged, unreadable), and
+// is empty when the file is simply not Session Buddy's database (missing, not
+// SQLite, without SavedSessions).
+bool HasSavedSessionsTable(const std::string& path, std::string& problem);
+
+// The full path of the file fileName in folder: the folder text unchanged,
+// one native path separator, the file name.
+wxString SessionBuddyDatabasePath(const wxString& folder, const wxString& fileName);
+
+// Tries the names "1" to "9" in folder, in this order, with
+// HasSavedSessionsTable (the path given to it in UTF-8). True at the first
+// that passes, whose name fileName then holds. False when none did: when one
+// of them is a database that cannot be used, fileName holds the first such
+// and problem says why; otherwise fileName is left at "9", the last name
+// tried, and problem is empty.
+bool FindSessionBuddyDatabase(const wxString& folder, wxString& fileName, std::string& problem);
