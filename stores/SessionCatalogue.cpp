@@ -1,8 +1,5 @@
 #include "stores/SessionCatalogue.h"
 
-#include <fstream>
-#include <stdexcept>
-
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -37,11 +34,5 @@ bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
 
 bool ReadSessionName(const std::string& path, std::string& name)
 {
-    std::ifstream file;
-    try {
-        return OpenSessionFile(path, file) && ReadSessionHeader(file, name);
-    } catch (const std::runtime_error&) {
-        // A read error (the file replaced meanwhile, a failing disk) is no header.
-        return false;
-    }
+    return ReadSessionNameFromFile(path, name);
 }

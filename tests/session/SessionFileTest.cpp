@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SessionDescriptions.h"
 #include "TestSupport.h"
 #include "session/SessionFile.h"
 
@@ -22,26 +23,6 @@ bool ReadText(const std::string& text, SessionFile& file)
     const fs::path path = dir / "session.session";
     WriteFile(path, text);
     return ReadSessionFile(path.string(), file);
-}
-
-// Tabs as title|url|favicon, with |* for the selected one, separated by ';'.
-std::string DescribeTabs(const std::vector<TabData>& tabs)
-{
-    std::string text;
-    for (const TabData& tab : tabs)
-        text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
-            + (tab.selected ? "|*" : "");
-    return text;
-}
-
-// name@timestamp, then per window [screenX,screenY,width,height:tabs].
-std::string DescribeSession(const SessionData& data)
-{
-    std::string text = data.name + "@" + std::to_string(data.timestamp);
-    for (const WindowData& window : data.windows)
-        text += "[" + window.screenX + "," + window.screenY + "," + window.width + ","
-            + window.height + ":" + DescribeTabs(window.tabs) + "]";
-    return text;
 }
 
 struct Built
@@ -69,7 +50,7 @@ TEST(SessionFile, HeaderLines)
         std::string text;
         bool read;
         std::string name;
-        std::int32_t timestamp;
+        std::int64_t timestamp;
     } cases[] = {
         {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work", 1500000000},
         {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true, "a = b ",
@@ -93,9 +74,16 @@ TEST(SessionFile, HeaderLines)
         {"negative, truncated toward zero", SessionFileText("t", "-1999", kNoWindows), true, "t", -1},
         {"no number", SessionFileText("t", "abc", kNoWindows), true, "t", 0},
         {"empty time", SessionFileText("t", "", kNoWindows), true, "t", 0},
-        {"largest time", SessionFileText("t", "2147483647999", kNoWindows), true, "t", 2147483647},
-        {"seconds beyond 32 bits", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 0},
-        {"beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t", 0},
+        {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 2147483648},
+        {"year 2100", SessionFileText("t", "4102444800000", kNoWindows), true, "t", 4102444800},
+        {"largest time", SessionFileText("t", "9223372036854775807", kNoWindows), true, "t",
+         9223372036854775},
+        {"smallest time", SessionFileText("t", "-9223372036854775808", kNoWindows), true, "t",
+         -9223372036854775},
+        {"beyond 64 bits", SessionFileText("t", "9223372036854775808", kNoWindows), true, "t", 0},
+        {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t", 0},
+        {"plus sign", SessionFileText("t", "+5000", kNoWindows), true, "t", 5},
+        {"sign without digits", SessionFileText("t", "- 5000", kNoWindows), true, "t", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "session/Node.h"
+#include "SessionDescriptions.h"
 #include "session/SessionParser.h"
 
 using namespace std::string_literals;
@@ -20,42 +21,13 @@ constexpr char kUnexpectedEnd[] = "Parsing failed - unexpected end of input";
 constexpr char kAfterOuterObject[] = "Parsing failed - content after the outer object";
 constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
 
-std::string Describe(const Node& node);
-
-std::string DescribeAll(const std::vector<Node*>& nodes)
-{
-    std::string text;
-    for (const Node* node : nodes)
-        text += (text.empty() ? "" : ";") + Describe(*node);
-    return text;
-}
-
-// A compact picture of a tree: leaf name=text, object name{...}, array
-// name[{...}{...}], members separated by ';'.
-std::string Describe(const Node& node)
-{
-    switch (node.type) {
-    case NodeTypeLeaf:
-        return node.name + "=" + static_cast<const LeafNode&>(node).value;
-    case NodeTypeGroup:
-        return node.name + "{" + DescribeAll(static_cast<const GroupingNode&>(node).children) + "}";
-    case NodeTypeArray: {
-        std::string text = node.name + "[";
-        for (const auto& element : static_cast<const ArrayNode&>(node).elements)
-            text += "{" + DescribeAll(element) + "}";
-        return text + "]";
-    }
-    }
-    return "?";
-}
-
 struct Parsed
 {
     std::unique_ptr<Node> root;
     std::string error; // empty when the parse succeeded
 
     const GroupingNode& Root() const { return static_cast<const GroupingNode&>(*root); }
-    std::string Members() const { return root ? DescribeAll(Root().children) : "(no root)"; }
+    std::string Members() const { return root ? DescribeMembers(Root().children) : "(no root)"; }
 };
 
 Parsed Parse(const std::string& body)
@@ -97,7 +69,6 @@ TEST(SessionParser, GrammarCases)
         {R"({"n":[5,6]})", "n=5", ""},
         {R"({"n":[007],"m":[ +3]})", "n=7;m=3", ""},
         {R"({"n":[99999999999]})", "n=2147483647", ""},
-        {R"({"a":"x",)", "a=x", ""},
         {"{\"a\":1,\r\n\"b\":\"x\r\ny\"}\r\n", "a=1;b=x\ny", ""},
         {"{\"a\":\"x\ry\"}", "a=x\ry", ""},
 
@@ -123,6 +94,12 @@ TEST(SessionParser, GrammarCases)
         {R"({"a":1,"b":"x)", "a=1", kUnexpectedEnd},
         {R"({"a":"x\\\"})", "", kUnexpectedEnd},
         {R"({"n":[5,6)", "n=5", kUnexpectedEnd},
+        // A body cut short with objects or arrays still open is no session,
+        // also when the cut falls right after a member.
+        {R"({"a":"x",)", "a=x", kUnexpectedEnd},
+        {R"({"a":"x")" "\n", "a=x", kUnexpectedEnd},
+        {R"({"w":[{"x":1},)", "w[{x=1}]", kUnexpectedEnd},
+        {R"({"w":[{"x":1}],"o":{"p":2},)", "w[{x=1}];o{p=2}", kUnexpectedEnd},
         {"{\"a\":\"x\0y\"}"s, "", "Parsing failed - zero byte in input"},
         {"{\"a\":1\0}"s, "a=1", kBadSeparator},
     };
@@ -234,7 +211,7 @@ TEST(SessionParser, TokensAcrossReadBoundaries)
                 const auto& members = parsed.Root().children;
                 ASSERT_FALSE(members.empty());
                 EXPECT_EQ(static_cast<const LeafNode*>(members.front())->value.size(), padSize);
-                EXPECT_EQ(DescribeAll(std::vector<Node*>(members.begin() + 1, members.end())),
+                EXPECT_EQ(DescribeMembers(std::vector<Node*>(members.begin() + 1, members.end())),
                           token.expected);
             }
         }
