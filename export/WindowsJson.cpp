@@ -1,7 +1,6 @@
 #include "export/WindowsJson.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "session/JsonText.h"
 
@@ -34,10 +33,18 @@ public:
         m_text.append(text, size);
         FlushWhenFull();
     }
-    void PutEscaped(const std::string& text)
+    void PutEscaped(const std::string& text) { AppendEscapedJson(text.data(), text.size(), *this); }
+
+    // For the escape rules: a long run goes to the stream directly, so that
+    // a long title is never copied whole.
+    void append(const char* text, std::size_t size)
     {
-        AppendEscapedJsonString(text.data(), text.size(), m_text);
-        FlushWhenFull();
+        if (m_stream && size >= kChunk) {
+            Flush();
+            m_stream->write(text, static_cast<std::streamsize>(size));
+            return;
+        }
+        Put(text, size);
     }
     void Flush()
     {
@@ -73,8 +80,10 @@ public:
         for (std::size_t w = 0; w < session.windows.size(); ++w) {
             const WindowData& window = session.windows[w];
             const std::size_t windowId = nextId++;
-            Put(w + 1 == session.windows.size() ? "{\"focused\":true,\"height\":"
-                                                : "{\"focused\":false,\"height\":");
+            if (w + 1 == session.windows.size())
+                Put("{\"focused\":true,\"height\":");
+            else
+                Put("{\"focused\":false,\"height\":");
             Put(window.height);
             Put(",\"id\":");
             PutNumber(windowId);
@@ -90,7 +99,9 @@ public:
             Put(window.screenY);
             Put(",\"type\":\"normal\",\"width\":");
             Put(window.width);
-            Put(w + 1 < session.windows.size() ? "}," : "}");
+            Put("}");
+            if (w + 1 < session.windows.size())
+                Put(",");
         }
         Put("]");
     }
@@ -104,8 +115,10 @@ private:
         PutNumber(id);
         Put(",\"incognito\":false,\"index\":");
         PutNumber(index);
-        Put(tab.selected ? ",\"pinned\":false,\"selected\":true,\"status\":\"complete\",\"title\":\""
-                         : ",\"pinned\":false,\"selected\":false,\"status\":\"complete\",\"title\":\"");
+        if (tab.selected)
+            Put(",\"pinned\":false,\"selected\":true,\"status\":\"complete\",\"title\":\"");
+        else
+            Put(",\"pinned\":false,\"selected\":false,\"status\":\"complete\",\"title\":\"");
         m_sink.PutEscaped(tab.title);
         Put("\",\"url\":\"");
         m_sink.PutEscaped(tab.url);
@@ -114,7 +127,11 @@ private:
         Put("}");
     }
 
-    void Put(const char* text) { m_sink.Put(text, std::strlen(text)); }
+    template <std::size_t N>
+    void Put(const char (&text)[N])
+    {
+        m_sink.Put(text, N - 1);
+    }
     void Put(const std::string& text) { m_sink.Put(text.data(), text.size()); }
     void PutNumber(std::size_t number)
     {

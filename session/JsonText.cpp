@@ -76,43 +76,6 @@ std::size_t ValidEscapeLength(const char* text, std::size_t size, std::size_t po
 
 namespace {
 
-// The escape rules once, for writing and for measuring: Out takes
-// append(const char*, size).
-template <typename Out>
-void Escape(const char* text, std::size_t size, Out& out)
-{
-    static const char kHex[] = "0123456789abcdef";
-    // Left to right, so that a backslash pair is read as a JSON reader reads it.
-    for (std::size_t pos = 0; pos < size;) {
-        std::size_t plain = pos;
-        while (plain < size && IsPlainJsonStringByte(text[plain]))
-            ++plain;
-        out.append(text + pos, plain - pos);
-        pos = plain;
-        if (pos == size)
-            break;
-        const char c = text[pos];
-        if (c == '\\') {
-            const std::size_t length = ValidEscapeLength(text, size, pos);
-            if (length == 0) {
-                out.append("\\\\", 2);
-                ++pos;
-            } else {
-                out.append(text + pos, length);
-                pos += length;
-            }
-        } else if (c == '"') {
-            out.append("\\\"", 2);
-            ++pos;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            const char code[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-            out.append(code, sizeof code);
-            ++pos;
-        }
-    }
-}
-
 struct LengthCounter
 {
     std::size_t length = 0;
@@ -123,12 +86,12 @@ struct LengthCounter
 
 void AppendEscapedJsonString(const char* text, std::size_t size, std::string& out)
 {
-    Escape(text, size, out);
+    AppendEscapedJson(text, size, out);
 }
 
 std::size_t EscapedJsonStringLength(const char* text, std::size_t size)
 {
     LengthCounter counter;
-    Escape(text, size, counter);
+    AppendEscapedJson(text, size, counter);
     return counter.length;
 }

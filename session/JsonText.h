@@ -21,6 +21,44 @@ inline bool IsPlainJsonStringByte(char c)
     return c != '\\' && c != '"' && static_cast<unsigned char>(c) >= 0x20;
 }
 
+// The escape rules of AppendEscapedJsonString for any output: Out takes
+// append(const char*, std::size_t), called for runs of plain bytes and for
+// each escape.
+template <typename Out>
+void AppendEscapedJson(const char* text, std::size_t size, Out& out)
+{
+    static const char kHex[] = "0123456789abcdef";
+    // Left to right, so that a backslash pair is read as a JSON reader reads it.
+    for (std::size_t pos = 0; pos < size;) {
+        std::size_t plain = pos;
+        while (plain < size && IsPlainJsonStringByte(text[plain]))
+            ++plain;
+        out.append(text + pos, plain - pos);
+        pos = plain;
+        if (pos == size)
+            break;
+        const char c = text[pos];
+        if (c == '\\') {
+            const std::size_t length = ValidEscapeLength(text, size, pos);
+            if (length == 0) {
+                out.append("\\\\", 2);
+                ++pos;
+            } else {
+                out.append(text + pos, length);
+                pos += length;
+            }
+        } else if (c == '"') {
+            out.append("\\\"", 2);
+            ++pos;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            const char code[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(code, sizeof code);
+            ++pos;
+        }
+    }
+}
+
 // Makes text, a string value as the session file had it (JSON escapes kept,
 // escaped quotes already plain), safe between the quotes of a JSON string:
 // a valid escape stays as written, a backslash that starts none is doubled, a

@@ -17,8 +17,9 @@ std::size_t StreamSource::Read(char* bytes, std::size_t size)
 }
 
 ReadBuffer::ReadBuffer(ByteSource& source)
-    : m_source(source), m_window(new char[kWindowSize + 1])
+    : m_source(source), m_window(new char[kWindowSize + 1 + kScanPadding])
 {
+    std::fill_n(m_window.get() + kWindowSize, 1 + kScanPadding, '\0');
     m_window[0] = '\0';
     m_cursor = m_end = m_window.get();
 }

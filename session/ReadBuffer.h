@@ -14,6 +14,8 @@ public:
     // Reads up to size bytes into bytes; 0 at the end of the input. Throws
     // std::runtime_error when the input cannot be read.
     virtual std::size_t Read(char* bytes, std::size_t size) = 0;
+    // At most how many bytes are left to read, when that is known; 0 otherwise.
+    virtual std::uint64_t RemainingBound() const { return 0; }
 };
 
 // A stream's buffer as a ByteSource.
@@ -33,11 +35,14 @@ private:
 // sees where one read ends and the next begins. A carriage return directly
 // followed by a line feed is delivered as the line feed alone, also when the
 // pair is split between two reads. One zero byte always follows the data, so
-// a scan may stop at a zero byte and then ask whether it is the end.
+// a scan may stop at a zero byte and then ask whether it is the end; after it
+// kScanPadding more bytes may be read (not used), so a scan may look at 16
+// bytes at once.
 class ReadBuffer
 {
 public:
     static constexpr std::size_t kWindowSize = 32768;
+    static constexpr std::size_t kScanPadding = 16;
 
     explicit ReadBuffer(ByteSource& source);
 
@@ -68,6 +73,14 @@ public:
     // window (End() for the byte after the data), counting each carriage
     // return that was dropped before a line feed.
     std::uint64_t SourceOffset(const char* position) const;
+
+    // At most how many bytes follow the cursor (the window's rest and what
+    // the source has left), when the source knows; 0 otherwise.
+    std::uint64_t RemainingBound() const
+    {
+        const std::uint64_t sourceLeft = m_source.RemainingBound();
+        return sourceLeft ? sourceLeft + static_cast<std::uint64_t>(m_end - m_cursor) + 1 : 0;
+    }
 
 private:
     bool Refill();

@@ -115,6 +115,7 @@ bool SessionFileSource::Open(const std::string& path, std::string& reason)
         reason = "not a regular file";
         return false;
     }
+    m_size = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 
@@ -123,11 +124,20 @@ std::size_t SessionFileSource::Read(char* bytes, std::size_t size)
     const std::size_t wanted = size < m_readSize ? size : m_readSize;
     for (;;) {
         const auto read = ::read(m_descriptor, bytes, static_cast<unsigned>(wanted));
-        if (read >= 0)
+        if (read >= 0) {
+            m_read += static_cast<std::uint64_t>(read);
             return static_cast<std::size_t>(read);
+        }
         if (errno != EINTR)
             throw std::runtime_error(std::string("cannot read the file: ") + std::strerror(errno));
     }
+}
+
+std::uint64_t SessionFileSource::RemainingBound() const
+{
+    // A file that grows while it is read makes the bound too small; that
+    // costs only a reallocation.
+    return m_size > m_read ? m_size - m_read : 1;
 }
 
 bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)

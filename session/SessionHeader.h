@@ -34,10 +34,13 @@ public:
     bool Open(const std::string& path, std::string& reason);
     // Throws std::runtime_error ("cannot read the file: ...") on a read error.
     std::size_t Read(char* bytes, std::size_t size) override;
+    std::uint64_t RemainingBound() const override;
 
 private:
     std::size_t m_readSize;
     int m_descriptor = -1;
+    std::uint64_t m_size = 0; // when opened
+    std::uint64_t m_read = 0;
 };
 
 // Reads lines 1 and 2: false with the reason when one is wrong; name

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -51,6 +54,12 @@ struct Wanted
     std::uint8_t bit;
 };
 
+template <std::size_t N>
+bool Is(const std::string& key, const char (&name)[N])
+{
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
 Wanted Want(Members members, const std::string& key)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
@@ -59,29 +68,29 @@ Wanted Want(Members members, const std::string& key)
     case Members::All:
         return {true, kAnyKind, Members::All, 0};
     case Members::Session:
-        return key == "windows" ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
+        return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
     case Members::Window:
-        if (key == "width")
+        if (Is(key, "width"))
             return leaf(1);
-        if (key == "height")
+        if (Is(key, "height"))
             return leaf(2);
-        if (key == "screenX")
+        if (Is(key, "screenX"))
             return leaf(4);
-        if (key == "screenY")
+        if (Is(key, "screenY"))
             return leaf(8);
-        return key == "tabs" ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
+        return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
     case Members::Tab:
-        if (key == "index")
+        if (Is(key, "index"))
             return leaf(1);
-        if (key == "attributes")
+        if (Is(key, "attributes"))
             return {true, NodeTypeGroup, Members::Attributes, 2};
-        return key == "entries" ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
+        return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
     case Members::Attributes:
-        return key == "image" ? leaf(1) : skip;
+        return Is(key, "image") ? leaf(1) : skip;
     case Members::Entry:
-        if (key == "url")
+        if (Is(key, "url"))
             return leaf(1);
-        return key == "title" ? leaf(2) : skip;
+        return Is(key, "title") ? leaf(2) : skip;
     case Members::None:
         break;
     }
@@ -102,6 +111,29 @@ struct RawScalarStops
     }
 };
 constexpr RawScalarStops kRawScalarStops;
+
+// The first '"', '\\' or zero byte at or after text; the ReadBuffer's zero
+// byte after its data (and its padding) ends every scan.
+inline const char* FindStringStop(const char* text)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (;; text += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmpeq_epi8(bytes, zero));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return text + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#else
+    while (*text != '"' && *text != '\\' && *text != '\0')
+        ++text;
+    return text;
+#endif
+}
 
 class Parser
 {
@@ -258,40 +290,71 @@ private:
     // Reads a quoted string whose opening quote is consumed, up to and
     // consuming the closing quote, appending its text to text (when not null).
     // A quote is escaped when an odd number of backslashes stands right before
-    // it; it then replaces the last of them. Runs between quotes are found
-    // with memchr and copied whole.
+    // it; it then replaces the last of them. Runs of plain bytes are found 16
+    // bytes at a time and copied whole.
     void ReadQuotedRest(std::string* text)
     {
-        std::size_t backslashes = 0; // the run right before the cursor
+        std::size_t backslashes = 0; // the run right before p, across refills too
+        bool reserved = false;
         for (;;) {
             if (!m_input.Available())
                 Fail(kUnexpectedEnd);
             const char* start = m_input.Cursor();
-            const auto size = static_cast<std::size_t>(m_input.End() - start);
-            const auto* quote = static_cast<const char*>(std::memchr(start, '"', size));
-            const char* stop = quote ? quote : m_input.End();
-            const auto length = static_cast<std::size_t>(stop - start);
-            if (const auto* zero = static_cast<const char*>(std::memchr(start, '\0', length))) {
-                m_input.MoveTo(zero);
-                Fail(kZeroByte);
+            const char* p = start;
+            for (;;) {
+                const char* stop = FindStringStop(p);
+                if (stop != p)
+                    backslashes = 0;
+                p = stop;
+                if (*p == '\\') {
+                    for (; *p == '\\'; ++p)
+                        ++backslashes;
+                    continue;
+                }
+                if (*p == '"') {
+                    if (text)
+                        text->append(start, static_cast<std::size_t>(p - start));
+                    m_input.MoveTo(p + 1);
+                    if (backslashes % 2 == 0) {
+                        if (text && reserved && text->capacity() - text->size() > text->size() / 8)
+                            text->shrink_to_fit();
+                        return;
+                    }
+                    if (text)
+                        text->back() = '"';
+                    backslashes = 0;
+                    start = ++p;
+                    continue;
+                }
+                if (p != m_input.End()) {
+                    m_input.MoveTo(p);
+                    Fail(kZeroByte);
+                }
+                break;
             }
-            const char* run = stop;
-            while (run != start && run[-1] == '\\')
-                --run;
-            backslashes = run == start ? backslashes + length : static_cast<std::size_t>(stop - run);
-            if (text)
-                text->append(start, length);
-            if (!quote) {
-                m_input.MoveTo(stop);
-                continue;
+            if (text) {
+                text->append(start, static_cast<std::size_t>(p - start));
+                reserved = ReserveForLongText(*text) || reserved;
             }
-            m_input.MoveTo(quote + 1);
-            if (backslashes % 2 == 0)
-                return;
-            if (text)
-                text->back() = '"';
-            backslashes = 0;
+            m_input.MoveTo(p);
         }
+    }
+
+    // A kept string that has grown past kLongText in pieces of the window is
+    // given room for the rest of the input at once, so that it never stands
+    // in memory twice while it moves to a doubled buffer (the untouched room
+    // costs address space, not memory), and is then trimmed to its size.
+    // True when it reserved.
+    bool ReserveForLongText(std::string& text)
+    {
+        constexpr std::size_t kLongText = 1 << 20;
+        if (text.size() < kLongText || text.capacity() - text.size() >= ReadBuffer::kWindowSize)
+            return false;
+        const std::uint64_t remaining = m_input.RemainingBound();
+        if (remaining == 0 || remaining >= text.max_size() - text.size())
+            return false;
+        text.reserve(text.size() + static_cast<std::size_t>(remaining));
+        return true;
     }
 
     // Everything up to the next '}', ']' or ',' unchanged; a zero byte or the
