@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -9,6 +10,8 @@
 
 #include "session/Node.h"
 #include "SessionDescriptions.h"
+#include "TestSupport.h"
+#include "session/SessionFile.h"
 #include "session/SessionParser.h"
 
 using namespace std::string_literals;
@@ -178,6 +181,112 @@ TEST(SessionParser, NestingIsBounded)
         SCOPED_TRACE(c.depth);
         const Parsed parsed = Parse(NestedBody(c.depth));
         EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+// Bodies nested far deeper than any session: objects in objects, or arrays
+// of objects in arrays, closed or cut off. The parse fails with the nesting
+// error instead of exhausting the stack, keeps its partial tree (freed with
+// the root), and the file is not read.
+TEST(SessionParser, FarTooDeepNestingFails)
+{
+    constexpr int kDepth = 100000;
+    const auto objects = [](bool closed) {
+        std::string body;
+        for (int i = 0; i < kDepth; ++i)
+            body += R"({"a":)";
+        return body + "1" + (closed ? std::string(kDepth, '}') : "");
+    };
+    const auto arrays = [](bool closed) {
+        std::string body;
+        for (int i = 0; i < kDepth; ++i)
+            body += R"({"a":[)";
+        body += R"({"b":1})";
+        for (int i = 0; closed && i < kDepth; ++i)
+            body += "]}";
+        return body;
+    };
+    const std::pair<const char*, std::string> bodies[] = {{"closed objects", objects(true)},
+                                                          {"open objects", objects(false)},
+                                                          {"closed arrays", arrays(true)},
+                                                          {"open arrays", arrays(false)}};
+    for (const auto& [label, body] : bodies) {
+        SCOPED_TRACE(label);
+        const Parsed parsed = Parse(body);
+        EXPECT_EQ(parsed.error, kTooDeep);
+        EXPECT_TRUE(parsed.root);
+
+        const vandrel::test::TempDir dir;
+        vandrel::test::WriteFile(dir / "deep.session", vandrel::test::SessionFileText("deep", "1", body));
+        SessionFile file;
+        std::string reason;
+        EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file, reason));
+        EXPECT_NE(reason.find(kTooDeep), std::string::npos) << reason;
+    }
+}
+
+// Depth of the tree below node, counting objects and arrays.
+int TreeDepth(const Node& node)
+{
+    int deepest = 0;
+    const auto visit = [&deepest](const std::vector<Node*>& members) {
+        for (const Node* member : members)
+            deepest = std::max(deepest, TreeDepth(*member));
+    };
+    if (node.type == NodeTypeGroup)
+        visit(static_cast<const GroupingNode&>(node).children);
+    else if (node.type == NodeTypeArray)
+        for (const auto& element : static_cast<const ArrayNode&>(node).elements)
+            visit(element);
+    else
+        return 0;
+    return deepest + 1;
+}
+
+TEST(SessionParser, DeepNestingWithinTheBoundParsesWholly)
+{
+    std::string objects;
+    std::string arrays;
+    for (int i = 0; i < 500; ++i) {
+        objects += R"({"a":)";
+        arrays += R"({"a":[)";
+    }
+    objects += "1" + std::string(500, '}');
+    arrays += R"({"b":1})";
+    for (int i = 0; i < 500; ++i)
+        arrays += "]}";
+    // The outermost object is the root; each array holds its objects itself.
+    const std::pair<std::string, int> bodiesAndDepths[] = {{objects, 500}, {arrays, 501}};
+    for (const auto& [body, depth] : bodiesAndDepths) {
+        const Parsed parsed = Parse(body);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(TreeDepth(*parsed.root), depth);
+    }
+}
+
+// The failure's offset is where the parse stopped, counted in the input.
+TEST(SessionParser, ErrorsTellWhereTheParseStopped)
+{
+    const std::string pad(100000, 'x');
+    const struct
+    {
+        std::string body;
+        std::size_t offset;
+    } cases[] = {
+        {R"({"a" :1})", 4},
+        {"{\"a\":1,\r\n\"b\":\"x\";}", 16},
+        {R"({"p":")" + pad + R"(","b":1])", 6 + pad.size() + 7},
+        {R"({"p":")" + pad, 6 + pad.size()},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.body);
+        std::unique_ptr<Node> root;
+        try {
+            ParseSessionBody(in, root);
+            ADD_FAILURE() << "parsed " << c.body.substr(0, 20);
+        } catch (const SessionParseError& error) {
+            EXPECT_EQ(error.Offset(), c.offset) << error.what();
+        }
     }
 }
 
