@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "session/DecimalPrefix.h"
@@ -55,12 +56,12 @@ struct Wanted
 };
 
 template <std::size_t N>
-bool Is(const std::string& key, const char (&name)[N])
+bool Is(std::string_view key, const char (&name)[N])
 {
     return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
 
-Wanted Want(Members members, const std::string& key)
+Wanted Want(Members members, std::string_view key)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
     constexpr auto leaf = [](std::uint8_t bit) { return Wanted{true, NodeTypeLeaf, Members::None, bit}; };
@@ -195,14 +196,15 @@ private:
         if (m_open.empty())
             Fail(kAfterOuterObject);
         Expect('"', kBadKey);
-        m_key.clear();
-        ReadQuotedRest(&m_key);
-        Expect(':', kNoColon);
-
+        const std::string_view key = ReadKey();
         Frame& container = m_open.back();
-        const Wanted wanted = Want(container.members, m_key);
+        const Wanted wanted = Want(container.members, key);
         const bool keep = wanted.keep && (container.met & wanted.bit) == 0;
         container.met |= keep ? wanted.bit : 0;
+        std::string name;
+        if (keep)
+            name.assign(key.data(), key.size()); // key is gone once the input moves on
+        Expect(':', kNoColon);
         const auto inner = [&](std::int32_t kind) {
             return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner : Members::None;
         };
@@ -213,27 +215,27 @@ private:
             if (m_input.Peek() == '}') {
                 m_input.Advance();
                 if (keep)
-                    Add(new GroupingNode(m_key));
+                    Add(new GroupingNode(std::move(name)));
                 return false;
             }
-            Open(keep ? new GroupingNode(m_key) : nullptr, NodeTypeGroup, inner(NodeTypeGroup));
+            Open(keep ? new GroupingNode(std::move(name)) : nullptr, NodeTypeGroup, inner(NodeTypeGroup));
             return true;
         case '[':
             m_input.Advance();
-            return ReadArray(keep, inner(NodeTypeArray));
+            return ReadArray(keep ? &name : nullptr, inner(NodeTypeArray));
         case '"': {
             m_input.Advance();
             std::string value;
             ReadQuotedRest(keep ? &value : nullptr);
             if (keep)
-                Add(new LeafNode(m_key, std::move(value)));
+                Add(new LeafNode(std::move(name), std::move(value)));
             return false;
         }
         default: {
             std::string value;
             ReadRawScalar(keep ? &value : nullptr);
             if (keep)
-                Add(new LeafNode(m_key, std::move(value)));
+                Add(new LeafNode(std::move(name), std::move(value)));
             return false;
         }
         }
@@ -241,17 +243,17 @@ private:
 
     // After the '[': an array of objects, an empty array, or a number array
     // that stands for its first number.
-    bool ReadArray(bool keep, Members inner)
+    bool ReadArray(std::string* name, Members inner)
     {
         if (m_input.Peek() == ']') {
             m_input.Advance();
-            if (keep)
-                Add(new ArrayNode(m_key));
+            if (name)
+                Add(new ArrayNode(std::move(*name)));
             return false;
         }
         if (m_input.Peek() == '{') {
             m_input.Advance();
-            std::unique_ptr<ArrayNode> array(keep ? new ArrayNode(m_key) : nullptr);
+            std::unique_ptr<ArrayNode> array(name ? new ArrayNode(std::move(*name)) : nullptr);
             if (array)
                 array->BeginElement();
             Open(array.release(), NodeTypeArray, inner);
@@ -260,8 +262,8 @@ private:
         const std::int32_t first = ReadDecimalPrefix(m_input);
         if (first == 0)
             Fail(kBadNumberArray);
-        if (keep)
-            Add(new LeafNode(m_key, std::to_string(first)));
+        if (name)
+            Add(new LeafNode(std::move(*name), std::to_string(first)));
         if (first < 0)
             Fail(kBadSeparator); // the separator run would start on a digit
         SkipPastClosingBracket();
@@ -287,6 +289,22 @@ private:
         }
     }
 
+    // The key of a member whose opening quote is consumed, up to and
+    // consuming its closing quote: in the window itself when it lies there
+    // whole without a backslash, else copied. Valid until the input moves on.
+    std::string_view ReadKey()
+    {
+        const char* start = m_input.Cursor();
+        const char* stop = FindStringStop(start);
+        if (*stop == '"') {
+            m_input.MoveTo(stop + 1);
+            return {start, static_cast<std::size_t>(stop - start)};
+        }
+        m_key.clear();
+        ReadQuotedRest(&m_key);
+        return m_key;
+    }
+
     // Reads a quoted string whose opening quote is consumed, up to and
     // consuming the closing quote, appending its text to text (when not null).
     // A quote is escaped when an odd number of backslashes stands right before
@@ -294,6 +312,15 @@ private:
     // bytes at a time and copied whole.
     void ReadQuotedRest(std::string* text)
     {
+        // Most strings end in the window without a backslash.
+        const char* first = m_input.Cursor();
+        const char* firstStop = FindStringStop(first);
+        if (*firstStop == '"') {
+            if (text)
+                text->append(first, static_cast<std::size_t>(firstStop - first));
+            m_input.MoveTo(firstStop + 1);
+            return;
+        }
         std::size_t backslashes = 0; // the run right before p, across refills too
         bool reserved = false;
         for (;;) {
@@ -435,7 +462,7 @@ private:
 
     ReadBuffer& m_input;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
-    std::string m_key;         // the current member's key, reused
+    std::string m_key;         // a key that ReadKey had to copy, reused
 };
 
 } // namespace
