@@ -298,17 +298,28 @@ private:
         const fs::path longTitle = m_folder / "long-title-100MB";
         const auto body = static_cast<double>(WriteLongTitleSession(longTitle, 100 * kMB));
         const auto longBytes = static_cast<double>(fs::file_size(longTitle));
-        const Run idle = RunProgram({VANDREL_CLI, "--help"});
+        // Baselines: the same code on a small session, so that only the data differs.
+        const fs::path small = m_folder / "small-session";
+        WriteRealisticSession(small, 20000, false);
+        const Run idle = RunProgram({VANDREL_CLI, "json", small.string()});
         const Run json = CliJson(longTitle);
         const Run longImport = CliImport(FolderWith(longTitle, "import-long"), buddy);
+        const Run idleChild = RunInChild("vandrel", small);
+        const Run inProcess = RunInChild("vandrel", longTitle);
         PrintRow("vandrel-cli json, one long title", json, longBytes);
         PrintRow("vandrel-cli import, one long title", longImport, longBytes);
-        // The title is the body, give or take a few bytes; its text as long again.
+        PrintRow("Vandrel reader (moving build) + text, one long title", inProcess, longBytes);
+        // The title is the body, give or take a few bytes; its text as long
+        // again where it is held whole, at most one 64 KiB piece where it streams.
         const double window = 32768;
-        m_goals.push_back({"2  long title json: (peak - idle) / (model + window)",
-                           (json.peakBytes - idle.peakBytes) / (body + window), "<= 1.0",
-                           json.ok && json.peakBytes - idle.peakBytes <= body + window});
-        m_goals.push_back({"2  long title import: (peak - idle) / (model + text + window)",
+        const double piece = 65536;
+        m_goals.push_back({"2  long title, vandrel-cli json: (peak - idle) / (model + text + window)",
+                           (json.peakBytes - idle.peakBytes) / (body + piece + window), "<= 1.0",
+                           json.ok && json.peakBytes - idle.peakBytes <= body + piece + window});
+        m_goals.push_back({"2  long title, reader moving into the model: same ratio",
+                           (inProcess.peakBytes - idleChild.peakBytes) / (body + piece + window), "<= 1.0",
+                           inProcess.ok && inProcess.peakBytes - idleChild.peakBytes <= body + piece + window});
+        m_goals.push_back({"2  long title, vandrel-cli import: (peak - idle) / (model + text + window)",
                            (longImport.peakBytes - idle.peakBytes) / (2 * body + window), "<= 1.0",
                            longImport.ok && longImport.peakBytes - idle.peakBytes <= 2 * body + window});
     }
