@@ -62,12 +62,6 @@ public:
         if (Available())
             ++m_cursor;
     }
-    char Take()
-    {
-        const char byte = Peek();
-        Advance();
-        return byte;
-    }
 
     // The offset in the source of the byte at position, a pointer into the
     // window (End() for the byte after the data), counting each carriage

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -380,7 +381,11 @@ private:
         const std::uint64_t remaining = m_input.RemainingBound();
         if (remaining == 0 || remaining >= text.max_size() - text.size())
             return false;
-        text.reserve(text.size() + static_cast<std::size_t>(remaining));
+        try {
+            text.reserve(text.size() + static_cast<std::size_t>(remaining));
+        } catch (const std::bad_alloc&) {
+            return false; // more room than the system grants at once: grow as usual
+        }
         return true;
     }
 
