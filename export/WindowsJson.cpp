@@ -1,6 +1,7 @@
 #include "export/WindowsJson.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "session/JsonText.h"
 
@@ -21,50 +22,51 @@ private:
     std::size_t m_size = 0;
 };
 
-// Appends to a string; with a stream, hands the string to it whenever it has
-// grown past kChunk, so only that much is held.
-class TextSink
+// Appends to a string sized beforehand.
+class StringSink
 {
 public:
-    TextSink(std::string& text, std::ostream* stream) : m_text(text), m_stream(stream) {}
+    explicit StringSink(std::string& text) : m_text(text) {}
+    void Put(const char* text, std::size_t size) { m_text.append(text, size); }
+    void PutEscaped(const std::string& text) { AppendEscapedJsonString(text.data(), text.size(), m_text); }
+
+private:
+    std::string& m_text;
+};
+
+// Hands the text to a stream in pieces of a fixed buffer, so only that much
+// is held, and the buffer asks the heap for nothing.
+class StreamSink
+{
+public:
+    explicit StreamSink(std::ostream& stream) : m_stream(stream) {}
 
     void Put(const char* text, std::size_t size)
     {
-        m_text.append(text, size);
-        FlushWhenFull();
+        if (size > sizeof m_buffer - m_used) {
+            Flush();
+            if (size > sizeof m_buffer) {
+                // A long run, such as a long title, goes straight through.
+                m_stream.write(text, static_cast<std::streamsize>(size));
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, text, size);
+        m_used += size;
     }
     void PutEscaped(const std::string& text) { AppendEscapedJson(text.data(), text.size(), *this); }
-
-    // For the escape rules: a long run goes to the stream directly, so that
-    // a long title is never copied whole.
-    void append(const char* text, std::size_t size)
-    {
-        if (m_stream && size >= kChunk) {
-            Flush();
-            m_stream->write(text, static_cast<std::streamsize>(size));
-            return;
-        }
-        Put(text, size);
-    }
+    // For the escape rules.
+    void append(const char* text, std::size_t size) { Put(text, size); }
     void Flush()
     {
-        if (m_stream && !m_text.empty()) {
-            m_stream->write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-            m_text.clear();
-        }
+        m_stream.write(m_buffer, static_cast<std::streamsize>(m_used));
+        m_used = 0;
     }
 
 private:
-    static constexpr std::size_t kChunk = 1 << 16;
-
-    void FlushWhenFull()
-    {
-        if (m_text.size() >= kChunk)
-            Flush();
-    }
-
-    std::string& m_text;
-    std::ostream* m_stream;
+    std::ostream& m_stream;
+    char m_buffer[1 << 14];
+    std::size_t m_used = 0;
 };
 
 template <typename Sink>
@@ -160,14 +162,13 @@ void BuildWindowsJson(const SessionData& session, std::string& json)
     json.clear();
     json.shrink_to_fit();
     json.reserve(counter.Size());
-    TextSink sink(json, nullptr);
-    WindowsJsonWriter<TextSink>(sink).Write(session);
+    StringSink sink(json);
+    WindowsJsonWriter<StringSink>(sink).Write(session);
 }
 
 void WriteWindowsJson(const SessionData& session, std::ostream& out)
 {
-    std::string buffer;
-    TextSink sink(buffer, &out);
-    WindowsJsonWriter<TextSink>(sink).Write(session);
+    StreamSink sink(out);
+    WindowsJsonWriter<StreamSink>(sink).Write(session);
     sink.Flush();
 }

@@ -11,8 +11,8 @@
 // is sized to the text exactly.
 void BuildWindowsJson(const SessionData& session, std::string& json);
 
-// The same text written to out as it is made, through a small buffer, so that
-// the whole text is never held at once.
+// The same text written to out as it is made, through a 16 KiB buffer, so
+// that the whole text is never held at once.
 void WriteWindowsJson(const SessionData& session, std::ostream& out);
 
 // Makes text, a string value as the session file had it (JSON escapes kept,
