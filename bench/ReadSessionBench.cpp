@@ -1,229 +1,79 @@
-// Reading a 100 MB session body: throughput and peak memory of Vandrel's
-// reader (ReadSessionFile + BuildSessionData) beside nlohmann::json building
-// its DOM from the same body, for two shapes of body: many windows and tabs,
-// and one 100 MB string in a small tree.
-//
-// Peak memory is measured in a forked child per case, so that no case inherits
-// another's high-water mark: the child's ru_maxrss less that of an idle child.
-// "held_MiB" counts the heap that Vandrel's tree and session model hold when
-// the read is done (from their sizes and capacities); the peak staying close
-// to it shows that reading needs the tree plus the 32 KiB window, no more.
+// Vandrel's reader beside the general JSON parsers, side by side in one run,
+// and the figures of its performance goals as ratios (never absolute times,
+// which move with the machine):
+//   1  vandrel-cli json on a 50 MB session: at least as fast as simdjson's
+//      parse-and-pick, at least twice RapidJSON's parse-pick-and-write, and at
+//      most 15 instructions per body byte (callgrind, on the 10 MB file);
+//   2  peak memory of vandrel-cli json and import on 100 MB: at most the file
+//      size; on a file that is one long title, at most the model plus the
+//      text plus the 32 KiB window;
+//   3  vandrel-cli list on 5,000 files: at most 1.2 times head -q -n 2;
+//   4  vandrel-cli import of 1,000 sessions of 20 KB: faster than an
+//      equal-work Python importer.
+// Each case runs in a process of its own (a forked child, or the CLI), so its
+// peak RSS is its own. Usage:
+//   read_session_bench                   the whole run (a few minutes)
+//   read_session_bench --case NAME FILE  one in-process read (for callgrind)
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <iostream>
 #include <malloc.h>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-
-#include "session/SessionFile.h"
+#include "BodyWriter.h"
+#include "Peers.h"
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::streamoff kBodyBytes = std::streamoff(100) << 20;
-constexpr double kMiB = 1 << 20;
+constexpr std::uint64_t kMB = 1000 * 1000;
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr int kRuns = 5;
 
-void WriteHeader(std::ostream& out)
-{
-    out << "[SessionManager v2]\nname=Benchmark\ntimestamp=1338700000000\n"
-           "autosave=false\tcount=1/1\tscreensize=1920x1080\n";
-}
-
-void WriteTab(std::ostream& out, int window, int tab)
-{
-    out << "{\"entries\":[";
-    for (int entry = 0; entry < 3; ++entry) {
-        out << (entry ? "," : "") << "{\"url\":\"https://www.example.com/articles/" << window << "/"
-            << tab << "?page=" << entry << "&ref=feed\",\"title\":\"Article " << tab << ", page "
-            << entry << " \\\"quoted\\\" caf\\u00e9\",\"ID\":" << tab * 3 + entry
-            << ",\"docshellID\":0,\"referrer\":\"https://www.example.com/\"}";
-    }
-    out << "],\"index\":3,\"hidden\":false,\"attributes\":{\"image\":"
-           "\"https://www.example.com/favicon.ico\"},\"extData\":{\"note\":\"x\"}}";
-}
-
-void WriteWindow(std::ostream& out, int window, int tabs)
-{
-    out << "{\"tabs\":[";
-    for (int tab = 0; tab < tabs; ++tab) {
-        if (tab)
-            out << ',';
-        WriteTab(out, window, tab);
-    }
-    out << "],\"selected\":1,\"width\":1280,\"height\":1024,\"screenX\":" << window % 100
-        << ",\"screenY\":0,\"sizemode\":\"normal\"}";
-}
-
-// Windows of 50 tabs of 3 history entries each, until the body holds 100 MB.
-void WriteManyTabs(std::ostream& out)
-{
-    out << "{\"windows\":[";
-    for (int window = 0; out.tellp() < kBodyBytes; ++window) {
-        if (window)
-            out << ',';
-        WriteWindow(out, window, 50);
-    }
-    out << "],\"selectedWindow\":1}";
-}
-
-// One window with one tab, and a 100 MB string in a member the reader skips.
-void WriteOneString(std::ostream& out)
-{
-    out << "{\"windows\":[";
-    WriteWindow(out, 0, 1);
-    out << "],\"extData\":\"";
-    const std::string chunk = std::string(1000, 'x') + "\\\"";
-    while (out.tellp() < kBodyBytes)
-        out << chunk;
-    out << "\"}";
-}
-
-struct Shape
-{
-    const char* name;
-    void (*writeBody)(std::ostream&);
+const std::map<std::string, ReadResult (*)(const fs::path&)> kInProcess = {
+    {"vandrel", ReadWithVandrel},   {"rapidjson", ReadWithRapidJson}, {"simdjson", ReadWithSimdjson},
+    {"nlohmann", ReadWithNlohmann}, {"read", ReadFileOnly},
 };
 
-const Shape kShapes[] = {{"many_tabs", WriteManyTabs}, {"one_string", WriteOneString}};
-
-// The session files, written on first use into a temporary folder that goes
-// when the program ends.
-class BodyFiles
+struct Run
 {
-public:
-    BodyFiles()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vandrel-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_folder = pattern;
-    }
-    ~BodyFiles()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    BodyFiles(const BodyFiles&) = delete;
-    BodyFiles& operator=(const BodyFiles&) = delete;
-
-    fs::path Get(const Shape& shape)
-    {
-        const fs::path path = m_folder / shape.name;
-        if (!fs::exists(path)) {
-            std::ofstream out(path, std::ios::binary);
-            WriteHeader(out);
-            shape.writeBody(out);
-            if (!out)
-                throw std::runtime_error("cannot write " + path.string());
-        }
-        return path;
-    }
-
-private:
-    fs::path m_folder;
+    double seconds = 0;
+    double peakBytes = 0;
+    bool ok = false;
 };
 
-BodyFiles& Files()
+double Seconds(Clock::time_point start)
 {
-    static BodyFiles files;
-    return files;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// glibc's chunk for a request: the size plus its header, in 16-byte steps.
-std::size_t Allocation(std::size_t bytes)
+// Waits for the child; its peak RSS in bytes, or -1 when it did not exit 0.
+double WaitForPeak(pid_t pid)
 {
-    return bytes ? std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16) : 0;
-}
-
-std::size_t Heap(const std::string& text)
-{
-    return text.capacity() > 15 ? Allocation(text.capacity() + 1) : 0;
-}
-
-template <typename T>
-std::size_t Heap(const std::vector<T>& items)
-{
-    return Allocation(items.capacity() * sizeof(T));
-}
-
-std::size_t TreeHeap(const Node& node);
-
-std::size_t MembersHeap(const std::vector<Node*>& members)
-{
-    std::size_t bytes = Heap(members);
-    for (const Node* member : members)
-        bytes += TreeHeap(*member);
-    return bytes;
-}
-
-std::size_t TreeHeap(const Node& node)
-{
-    std::size_t bytes = Heap(node.name);
-    if (const auto* group = dynamic_cast<const GroupingNode*>(&node))
-        return bytes + Allocation(sizeof *group) + MembersHeap(group->children);
-    if (const auto* array = dynamic_cast<const ArrayNode*>(&node)) {
-        bytes += Allocation(sizeof *array) + Heap(array->elements);
-        for (const auto& element : array->elements)
-            bytes += MembersHeap(element);
-        return bytes;
-    }
-    const auto& leaf = static_cast<const LeafNode&>(node);
-    return bytes + Allocation(sizeof leaf) + Heap(leaf.value);
-}
-
-std::size_t ModelHeap(const SessionData& session)
-{
-    std::size_t bytes = Heap(session.name) + Heap(session.windows);
-    for (const WindowData& window : session.windows) {
-        bytes += Heap(window.tabs) + Heap(window.screenX) + Heap(window.screenY)
-            + Heap(window.width) + Heap(window.height);
-        for (const TabData& tab : window.tabs)
-            bytes += Heap(tab.title) + Heap(tab.url) + Heap(tab.favicon);
-    }
-    return bytes;
-}
-
-// Reads the file as the import does; the heap its tree and model hold, or
-// -1 when the read fails.
-double ReadWithVandrel(const fs::path& path)
-{
-    SessionFile file;
-    SessionData session;
-    if (!ReadSessionFile(path.string(), file) || !BuildSessionData(file, session))
+    rusage usage{};
+    int status = 0;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    benchmark::DoNotOptimize(session);
-    return static_cast<double>(TreeHeap(*file.root) + ModelHeap(session));
+    return static_cast<double>(usage.ru_maxrss) * 1024;
 }
 
-// Reads the same body into nlohmann::json's DOM, past the four header lines.
-double ReadWithNlohmann(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    for (int i = 0; i < 4; ++i)
-        std::getline(in, line);
-    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-    benchmark::DoNotOptimize(document);
-    return document.is_discarded() ? -1 : 0;
-}
-
-struct ChildRun
-{
-    double result;
-    long peakKiB;
-};
-
-// Runs work once in a forked child: its result and the child's peak RSS.
-ChildRun RunInChild(const std::function<double()>& work)
+// One in-process read in a forked child, timed inside the child.
+Run RunInChild(const std::string& name, const fs::path& file)
 {
     malloc_trim(0); // the parent's freed heap must not serve the child
     int channel[2];
@@ -231,57 +81,344 @@ ChildRun RunInChild(const std::function<double()>& work)
         throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid == 0) {
-        const double result = work();
-        _exit(write(channel[1], &result, sizeof result) == sizeof result ? 0 : 1);
+        const auto start = Clock::now();
+        const ReadResult result = kInProcess.at(name)(file);
+        const double seconds = Seconds(start);
+        const bool written = write(channel[1], &seconds, sizeof seconds) == sizeof seconds;
+        _exit(result.ok && written ? 0 : 1);
     }
     close(channel[1]);
-    ChildRun run{-1, 0};
-    if (read(channel[0], &run.result, sizeof run.result) != sizeof run.result)
-        run.result = -1;
+    Run run;
+    run.ok = read(channel[0], &run.seconds, sizeof run.seconds) == sizeof run.seconds;
     close(channel[0]);
-    rusage usage{};
-    int status = 0;
-    wait4(pid, &status, 0, &usage);
-    run.peakKiB = usage.ru_maxrss;
+    run.peakBytes = WaitForPeak(pid);
+    run.ok = run.ok && run.peakBytes >= 0;
     return run;
 }
 
-void ReadBody(benchmark::State& state, const Shape& shape, double (*readBody)(const fs::path&))
+// A program run with its output thrown away, timed from start to exit.
+Run RunProgram(const std::vector<std::string>& arguments)
 {
-    const fs::path path = Files().Get(shape);
-    const auto bodyBytes = static_cast<double>(fs::file_size(path));
-
-    const long idleKiB = RunInChild([] { return 0.0; }).peakKiB;
-    const ChildRun measured = RunInChild([&] { return readBody(path); });
-    if (measured.result < 0) {
-        state.SkipWithError("the body was not read");
-        return;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readBody(path));
-
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bodyBytes));
-    state.counters["body_MiB"] = bodyBytes / kMiB;
-    state.counters["peak_MiB"] = static_cast<double>(measured.peakKiB - idleKiB) / 1024;
-    if (measured.result > 0)
-        state.counters["held_MiB"] = measured.result / kMiB;
+    Run run;
+    run.peakBytes = WaitForPeak(pid);
+    run.seconds = Seconds(start);
+    run.ok = run.peakBytes >= 0;
+    return run;
 }
+
+// The median time and the highest peak of kRuns runs, after one to warm up.
+Run Median(const std::function<Run()>& once)
+{
+    once();
+    std::vector<Run> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(once());
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    Run median = runs[kRuns / 2];
+    for (const Run& run : runs) {
+        median.ok = median.ok && run.ok;
+        median.peakBytes = std::max(median.peakBytes, run.peakBytes);
+    }
+    return median;
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void PrintRow(const std::string& label, const Run& run, double fileBytes)
+{
+    std::printf("  %-44s %9s ms %8s MB/s %8s MiB %6s x file%s\n", label.c_str(),
+                Fixed(run.seconds * 1000, 1).c_str(), Fixed(fileBytes / kMB / run.seconds, 0).c_str(),
+                Fixed(run.peakBytes / kMiB, 1).c_str(), Fixed(run.peakBytes / fileBytes, 2).c_str(),
+                run.ok ? "" : "  FAILED");
+}
+
+// Instructions the program executes under callgrind, or -1 without valgrind.
+double CountInstructions(const std::vector<std::string>& arguments)
+{
+    std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " 2>&1 >/dev/null";
+    FILE* output = popen(command.c_str(), "r");
+    if (!output)
+        return -1;
+    char line[512];
+    double collected = -1;
+    while (std::fgets(line, sizeof line, output)) {
+        const char* found = std::strstr(line, "Collected : ");
+        if (found)
+            collected = std::atof(found + 12);
+    }
+    return pclose(output) == 0 ? collected : -1;
+}
+
+struct Goal
+{
+    std::string what;
+    double value;
+    std::string target;
+    bool met;
+};
+
+class Bench
+{
+public:
+    explicit Bench(const std::string& self) : m_self(fs::absolute(self).string())
+    {
+        std::string pattern = (fs::temp_directory_path() / "vandrel-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        m_folder = pattern;
+    }
+    ~Bench()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    void RunAll()
+    {
+        std::printf("Vandrel reading benchmark: median of %d runs, peak RSS of each run's own process\n",
+                    kRuns);
+        ReadingCases();
+        MemoryCases();
+        CatalogueCase();
+        ImportCase();
+        InstructionCase();
+        PrintGoals();
+    }
+
+private:
+    fs::path MakeFile(const std::string& name, std::uint64_t megabytes, bool crlf)
+    {
+        const fs::path path = m_folder / name;
+        WriteRealisticSession(path, megabytes * kMB, crlf);
+        return path;
+    }
+
+    Run CliJson(const fs::path& file) { return RunProgram({VANDREL_CLI, "json", file.string()}); }
+
+    void ReadingCases()
+    {
+        const struct
+        {
+            const char* name;
+            std::uint64_t megabytes;
+            bool crlf;
+        } files[] = {{"realistic-10MB-crlf", 10, true}, {"realistic-50MB", 50, false},
+                     {"realistic-100MB", 100, false}};
+        for (const auto& spec : files) {
+            const fs::path file = MakeFile(spec.name, spec.megabytes, spec.crlf);
+            m_files[spec.megabytes] = file;
+            const auto bytes = static_cast<double>(fs::file_size(file));
+            std::printf("\n%s (%.1f MB%s)\n", spec.name, bytes / kMB, spec.crlf ? ", CR LF header" : "");
+            const Run cli = Median([&] { return CliJson(file); });
+            PrintRow("vandrel-cli json > /dev/null", cli, bytes);
+            std::map<std::string, Run> runs;
+            const std::pair<const char*, const char*> cases[] = {
+                {"vandrel", "Vandrel reader + windows text, in-process"},
+                {"rapidjson", "RapidJSON DOM: parse, pick, write the text"},
+                {"simdjson", "simdjson DOM: parse, pick"},
+                {"nlohmann", "nlohmann::json DOM: parse, pick"},
+                {"read", "read the file into a buffer"}};
+            for (const auto& [name, label] : cases) {
+                runs[name] = Median([&, name = name] { return RunInChild(name, file); });
+                PrintRow(label, runs[name], bytes);
+            }
+            if (spec.megabytes == 50) {
+                m_goals.push_back({"1  json 50 MB: simdjson time / vandrel-cli json time",
+                                   runs["simdjson"].seconds / cli.seconds, ">= 1.0",
+                                   runs["simdjson"].seconds >= cli.seconds});
+                m_goals.push_back({"1  json 50 MB: RapidJSON time / vandrel-cli json time",
+                                   runs["rapidjson"].seconds / cli.seconds, ">= 2.0",
+                                   runs["rapidjson"].seconds >= 2 * cli.seconds});
+            }
+            if (spec.megabytes == 100)
+                m_goals.push_back({"2  json 100 MB: peak RSS / file size", cli.peakBytes / bytes,
+                                   "<= 1.0", cli.ok && cli.peakBytes <= bytes});
+        }
+    }
+
+    // A Session Buddy store made by the demo home script; returns its folder.
+    fs::path MakeBuddyStore(const std::string& name)
+    {
+        const fs::path home = m_folder / name;
+        const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \"" + VANDREL_DEMO_HOME_SCRIPT
+            + "\" \"" + home.string() + "\" > /dev/null";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("the demo home script failed");
+        return home / ".config/google-chrome/Default/databases"
+            / "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+    }
+
+    // A folder holding only file (hard-linked).
+    fs::path FolderWith(const fs::path& file, const std::string& name)
+    {
+        const fs::path folder = m_folder / name;
+        fs::create_directories(folder);
+        fs::create_hard_link(file, folder / (file.filename().string() + ".session"));
+        return folder;
+    }
+
+    Run CliImport(const fs::path& sessions, const fs::path& buddy)
+    {
+        return RunProgram(
+            {VANDREL_CLI, "import", "--sessions", sessions.string(), "--buddy", buddy.string()});
+    }
+
+    void MemoryCases()
+    {
+        const fs::path buddy = MakeBuddyStore("memory-home");
+        const fs::path big = m_files.at(100);
+        const auto bigBytes = static_cast<double>(fs::file_size(big));
+        std::printf("\nimport, and a file that is one long title (100 MB)\n");
+        const Run import = CliImport(FolderWith(big, "import-100MB"), buddy);
+        PrintRow("vandrel-cli import, realistic 100 MB", import, bigBytes);
+        m_goals.push_back({"2  import 100 MB: peak RSS / file size", import.peakBytes / bigBytes, "<= 1.0",
+                           import.ok && import.peakBytes <= bigBytes});
+
+        const fs::path longTitle = m_folder / "long-title-100MB";
+        const auto body = static_cast<double>(WriteLongTitleSession(longTitle, 100 * kMB));
+        const auto longBytes = static_cast<double>(fs::file_size(longTitle));
+        // Baselines: the same code on a small session, so that only the data differs.
+        const fs::path small = m_folder / "small-session";
+        WriteRealisticSession(small, 20000, false);
+        const Run idle = RunProgram({VANDREL_CLI, "json", small.string()});
+        const Run json = CliJson(longTitle);
+        const Run longImport = CliImport(FolderWith(longTitle, "import-long"), buddy);
+        const Run idleChild = RunInChild("vandrel", small);
+        const Run inProcess = RunInChild("vandrel", longTitle);
+        PrintRow("vandrel-cli json, one long title", json, longBytes);
+        PrintRow("vandrel-cli import, one long title", longImport, longBytes);
+        PrintRow("Vandrel reader (moving build) + text, one long title", inProcess, longBytes);
+        // The title is the body, give or take a few bytes; its text as long
+        // again where it is held whole, at most one 64 KiB piece where it streams.
+        const double window = 32768;
+        const double piece = 65536;
+        m_goals.push_back({"2  long title, vandrel-cli json: (peak - idle) / (model + text + window)",
+                           (json.peakBytes - idle.peakBytes) / (body + piece + window), "<= 1.0",
+                           json.ok && json.peakBytes - idle.peakBytes <= body + piece + window});
+        m_goals.push_back({"2  long title, reader moving into the model: same ratio",
+                           (inProcess.peakBytes - idleChild.peakBytes) / (body + piece + window), "<= 1.0",
+                           inProcess.ok && inProcess.peakBytes - idleChild.peakBytes <= body + piece + window});
+        m_goals.push_back({"2  long title, vandrel-cli import: (peak - idle) / (model + text + window)",
+                           (longImport.peakBytes - idle.peakBytes) / (2 * body + window), "<= 1.0",
+                           longImport.ok && longImport.peakBytes - idle.peakBytes <= 2 * body + window});
+    }
+
+    void CatalogueCase()
+    {
+        const fs::path folder = m_folder / "catalogue";
+        WriteSessionFolder(folder, 5000, 20000);
+        std::printf("\ncatalogue of 5,000 session files of 20 KB\n");
+        const Run list = Median([&] { return RunProgram({VANDREL_CLI, "list", "--sessions", folder.string()}); });
+        const Run head = Median([&] {
+            return RunProgram({"sh", "-c", "head -q -n 2 \"$0\"/* > /dev/null", folder.string()});
+        });
+        const double bytes = 5000.0 * 20000;
+        PrintRow("vandrel-cli list", list, bytes);
+        PrintRow("head -q -n 2 over the same files", head, bytes);
+        m_goals.push_back({"3  list 5,000 files: vandrel-cli list time / head time",
+                           list.seconds / head.seconds, "<= 1.2", list.seconds <= 1.2 * head.seconds});
+        m_catalogue = folder;
+    }
+
+    void ImportCase()
+    {
+        const fs::path sessions = m_folder / "import-1000";
+        WriteSessionFolder(sessions, 1000, 20000);
+        std::printf("\nimport of 1,000 sessions of 20 KB, each into a fresh copy of the store\n");
+        const fs::path vandrelBuddy = MakeBuddyStore("import-home-vandrel");
+        const fs::path pythonBuddy = MakeBuddyStore("import-home-python");
+        const Run vandrel = Median([&] { return CliImport(sessions, vandrelBuddy); });
+        const Run python = Median([&] {
+            return RunProgram({VANDREL_PYTHON, VANDREL_PYTHON_IMPORTER, sessions.string(), pythonBuddy.string()});
+        });
+        const double bytes = 1000.0 * 20000;
+        PrintRow("vandrel-cli import", vandrel, bytes);
+        PrintRow("equal-work Python importer", python, bytes);
+        m_goals.push_back({"4  import 1,000 sessions: Python time / vandrel-cli time",
+                           python.seconds / vandrel.seconds, ">= 1.0",
+                           vandrel.ok && python.ok && python.seconds >= vandrel.seconds});
+    }
+
+    void InstructionCase()
+    {
+        const fs::path file = m_files.at(10);
+        const auto body = static_cast<double>(fs::file_size(file));
+        std::printf("\ninstructions per file byte under callgrind (10 MB file)\n");
+        const double cli = CountInstructions({VANDREL_CLI, "json", file.string()});
+        if (cli < 0) {
+            std::printf("  valgrind not found or failed: skipped\n");
+            m_goals.push_back({"1  json: instructions per body byte (callgrind)", -1, "<= 15", false});
+            return;
+        }
+        std::printf("  %-44s %8s\n", "vandrel-cli json", Fixed(cli / body, 1).c_str());
+        for (const char* name : {"rapidjson", "simdjson"}) {
+            const double count = CountInstructions({m_self, "--case", name, file.string()});
+            std::printf("  %-44s %8s\n", name, Fixed(count / body, 1).c_str());
+        }
+        m_goals.push_back({"1  json: instructions per body byte (callgrind)", cli / body, "<= 15",
+                           cli / body <= 15});
+    }
+
+    void PrintGoals() const
+    {
+        std::printf("\n%-64s %8s  %-7s %s\n", "goal", "ratio", "target", "met");
+        bool all = true;
+        for (const Goal& goal : m_goals) {
+            std::printf("%-64s %8s  %-7s %s\n", goal.what.c_str(), Fixed(goal.value, 2).c_str(),
+                        goal.target.c_str(), goal.met ? "yes" : "NO");
+            all = all && goal.met;
+        }
+        std::printf("%s\n", all ? "every goal met" : "some goal NOT met");
+    }
+
+    std::string m_self;
+    fs::path m_folder;
+    std::map<std::uint64_t, fs::path> m_files;
+    fs::path m_catalogue;
+    std::vector<Goal> m_goals;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (const Shape& shape : kShapes) {
-        const std::string name = shape.name;
-        benchmark::RegisterBenchmark((name + "/vandrel_reader").c_str(), ReadBody, shape, ReadWithVandrel)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/nlohmann_dom").c_str(), ReadBody, shape, ReadWithNlohmann)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    try {
+        if (argc == 4 && std::string(argv[1]) == "--case") {
+            const auto found = kInProcess.find(argv[2]);
+            if (found == kInProcess.end())
+                return 2;
+            return found->second(argv[3]).ok ? 0 : 1;
+        }
+        if (argc != 1) {
+            std::fprintf(stderr, "usage: %s [--case NAME FILE]\n", argv[0]);
+            return 2;
+        }
+        std::setvbuf(stdout, nullptr, _IOLBF, 0); // rows show as they are measured
+        Bench(argv[0]).RunAll();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "read_session_bench: %s\n", error.what());
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    }
     return 0;
 }

@@ -208,9 +208,8 @@ int RunJson(const Request& request)
     SessionData session;
     if (!ReadRequestedSession(request, session))
         return kExitSomeFailed;
-    std::string json;
-    BuildWindowsJson(session, json);
-    std::cout << json << '\n';
+    WriteWindowsJson(session, std::cout);
+    std::cout << '\n';
     return kExitSuccess;
 }
 

@@ -1,5 +1,7 @@
 #include "export/ImportRun.h"
 
+#include <utility>
+
 #include <wx/strconv.h>
 
 #include "export/SavedSessionInsert.h"
@@ -20,7 +22,7 @@ bool ReadSessionData(const wxString& sessionPath, SessionData& session, std::str
 {
     SessionFile file;
     return ReadSessionFile(ToLibcText(sessionPath), file, reason)
-        && BuildSessionData(file, session, reason);
+        && BuildSessionData(std::move(file), session, reason);
 }
 
 SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode)

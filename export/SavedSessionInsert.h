@@ -26,5 +26,5 @@ bool CheckSavedSessionInsert(const SessionData& session, const std::string& data
 
 // Writes seconds as "YYYY-MM-DD-hh-mm-ss" broken down in UTC, with the month
 // counted from 0 as Session Buddy reads the dash form back. False (text
-// unchanged) for a time that cannot be broken down, such as a negative one.
-bool FormatTimestamp(std::int32_t seconds, std::string& text);
+// unchanged) for a negative time and for one past the year 9999.
+bool FormatTimestamp(std::int64_t seconds, std::string& text);

@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -105,6 +106,22 @@ bool SameTree(const Node& left, const Node& right)
     default:
         return static_cast<const LeafNode&>(left).value == static_cast<const LeafNode&>(right).value;
     }
+}
+
+bool SameSession(const SessionData& left, const SessionData& right)
+{
+    const auto sameTab = [](const TabData& a, const TabData& b) {
+        return a.title == b.title && a.url == b.url && a.favicon == b.favicon
+            && a.selected == b.selected;
+    };
+    const auto sameWindow = [&](const WindowData& a, const WindowData& b) {
+        return a.screenX == b.screenX && a.screenY == b.screenY && a.width == b.width
+            && a.height == b.height
+            && std::equal(a.tabs.begin(), a.tabs.end(), b.tabs.begin(), b.tabs.end(), sameTab);
+    };
+    return left.name == right.name && left.timestamp == right.timestamp
+        && std::equal(left.windows.begin(), left.windows.end(), right.windows.begin(),
+                      right.windows.end(), sameWindow);
 }
 
 void CheckSelectedTabs(const SessionData& session)

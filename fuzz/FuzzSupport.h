@@ -44,6 +44,9 @@ std::size_t CheckTree(const Node& node);
 // Same names, types, texts and shape throughout.
 bool SameTree(const Node& left, const Node& right);
 
+// Same name, time, windows and tabs, field by field.
+bool SameSession(const SessionData& left, const SessionData& right);
+
 // What a successful BuildSessionData promises: in every window with tabs, the
 // last tab and only the last tab is selected.
 void CheckSelectedTabs(const SessionData& session);

@@ -1,6 +1,9 @@
 // The body parser on arbitrary bytes: it either returns or throws
 // std::runtime_error, never anything else; the tree it leaves is sound either
-// way; and where its 32 KiB window ends does not change the outcome.
+// way; where its 32 KiB window ends does not change the outcome; it parses
+// exactly as the earlier reader did (kept in tests/session/reference); and
+// keeping only the members the session reader reads fails alike and builds
+// the same session as the whole tree does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +12,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "reference/ReferenceReader.h"
+#include "session/ReadBuffer.h"
+#include "session/SessionFile.h"
 #include "session/SessionParser.h"
 
 namespace {
@@ -20,12 +26,13 @@ struct ParseOutcome
     std::string error;
 };
 
-ParseOutcome Parse(const std::string& body)
+template <typename Parse>
+ParseOutcome Parse(const std::string& body, Parse parse)
 {
     ParseOutcome outcome;
     std::istringstream stream(body);
     try {
-        ParseSessionBody(stream, outcome.root);
+        parse(stream, outcome.root);
         outcome.parsed = true;
     } catch (const std::runtime_error& error) {
         outcome.error = error.what();
@@ -36,12 +43,38 @@ ParseOutcome Parse(const std::string& body)
     return outcome;
 }
 
+ParseOutcome Parse(const std::string& body)
+{
+    return Parse(body, [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); });
+}
+
+ParseOutcome ParseSessionMembers(const std::string& body)
+{
+    return Parse(body, [](std::istream& in, std::unique_ptr<Node>& root) {
+        StreamSource source(in);
+        ReadBuffer input(source);
+        ParseSessionBody(input, root, BodyNodes::SessionMembers);
+    });
+}
+
+bool Build(std::unique_ptr<Node> root, SessionData& session)
+{
+    SessionFile file;
+    file.root = std::move(root);
+    return BuildSessionData(file, session);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const ParseOutcome plain = Parse(body);
+    ParseOutcome plain = Parse(body);
+
+    const ParseOutcome earlier = Parse(body, reference::ParseSessionBody);
+    FUZZ_CHECK(earlier.parsed == plain.parsed);
+    FUZZ_CHECK(earlier.error == plain.error);
+    FUZZ_CHECK(vandrel::fuzz::SameTree(*earlier.root, *plain.root));
 
     // An opening parenthesis before the brace shifts every byte by one, so
     // the window's refill points fall elsewhere; the grammar must not notice.
@@ -50,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(shifted.parsed == plain.parsed);
         FUZZ_CHECK(shifted.error == plain.error);
         FUZZ_CHECK(vandrel::fuzz::SameTree(*shifted.root, *plain.root));
+    }
+
+    ParseOutcome kept = ParseSessionMembers(body);
+    FUZZ_CHECK(kept.parsed == plain.parsed);
+    FUZZ_CHECK(kept.error == plain.error);
+    if (plain.parsed) {
+        SessionData fromWhole;
+        SessionData fromKept;
+        const bool built = Build(std::move(plain.root), fromWhole);
+        FUZZ_CHECK(Build(std::move(kept.root), fromKept) == built);
+        if (built)
+            FUZZ_CHECK(vandrel::fuzz::SameSession(fromKept, fromWhole));
     }
     return 0;
 }

@@ -1,27 +1,59 @@
 // The whole session file read, header lines included, on arbitrary files:
 // ReadSessionFile and BuildSessionData return true or false and never crash,
-// leak or throw; a successful read keeps the session model's promises.
+// leak or throw; a reason comes exactly with each false; a successful read
+// keeps the session model's promises; and the file cut short anywhere reads
+// as the same session or fails, never as a smaller session.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "FuzzSupport.h"
 #include "session/SessionFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+vandrel::fuzz::InputFile& Input()
 {
     static vandrel::fuzz::InputFile input;
-    const std::string& path = input.Write(data, size);
+    return input;
+}
 
+// Reads the first size bytes of data; true when the session was built.
+bool Read(const std::uint8_t* data, std::size_t size, SessionData& session)
+{
     SessionFile file;
-    if (!ReadSessionFile(path, file))
-        return 0;
+    std::string reason;
+    if (!ReadSessionFile(Input().Write(data, size), file, reason)) {
+        FUZZ_CHECK(!reason.empty());
+        return false;
+    }
+    FUZZ_CHECK(reason.empty());
     FUZZ_CHECK(file.root != nullptr);
     vandrel::fuzz::CheckTree(*file.root);
+    const std::string name = file.name;
+    const std::int64_t timestamp = file.timestamp;
+    if (!BuildSessionData(std::move(file), session, reason)) {
+        FUZZ_CHECK(!reason.empty());
+        return false;
+    }
+    FUZZ_CHECK(session.name == name && session.timestamp == timestamp);
+    vandrel::fuzz::CheckSelectedTabs(session);
+    return true;
+}
 
-    SessionData session;
-    if (BuildSessionData(file, session)) {
-        FUZZ_CHECK(session.name == file.name && session.timestamp == file.timestamp);
-        vandrel::fuzz::CheckSelectedTabs(session);
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    SessionData whole;
+    if (!Read(data, size, whole))
+        return 0;
+    // Every cut of a small file, and 64 cuts spread over a larger one.
+    const std::size_t step = std::max<std::size_t>(1, size / 64);
+    for (std::size_t cut = 0; cut < size; cut += step) {
+        SessionData part;
+        if (Read(data, cut, part))
+            FUZZ_CHECK(vandrel::fuzz::SameSession(part, whole));
     }
     return 0;
 }

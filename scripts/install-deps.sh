@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
   libx11-dev libxfixes-dev
+  rapidjson-dev libsimdjson-dev valgrind
   clang-14 libclang-rt-14-dev
   python3 xvfb xauth imagemagick
   xdotool python3-pil fonts-dejavu-core

@@ -74,7 +74,8 @@ void ArrayNode::AddChild(Node* child)
 
 void ArrayNode::BeginElement()
 {
-    elements.emplace_back();
+    // One allocation for the few members an element of a session usually has.
+    elements.emplace_back().reserve(4);
 }
 
 Node* ArrayNode::FindChild(std::uint32_t index, const std::string& key) const

@@ -1,51 +1,81 @@
 #include "session/ReadBuffer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
-namespace {
-
-// Turns each CR LF pair in bytes[0, size) into LF, in place; returns the new size.
-std::size_t JoinLineEnds(char* bytes, std::size_t size)
+StreamSource::StreamSource(std::istream& stream) : m_buffer(stream.rdbuf())
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-            continue;
-        bytes[kept++] = bytes[i];
-    }
-    return kept;
+    if (!stream || !m_buffer)
+        throw std::runtime_error("Failed to create ReadBuffer - stream not open");
 }
 
-} // namespace
-
-ReadBuffer::ReadBuffer(std::istream& stream) : m_source(stream.rdbuf())
+std::size_t StreamSource::Read(char* bytes, std::size_t size)
 {
-    if (!stream || !m_source)
-        throw std::runtime_error("Failed to create ReadBuffer - stream not open");
-    m_window = std::make_unique<char[]>(kWindowSize);
+    const std::streamsize read = m_buffer->sgetn(bytes, static_cast<std::streamsize>(size));
+    return read > 0 ? static_cast<std::size_t>(read) : 0;
+}
+
+ReadBuffer::ReadBuffer(ByteSource& source)
+    : m_source(source), m_window(new char[kWindowSize + 1 + kScanPadding])
+{
+    std::fill_n(m_window.get() + kWindowSize, 1 + kScanPadding, '\0');
+    m_window[0] = '\0';
+    m_cursor = m_end = m_window.get();
 }
 
 bool ReadBuffer::Refill()
 {
-    m_cursor = 0;
-    m_end = 0;
-    while (m_end == 0 && !m_sourceExhausted) {
-        std::size_t filled = 0;
+    char* const window = m_window.get();
+    std::size_t size = 0;
+    while (size == 0 && !m_sourceExhausted) {
+        m_windowOffset = m_sourceRead - (m_carriageReturnHeld ? 1 : 0);
+        m_joinedLineFeeds.clear();
         if (m_carriageReturnHeld) {
-            m_window[filled++] = '\r';
+            window[size++] = '\r';
             m_carriageReturnHeld = false;
         }
-        const std::streamsize read = m_source->sgetn(
-            m_window.get() + filled, static_cast<std::streamsize>(kWindowSize - filled));
-        if (read <= 0)
+        const std::size_t read = m_source.Read(window + size, kWindowSize - size);
+        if (read == 0)
             m_sourceExhausted = true;
-        else
-            filled += static_cast<std::size_t>(read);
-        m_end = JoinLineEnds(m_window.get(), filled);
-        if (!m_sourceExhausted && m_end > 0 && m_window[m_end - 1] == '\r') {
+        m_sourceRead += read;
+        size += read;
+
+        // Joins each CR LF pair into its LF, in place.
+        char* kept = window;
+        for (const char* from = window; from < window + size;) {
+            const auto* carriageReturn
+                = static_cast<const char*>(std::memchr(from, '\r', window + size - from));
+            const char* runEnd = carriageReturn ? carriageReturn : window + size;
+            if (kept != from)
+                std::memmove(kept, from, static_cast<std::size_t>(runEnd - from));
+            kept += runEnd - from;
+            from = runEnd;
+            if (!carriageReturn)
+                break;
+            if (from + 1 < window + size && from[1] == '\n') {
+                m_joinedLineFeeds.push_back(static_cast<std::uint32_t>(kept - window));
+                ++from; // the line feed is copied with the next run
+            } else {
+                *kept++ = *from++;
+            }
+        }
+        size = static_cast<std::size_t>(kept - window);
+        if (!m_sourceExhausted && size > 0 && window[size - 1] == '\r') {
             m_carriageReturnHeld = true;
-            --m_end;
+            --size;
         }
     }
-    return m_end > 0;
+    window[size] = '\0';
+    m_cursor = window;
+    m_end = window + size;
+    return size > 0;
+}
+
+std::uint64_t ReadBuffer::SourceOffset(const char* position) const
+{
+    const auto index = static_cast<std::uint32_t>(position - m_window.get());
+    const auto dropped = std::upper_bound(m_joinedLineFeeds.begin(), m_joinedLineFeeds.end(), index)
+        - m_joinedLineFeeds.begin();
+    return m_windowOffset + index + static_cast<std::uint64_t>(dropped);
 }

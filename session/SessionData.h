@@ -27,7 +27,7 @@ struct WindowData
 
 struct SessionData
 {
-    std::int32_t timestamp = 0; // seconds since 1970-01-01 00:00:00 UTC
+    std::int64_t timestamp = 0; // seconds since 1970-01-01 00:00:00 UTC
     std::vector<WindowData> windows;
     std::string name;
 };

@@ -7,11 +7,12 @@
 #include "session/Node.h"
 #include "session/SessionData.h"
 
-// One Session Manager file as read: header values and the parsed body.
+// One Session Manager file as read: header values and the parsed body, of
+// which only the members that BuildSessionData reads are kept as nodes.
 struct SessionFile
 {
     std::string name;
-    std::int32_t timestamp = 0;
+    std::int64_t timestamp = 0; // seconds since 1970-01-01 00:00:00 UTC
     std::unique_ptr<Node> root;
 };
 
@@ -19,17 +20,22 @@ struct SessionFile
 // mode, reading each CR LF pair as a line feed; checks the header, reads name
 // and time, skips the settings line and parses the body. True when the header
 // was accepted and the body parsed. A time whose text is not a number, or
-// whose seconds do not fit 32 bits, reads as 0.
+// whose milliseconds do not fit 64 bits, reads as 0.
 bool ReadSessionFile(const std::string& path, SessionFile& file);
-// The same, with reason set to why the file was not read when the result is
-// false: it could not be opened (and the system's reason), it is not a
-// Session Manager file (which header line is wrong), or the body is not
-// readable (the parser's message).
+
+// The same, with a short text for the user saying why the file was not read
+// (set only when the result is false).
 bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason);
 
 // Walks the tree of a file that ReadSessionFile accepted and fills data.
 // False when a required member is missing or of the wrong kind, or a window's
 // geometry is not a JSON number; data is then partly filled and unusable.
 bool BuildSessionData(const SessionFile& file, SessionData& data);
-// The same, with reason set to what the body lacks when the result is false.
+
+// The same, with a short text for the user saying what is missing (set only
+// when the result is false).
 bool BuildSessionData(const SessionFile& file, SessionData& data, std::string& reason);
+
+// The same, moving the texts out of the file's tree into data instead of
+// copying them: for a caller that is done with the file.
+bool BuildSessionData(SessionFile&& file, SessionData& data, std::string& reason);

@@ -1,59 +1,217 @@
 #include "session/SessionHeader.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <stdexcept>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr char kFirstLine[] = "[SessionManager v2]";
 constexpr char kNamePrefix[] = "name=";
+constexpr char kTimestampPrefix[] = "timestamp=";
+constexpr char kNotSessionFile[] = "not a Session Manager file: ";
+constexpr std::size_t kNameLookReadSize = 4096;
+
+enum class LineRead
+{
+    Line,
+    Missing, // the input ended before the line began
+    TooLong,
+};
+
+// One line up to and consuming the line feed, without it (the ReadBuffer has
+// already turned a CR LF pair into its line feed).
+LineRead ReadHeaderLine(ReadBuffer& input, std::string& line)
+{
+    line.clear();
+    bool readAny = false;
+    while (input.Available()) {
+        readAny = true;
+        const char* start = input.Cursor();
+        const auto size = static_cast<std::size_t>(input.End() - start);
+        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', size));
+        const auto length = lineFeed ? static_cast<std::size_t>(lineFeed - start) : size;
+        if (line.size() + length > kMaxHeaderLineLength)
+            return LineRead::TooLong;
+        line.append(start, length);
+        input.MoveTo(start + length + (lineFeed ? 1 : 0));
+        if (lineFeed)
+            return LineRead::Line;
+    }
+    return readAny ? LineRead::Line : LineRead::Missing;
+}
+
+bool StartsWith(const std::string& text, const char* prefix, std::size_t prefixSize)
+{
+    return text.compare(0, prefixSize, prefix) == 0;
+}
+
+// Line number of the header, with the reason when it is absent or too long.
+bool ReadLine(ReadBuffer& input, int number, std::string& line, std::string& reason)
+{
+    switch (ReadHeaderLine(input, line)) {
+    case LineRead::Line:
+        return true;
+    case LineRead::Missing:
+        reason = kNotSessionFile + ("line " + std::to_string(number)) + " is missing";
+        return false;
+    case LineRead::TooLong:
+        break;
+    }
+    reason = kNotSessionFile + ("line " + std::to_string(number)) + " is too long";
+    return false;
+}
+
+bool IsStreamSpace(char byte)
+{
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
 
 } // namespace
 
-bool OpenSessionFile(const std::string& path, std::ifstream& file)
+SessionFileSource::SessionFileSource(std::size_t readSize) : m_readSize(readSize)
+{
+}
+
+SessionFileSource::~SessionFileSource()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+bool SessionFileSource::Open(const std::string& path, std::string& reason)
 {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)
+#ifdef _WIN32
+    // Windows has no pipes or devices among a folder's files; looking first
+    // is enough there.
+    if (stat(path.c_str(), &status) != 0) {
+        reason = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
-    file.open(path, std::ios::binary);
-    return file.is_open();
-}
-
-bool ReadHeaderLine(std::istream& in, std::string& line)
-{
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    if (!in || !buffer)
-        return false;
-    bool readAny = false;
-    for (;;) {
-        const auto next = buffer->sbumpc();
-        if (next == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            return readAny;
-        }
-        readAny = true;
-        const char byte = std::char_traits<char>::to_char_type(next);
-        if (byte == '\n')
-            break;
-        if (line.size() >= kMaxHeaderLineLength) {
-            in.setstate(std::ios::failbit);
-            return false;
-        }
-        line.push_back(byte);
     }
-    // Text mode on Windows reads a CR LF pair as one line feed; do the same.
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if ((status.st_mode & S_IFMT) != S_IFREG) {
+        reason = "not a regular file";
+        return false;
+    }
+    m_descriptor = open(path.c_str(), O_RDONLY | O_BINARY);
+#else
+    // Without blocking, so that opening a pipe returns at once and fstat
+    // can turn it away.
+    m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+    if (m_descriptor < 0) {
+        reason = std::string("cannot open the file: ") + std::strerror(errno);
+        return false;
+    }
+    if (fstat(m_descriptor, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
+        reason = "not a regular file";
+        return false;
+    }
+    m_size = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 
-bool ReadSessionHeader(std::istream& in, std::string& name)
+std::size_t SessionFileSource::Read(char* bytes, std::size_t size)
+{
+    const std::size_t wanted = size < m_readSize ? size : m_readSize;
+    for (;;) {
+        const auto read = ::read(m_descriptor, bytes, static_cast<unsigned>(wanted));
+        if (read >= 0) {
+            m_read += static_cast<std::uint64_t>(read);
+            return static_cast<std::size_t>(read);
+        }
+        if (errno != EINTR)
+            throw std::runtime_error(std::string("cannot read the file: ") + std::strerror(errno));
+    }
+}
+
+std::uint64_t SessionFileSource::RemainingBound() const
+{
+    // A file that grows while it is read makes the bound too small; that
+    // costs only a reallocation.
+    return m_size > m_read ? m_size - m_read : 1;
+}
+
+bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)
 {
     std::string line;
-    if (!ReadHeaderLine(in, line) || line != kFirstLine)
+    if (!ReadLine(input, 1, line, reason))
         return false;
-    if (!ReadHeaderLine(in, line) || line.compare(0, sizeof kNamePrefix - 1, kNamePrefix) != 0)
+    if (line != kFirstLine) {
+        reason = std::string(kNotSessionFile) + "line 1 is not \"" + kFirstLine + "\"";
         return false;
-    name = line.substr(sizeof kNamePrefix - 1);
+    }
+    if (!ReadLine(input, 2, line, reason))
+        return false;
+    if (!StartsWith(line, kNamePrefix, sizeof kNamePrefix - 1)) {
+        reason = std::string(kNotSessionFile) + "line 2 does not start with \"" + kNamePrefix + "\"";
+        return false;
+    }
+    name.assign(line, sizeof kNamePrefix - 1, std::string::npos);
     return true;
+}
+
+bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
+                       std::string& reason)
+{
+    if (!ReadSessionNameLines(input, name, reason))
+        return false;
+    std::string line;
+    if (!ReadLine(input, 3, line, reason))
+        return false;
+    if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
+        reason = std::string(kNotSessionFile) + "line 3 does not start with \"" + kTimestampPrefix
+            + "\"";
+        return false;
+    }
+    seconds = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
+    return ReadLine(input, 4, line, reason); // the settings line, not used
+}
+
+bool ReadSessionNameFromFile(const std::string& path, std::string& name)
+{
+    std::string reason;
+    SessionFileSource source(kNameLookReadSize);
+    try {
+        if (!source.Open(path, reason))
+            return false;
+        ReadBuffer input(source);
+        return ReadSessionNameLines(input, name, reason);
+    } catch (const std::runtime_error&) {
+        // A read error (the file replaced meanwhile, a failing disk) is no header.
+        return false;
+    }
+}
+
+std::int64_t SecondsFromMilliseconds(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsStreamSpace(text[i]))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t magnitude = 0;
+    const std::size_t firstDigit = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (magnitude > (limit - digit) / 10)
+            return 0;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (i == firstDigit)
+        return 0;
+    // Truncated toward zero on either side; the most negative value has no
+    // positive twin, so divide before changing the sign.
+    const auto seconds = static_cast<std::int64_t>(magnitude / 1000);
+    return negative ? -seconds : seconds;
 }

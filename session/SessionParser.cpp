@@ -1,9 +1,13 @@
 #include "session/SessionParser.h"
 
 #include <cstddef>
-#include <memory>
-#include <stdexcept>
+#include <cstring>
+#include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "session/DecimalPrefix.h"
@@ -27,15 +31,120 @@ constexpr char kZeroByte[] = "Parsing failed - zero byte in input";
 constexpr char kAfterOuterObject[] = "Parsing failed - content after the outer object";
 constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
 
-[[noreturn]] void Fail(const char* message)
+// Whose members a container holds, and so which of them become nodes.
+enum class Members : std::uint8_t
 {
-    throw std::runtime_error(message);
+    All,        // every member (the whole tree)
+    Session,    // the outer object
+    Window,     // the objects of "windows"
+    Tab,        // the objects of "tabs"
+    Attributes, // a tab's "attributes"
+    Entry,      // the objects of "entries"
+    None,       // a member nobody reads: checked and skipped
+};
+
+constexpr std::int32_t kAnyKind = -1;
+
+// What becomes of one member: kept or not, the kind the reader expects (its
+// contents are read only in that kind), whose members they are, and the bit
+// that marks the key as met in its container (only its first member counts).
+struct Wanted
+{
+    bool keep;
+    std::int32_t kind;
+    Members inner;
+    std::uint8_t bit;
+};
+
+template <std::size_t N>
+bool Is(std::string_view key, const char (&name)[N])
+{
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
+Wanted Want(Members members, std::string_view key)
+{
+    constexpr Wanted skip{false, kAnyKind, Members::None, 0};
+    constexpr auto leaf = [](std::uint8_t bit) { return Wanted{true, NodeTypeLeaf, Members::None, bit}; };
+    switch (members) {
+    case Members::All:
+        return {true, kAnyKind, Members::All, 0};
+    case Members::Session:
+        return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
+    case Members::Window:
+        if (Is(key, "width"))
+            return leaf(1);
+        if (Is(key, "height"))
+            return leaf(2);
+        if (Is(key, "screenX"))
+            return leaf(4);
+        if (Is(key, "screenY"))
+            return leaf(8);
+        return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
+    case Members::Tab:
+        if (Is(key, "index"))
+            return leaf(1);
+        if (Is(key, "attributes"))
+            return {true, NodeTypeGroup, Members::Attributes, 2};
+        return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
+    case Members::Attributes:
+        return Is(key, "image") ? leaf(1) : skip;
+    case Members::Entry:
+        if (Is(key, "url"))
+            return leaf(1);
+        return Is(key, "title") ? leaf(2) : skip;
+    case Members::None:
+        break;
+    }
+    return skip;
+}
+
+// The bytes that end a raw scalar: '}', ']', ',' and a zero byte (also the
+// one that follows the window's data).
+struct RawScalarStops
+{
+    bool stops[256] = {};
+    constexpr RawScalarStops() : stops()
+    {
+        stops[static_cast<unsigned char>('}')] = true;
+        stops[static_cast<unsigned char>(']')] = true;
+        stops[static_cast<unsigned char>(',')] = true;
+        stops[0] = true;
+    }
+};
+constexpr RawScalarStops kRawScalarStops;
+
+// The first '"', '\\' or zero byte at or after text; the ReadBuffer's zero
+// byte after its data (and its padding) ends every scan.
+inline const char* FindStringStop(const char* text)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (;; text += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmpeq_epi8(bytes, zero));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return text + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#else
+    while (*text != '"' && *text != '\\' && *text != '\0')
+        ++text;
+    return text;
+#endif
 }
 
 class Parser
 {
 public:
-    Parser(ReadBuffer& input, GroupingNode& root) : m_input(input), m_open{&root} {}
+    Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes) : m_input(input)
+    {
+        m_open.reserve(16);
+        m_open.push_back({&root, NodeTypeGroup, nodes == BodyNodes::All ? Members::All : Members::Session, 0});
+    }
 
     void Parse()
     {
@@ -44,18 +153,42 @@ public:
             if (ReadMember())
                 continue; // a container was opened: its first member follows directly
             ReadSeparatorRun();
-            if (m_input.AtEnd())
+            if (!m_input.Available()) {
+                if (!m_open.empty())
+                    Fail(kUnexpectedEnd); // a body cut short, even at a member boundary
                 return;
+            }
         }
     }
 
 private:
+    // One container being filled; node is null for a container that is
+    // checked but not kept.
+    struct Frame
+    {
+        Node* node;
+        std::int32_t type;
+        Members members;
+        std::uint8_t met; // Wanted::bit of the keys already kept here
+    };
+
+    [[noreturn]] void Fail(const char* message)
+    {
+        throw SessionParseError(message, m_input.SourceOffset(m_input.Cursor()));
+    }
+
+    void Expect(char byte, const char* message)
+    {
+        if (m_input.Peek() != byte)
+            Fail(message);
+        m_input.Advance();
+    }
+
     void ReadStart()
     {
         if (m_input.Peek() == '(')
             m_input.Advance();
-        if (m_input.Take() != '{')
-            Fail(kBadStart);
+        Expect('{', kBadStart);
     }
 
     // One "key":value member; true when the value opened a container.
@@ -63,55 +196,75 @@ private:
     {
         if (m_open.empty())
             Fail(kAfterOuterObject);
-        if (m_input.Take() != '"')
-            Fail(kBadKey);
-        std::string key = ReadQuotedRest();
-        if (m_input.Take() != ':')
-            Fail(kNoColon);
+        Expect('"', kBadKey);
+        const std::string_view key = ReadKey();
+        Frame& container = m_open.back();
+        const Wanted wanted = Want(container.members, key);
+        const bool keep = wanted.keep && (container.met & wanted.bit) == 0;
+        container.met |= keep ? wanted.bit : 0;
+        std::string name;
+        if (keep)
+            name.assign(key.data(), key.size()); // key is gone once the input moves on
+        Expect(':', kNoColon);
+        const auto inner = [&](std::int32_t kind) {
+            return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner : Members::None;
+        };
 
         switch (m_input.Peek()) {
         case '{':
             m_input.Advance();
             if (m_input.Peek() == '}') {
                 m_input.Advance();
-                Add(std::make_unique<GroupingNode>(std::move(key)));
+                if (keep)
+                    Add(new GroupingNode(std::move(name)));
                 return false;
             }
-            Open(std::make_unique<GroupingNode>(std::move(key)));
+            Open(keep ? new GroupingNode(std::move(name)) : nullptr, NodeTypeGroup, inner(NodeTypeGroup));
             return true;
         case '[':
             m_input.Advance();
-            return ReadArray(std::move(key));
-        case '"':
+            return ReadArray(keep ? &name : nullptr, inner(NodeTypeArray));
+        case '"': {
             m_input.Advance();
-            Add(std::make_unique<LeafNode>(std::move(key), ReadQuotedRest()));
+            std::string value;
+            ReadQuotedRest(keep ? &value : nullptr);
+            if (keep)
+                Add(new LeafNode(std::move(name), std::move(value)));
             return false;
-        default:
-            Add(std::make_unique<LeafNode>(std::move(key), ReadRawScalar()));
+        }
+        default: {
+            std::string value;
+            ReadRawScalar(keep ? &value : nullptr);
+            if (keep)
+                Add(new LeafNode(std::move(name), std::move(value)));
             return false;
+        }
         }
     }
 
     // After the '[': an array of objects, an empty array, or a number array
     // that stands for its first number.
-    bool ReadArray(std::string key)
+    bool ReadArray(std::string* name, Members inner)
     {
         if (m_input.Peek() == ']') {
             m_input.Advance();
-            Add(std::make_unique<ArrayNode>(std::move(key)));
+            if (name)
+                Add(new ArrayNode(std::move(*name)));
             return false;
         }
         if (m_input.Peek() == '{') {
             m_input.Advance();
-            auto array = std::make_unique<ArrayNode>(std::move(key));
-            array->BeginElement();
-            Open(std::move(array));
+            std::unique_ptr<ArrayNode> array(name ? new ArrayNode(std::move(*name)) : nullptr);
+            if (array)
+                array->BeginElement();
+            Open(array.release(), NodeTypeArray, inner);
             return true;
         }
         const std::int32_t first = ReadDecimalPrefix(m_input);
         if (first == 0)
             Fail(kBadNumberArray);
-        Add(std::make_unique<LeafNode>(std::move(key), std::to_string(first)));
+        if (name)
+            Add(new LeafNode(std::move(*name), std::to_string(first)));
         if (first < 0)
             Fail(kBadSeparator); // the separator run would start on a digit
         SkipPastClosingBracket();
@@ -121,52 +274,136 @@ private:
     void SkipPastClosingBracket()
     {
         for (;;) {
-            if (m_input.AtEnd())
+            if (!m_input.Available())
                 Fail(kUnexpectedEnd);
-            const char byte = m_input.Take();
-            if (byte == ']')
-                return;
-            if (byte == '\0')
+            const char* start = m_input.Cursor();
+            const std::size_t size = static_cast<std::size_t>(m_input.End() - start);
+            const auto* bracket = static_cast<const char*>(std::memchr(start, ']', size));
+            const char* stop = bracket ? bracket : m_input.End();
+            if (const auto* zero = static_cast<const char*>(std::memchr(start, '\0', stop - start))) {
+                m_input.MoveTo(zero);
                 Fail(kZeroByte);
+            }
+            m_input.MoveTo(bracket ? bracket + 1 : stop);
+            if (bracket)
+                return;
         }
     }
 
-    // The text of a quoted string whose opening quote is consumed, up to and
-    // consuming the closing quote. A quote is escaped when an odd number of
-    // backslashes stands right before it; it then replaces the last of them.
-    std::string ReadQuotedRest()
+    // The key of a member whose opening quote is consumed, up to and
+    // consuming its closing quote: in the window itself when it lies there
+    // whole without a backslash, else copied. Valid until the input moves on.
+    std::string_view ReadKey()
     {
-        std::string text;
-        std::size_t backslashes = 0;
-        for (;;) {
-            if (m_input.AtEnd())
-                Fail(kUnexpectedEnd);
-            const char byte = m_input.Take();
-            if (byte == '\0')
-                Fail(kZeroByte);
-            if (byte == '"') {
-                if (backslashes % 2 == 0)
-                    return text;
-                text.back() = '"';
-                backslashes = 0;
-                continue;
-            }
-            backslashes = byte == '\\' ? backslashes + 1 : 0;
-            text.push_back(byte);
+        const char* start = m_input.Cursor();
+        const char* stop = FindStringStop(start);
+        if (*stop == '"') {
+            m_input.MoveTo(stop + 1);
+            return {start, static_cast<std::size_t>(stop - start)};
         }
+        m_key.clear();
+        ReadQuotedRest(&m_key);
+        return m_key;
+    }
+
+    // Reads a quoted string whose opening quote is consumed, up to and
+    // consuming the closing quote, appending its text to text (when not null).
+    // A quote is escaped when an odd number of backslashes stands right before
+    // it; it then replaces the last of them. Runs of plain bytes are found 16
+    // bytes at a time and copied whole.
+    void ReadQuotedRest(std::string* text)
+    {
+        // Most strings end in the window without a backslash.
+        const char* first = m_input.Cursor();
+        const char* firstStop = FindStringStop(first);
+        if (*firstStop == '"') {
+            if (text)
+                text->append(first, static_cast<std::size_t>(firstStop - first));
+            m_input.MoveTo(firstStop + 1);
+            return;
+        }
+        std::size_t backslashes = 0; // the run right before p, across refills too
+        bool reserved = false;
+        for (;;) {
+            if (!m_input.Available())
+                Fail(kUnexpectedEnd);
+            const char* start = m_input.Cursor();
+            const char* p = start;
+            for (;;) {
+                const char* stop = FindStringStop(p);
+                if (stop != p)
+                    backslashes = 0;
+                p = stop;
+                if (*p == '\\') {
+                    for (; *p == '\\'; ++p)
+                        ++backslashes;
+                    continue;
+                }
+                if (*p == '"') {
+                    if (text)
+                        text->append(start, static_cast<std::size_t>(p - start));
+                    m_input.MoveTo(p + 1);
+                    if (backslashes % 2 == 0) {
+                        if (text && reserved && text->capacity() - text->size() > text->size() / 8)
+                            text->shrink_to_fit();
+                        return;
+                    }
+                    if (text)
+                        text->back() = '"';
+                    backslashes = 0;
+                    start = ++p;
+                    continue;
+                }
+                if (p != m_input.End()) {
+                    m_input.MoveTo(p);
+                    Fail(kZeroByte);
+                }
+                break;
+            }
+            if (text) {
+                text->append(start, static_cast<std::size_t>(p - start));
+                reserved = ReserveForLongText(*text) || reserved;
+            }
+            m_input.MoveTo(p);
+        }
+    }
+
+    // A kept string that has grown past kLongText in pieces of the window is
+    // given room for the rest of the input at once, so that it never stands
+    // in memory twice while it moves to a doubled buffer (the untouched room
+    // costs address space, not memory), and is then trimmed to its size.
+    // True when it reserved.
+    bool ReserveForLongText(std::string& text)
+    {
+        constexpr std::size_t kLongText = 1 << 20;
+        if (text.size() < kLongText || text.capacity() - text.size() >= ReadBuffer::kWindowSize)
+            return false;
+        const std::uint64_t remaining = m_input.RemainingBound();
+        if (remaining == 0 || remaining >= text.max_size() - text.size())
+            return false;
+        try {
+            text.reserve(text.size() + static_cast<std::size_t>(remaining));
+        } catch (const std::bad_alloc&) {
+            return false; // more room than the system grants at once: grow as usual
+        }
+        return true;
     }
 
     // Everything up to the next '}', ']' or ',' unchanged; a zero byte or the
     // end of input stops it too and is left to the separator run.
-    std::string ReadRawScalar()
+    void ReadRawScalar(std::string* text)
     {
-        std::string text;
-        for (char byte = m_input.Peek(); byte != '}' && byte != ']' && byte != ',' && byte != '\0';
-             byte = m_input.Peek()) {
-            text.push_back(byte);
-            m_input.Advance();
+        while (m_input.Available()) {
+            const char* start = m_input.Cursor();
+            const char* stop = start;
+            while (!kRawScalarStops.stops[static_cast<unsigned char>(*stop)])
+                ++stop;
+            if (text)
+                text->append(start, static_cast<std::size_t>(stop - start));
+            m_input.MoveTo(stop);
+            if (stop != m_input.End())
+                return;
         }
-        return text;
     }
 
     // Closes containers and begins array elements up to the next key; the
@@ -176,7 +413,7 @@ private:
         do {
             ApplySeparator(m_input.Peek());
             m_input.Advance();
-        } while (!m_input.AtEnd() && m_input.Peek() != '"');
+        } while (m_input.Available() && *m_input.Cursor() != '"');
     }
 
     void ApplySeparator(char byte)
@@ -191,11 +428,15 @@ private:
                 Fail(kCloseNotArray);
             m_open.pop_back();
             break;
-        case '{':
-            if (Top().type != NodeTypeArray)
+        case '{': {
+            Frame& array = Top();
+            if (array.type != NodeTypeArray)
                 Fail(kOpenNotArray);
-            Top().BeginElement();
+            if (array.node)
+                array.node->BeginElement();
+            array.met = 0;
             break;
+        }
         case ',':
         case '\n':
         case ')':
@@ -205,34 +446,42 @@ private:
         }
     }
 
-    Node& Top()
+    Frame& Top()
     {
         if (m_open.empty())
             Fail(kAfterOuterObject);
-        return *m_open.back();
+        return m_open.back();
     }
 
-    void Add(std::unique_ptr<Node> node) { Top().AddChild(node.release()); }
+    // Hands node to the container on top, which owns it from then on.
+    void Add(Node* node) { Top().node->AddChild(node); }
 
-    void Open(std::unique_ptr<Node> container)
+    void Open(Node* container, std::int32_t type, Members members)
     {
-        Node* opened = container.get();
-        Add(std::move(container));
+        if (container)
+            Add(container);
         if (m_open.size() >= kMaxOpenContainers)
             Fail(kTooDeep);
-        m_open.push_back(opened);
+        m_open.push_back({container, type, members, 0});
     }
 
     ReadBuffer& m_input;
-    std::vector<Node*> m_open; // not owned: the tree owns every node
+    std::vector<Frame> m_open; // nodes not owned: the tree owns every node
+    std::string m_key;         // a key that ReadKey had to copy, reused
 };
 
 } // namespace
 
-void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)
+void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes)
 {
-    ReadBuffer input(stream);
     auto* tree = new GroupingNode("root");
     root.reset(tree);
-    Parser(input, *tree).Parse();
+    Parser(input, *tree, nodes).Parse();
+}
+
+void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)
+{
+    StreamSource source(stream);
+    ReadBuffer input(source);
+    ParseSessionBody(input, root, BodyNodes::All);
 }

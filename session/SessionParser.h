@@ -1,16 +1,51 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <memory>
+#include <stdexcept>
 
 #include "session/Node.h"
+
+class ReadBuffer;
+
+// A parse failure: what() is the parser's fixed message; Offset() is where
+// in the input the parse stopped, counting from the first byte the ReadBuffer
+// delivered (for a session file, from the start of the file).
+class SessionParseError : public std::runtime_error
+{
+public:
+    SessionParseError(const char* message, std::uint64_t offset)
+        : std::runtime_error(message), m_offset(offset)
+    {
+    }
+    std::uint64_t Offset() const { return m_offset; }
+
+private:
+    std::uint64_t m_offset;
+};
 
 // Parses a session body (one compact JSON object, optionally wrapped in
 // parentheses) from the stream's current position into a tree under root.
 // Creates root (a GroupingNode named "root") before reading anything, so the
 // nodes built so far stay under it when the parse fails. Throws
-// std::runtime_error with a fixed message at the first character the grammar
-// does not allow, also at a zero byte, at more than 1000 containers open at
-// once, and at input that ends inside a string. Reads through a 32 KiB window,
-// whatever the input's size; a CR LF pair reads as a line feed.
+// SessionParseError (a std::runtime_error) with a fixed message at the first
+// character the grammar does not allow, also at a zero byte, at more than 1000
+// containers open at once, and at input that ends inside a string or with any
+// object or array still open. Reads through a 32 KiB window, whatever the
+// input's size; a CR LF pair reads as a line feed.
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
+
+// Which members become nodes: every one, or only those that BuildSessionData
+// looks at (the first "windows"; in each window its geometry and "tabs"; in
+// each tab "index", "attributes" with its "image", and "entries" with each
+// entry's "url" and "title"). Either way the whole body is checked by the same
+// grammar and fails alike; skipped members cost no node and no copy.
+enum class BodyNodes
+{
+    All,
+    SessionMembers,
+};
+
+// The same parse from a ReadBuffer positioned at the body.
+void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes);

@@ -1,12 +1,9 @@
 #include "stores/SessionCatalogue.h"
 
 #include <algorithm>
-#include <fstream>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include <wx/arrstr.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -64,11 +61,5 @@ bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
 
 bool ReadSessionName(const std::string& path, std::string& name)
 {
-    std::ifstream file;
-    try {
-        return OpenSessionFile(path, file) && ReadSessionHeader(file, name);
-    } catch (const std::runtime_error&) {
-        // A read error (the file replaced meanwhile, a failing disk) is no header.
-        return false;
-    }
+    return ReadSessionNameFromFile(path, name);
 }

@@ -100,7 +100,7 @@ TEST(FormatTimestamp, BreaksSecondsDownInUtcWithMonthsFromZero)
 {
     const struct
     {
-        std::int32_t seconds;
+        std::int64_t seconds;
         const char* text;
     } cases[] = {
         {0, "1970-00-01-00-00-00"},
@@ -108,15 +108,23 @@ TEST(FormatTimestamp, BreaksSecondsDownInUtcWithMonthsFromZero)
         {946684799, "1999-11-31-23-59-59"},
         {951782400, "2000-01-29-00-00-00"},
         {INT32_MAX, "2038-00-19-03-14-07"},
+        // Past the 32-bit range: 2100 is no leap year, 2400 is one.
+        {std::int64_t{INT32_MAX} + 1, "2038-00-19-03-14-08"},
+        {4102444800, "2100-00-01-00-00-00"},
+        {4107542399, "2100-01-28-23-59-59"},
+        {4107542400, "2100-02-01-00-00-00"},
+        {13574563200, "2400-01-29-00-00-00"},
+        {253402300799, "9999-11-31-23-59-59"},
     };
     for (const auto& c : cases) {
         std::string text = "old";
         EXPECT_TRUE(FormatTimestamp(c.seconds, text)) << c.seconds;
         EXPECT_EQ(text, c.text);
     }
-    for (const std::int32_t negative : {-1, INT32_MIN}) {
+    for (const std::int64_t unwritable : {std::int64_t{-1}, std::int64_t{INT32_MIN}, INT64_MIN,
+                                          std::int64_t{253402300800}, INT64_MAX}) {
         std::string text = "old";
-        EXPECT_FALSE(FormatTimestamp(negative, text)) << negative;
+        EXPECT_FALSE(FormatTimestamp(unwritable, text)) << unwritable;
         EXPECT_EQ(text, "old");
     }
 }
@@ -222,7 +230,7 @@ TEST(SavedSessionInsertFailure, ReturnsFalseAndChangesOrCreatesNothing)
         const char* name;
         // Builds the store (or its absence) in the folder; gives the path to use.
         std::function<fs::path(const fs::path& folder)> setup;
-        std::int32_t timestamp;
+        std::int64_t timestamp;
     } cases[] = {
         {"missing file",
          [](const fs::path& folder) {

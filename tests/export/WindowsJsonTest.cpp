@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,22 @@ TEST(WindowsJson, WritesOneWindowWithTwoTabsByteForByte)
               R"("windowId":20},{"favIconUrl":"","id":22,"incognito":false,"index":1,)"
               R"("pinned":false,"selected":true,"status":"complete","title":"Say \"hi\"",)"
               R"("url":"about:home","windowId":20}],"top":0,"type":"normal","width":1024}])");
+}
+
+// The text written to a stream as it is made is the same text, also where
+// the stream takes it in many pieces and where one title is longer than a
+// piece; the string is sized to the text exactly.
+TEST(WindowsJson, WrittenToAStreamAsBuilt)
+{
+    SessionData session = SessionWithTabCounts({3000, 0, 2});
+    session.windows[2].tabs[0].title = std::string(200000, 'x') + "\"q\" \\ caf\\u00e9 \x01" + std::string(70000, 'y');
+    session.windows[2].tabs[1].url = "http://a/\"b\"";
+    std::ostringstream out;
+    WriteWindowsJson(session, out);
+    const std::string built = WindowsJson(session);
+    EXPECT_EQ(out.str(), built);
+    EXPECT_EQ(built.capacity(), built.size());
+    EXPECT_NE(built.find(R"(\"q\" \\ caf\u00e9 \u0001)"), std::string::npos);
 }
 
 struct NumberingCase

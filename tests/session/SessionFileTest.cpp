@@ -1,9 +1,11 @@
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SessionDescriptions.h"
 #include "TestSupport.h"
 #include "session/SessionFile.h"
 
@@ -22,26 +24,6 @@ bool ReadText(const std::string& text, SessionFile& file)
     const fs::path path = dir / "session.session";
     WriteFile(path, text);
     return ReadSessionFile(path.string(), file);
-}
-
-// Tabs as title|url|favicon, with |* for the selected one, separated by ';'.
-std::string DescribeTabs(const std::vector<TabData>& tabs)
-{
-    std::string text;
-    for (const TabData& tab : tabs)
-        text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
-            + (tab.selected ? "|*" : "");
-    return text;
-}
-
-// name@timestamp, then per window [screenX,screenY,width,height:tabs].
-std::string DescribeSession(const SessionData& data)
-{
-    std::string text = data.name + "@" + std::to_string(data.timestamp);
-    for (const WindowData& window : data.windows)
-        text += "[" + window.screenX + "," + window.screenY + "," + window.width + ","
-            + window.height + ":" + DescribeTabs(window.tabs) + "]";
-    return text;
 }
 
 struct Built
@@ -69,7 +51,7 @@ TEST(SessionFile, HeaderLines)
         std::string text;
         bool read;
         std::string name;
-        std::int32_t timestamp;
+        std::int64_t timestamp;
     } cases[] = {
         {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work", 1500000000},
         {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true, "a = b ",
@@ -93,9 +75,16 @@ TEST(SessionFile, HeaderLines)
         {"negative, truncated toward zero", SessionFileText("t", "-1999", kNoWindows), true, "t", -1},
         {"no number", SessionFileText("t", "abc", kNoWindows), true, "t", 0},
         {"empty time", SessionFileText("t", "", kNoWindows), true, "t", 0},
-        {"largest time", SessionFileText("t", "2147483647999", kNoWindows), true, "t", 2147483647},
-        {"seconds beyond 32 bits", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 0},
-        {"beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t", 0},
+        {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 2147483648},
+        {"year 2100", SessionFileText("t", "4102444800000", kNoWindows), true, "t", 4102444800},
+        {"largest time", SessionFileText("t", "9223372036854775807", kNoWindows), true, "t",
+         9223372036854775},
+        {"smallest time", SessionFileText("t", "-9223372036854775808", kNoWindows), true, "t",
+         -9223372036854775},
+        {"beyond 64 bits", SessionFileText("t", "9223372036854775808", kNoWindows), true, "t", 0},
+        {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t", 0},
+        {"plus sign", SessionFileText("t", "+5000", kNoWindows), true, "t", 5},
+        {"sign without digits", SessionFileText("t", "- 5000", kNoWindows), true, "t", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -117,6 +106,122 @@ TEST(SessionFile, MissingFileAndParseErrors)
                           truncated));
     ASSERT_TRUE(truncated.root);
     EXPECT_TRUE(static_cast<const GroupingNode&>(*truncated.root).FindChild("windows"));
+}
+
+std::string OneWindow(const std::string& members)
+{
+    return SessionFileText("s", "1000", R"({"windows":[{)" + members + "}]}");
+}
+
+std::string ReasonOf(const std::string& text)
+{
+    SessionFile file;
+    std::string reason;
+    const TempDir dir;
+    const fs::path path = dir / "session.session";
+    WriteFile(path, text);
+    if (!ReadSessionFile(path.string(), file, reason))
+        return reason;
+    SessionData data;
+    return BuildSessionData(file, data, reason) ? "read" : reason;
+}
+
+std::string Unreadable(const std::string& message, std::size_t offset)
+{
+    return "the body is not readable: " + message + " at byte " + std::to_string(offset);
+}
+
+TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
+{
+    const std::string badColon = SessionFileText("a", "1000", R"({"a" :1})");
+    const std::string crlfBadColon = SessionFileText("a", "1000", R"({"a" :1})", "\r\n");
+    const std::string cut = SessionFileText("a", "1000", R"({"windows":[{"width":1,)");
+    const std::string encrypted = "the session looks encrypted: Vandrel can only read sessions "
+                                  "saved without encryption";
+    const std::string tab = R"({"index":2,"attributes":{},"entries":[{"url":"u"},{"title":"t"}]})";
+    const struct
+    {
+        const char* label;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"whole", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[])"), "read"},
+        {"line 1", "[SessionManager]\nname=a\n", "not a Session Manager file: line 1 is not \"[SessionManager v2]\""},
+        {"empty", "", "not a Session Manager file: line 1 is missing"},
+        {"line 2", "[SessionManager v2]\nName=a\n", "not a Session Manager file: line 2 does not start with \"name=\""},
+        {"line 3", "[SessionManager v2]\nname=a\ntime=1\n", "not a Session Manager file: line 3 does not start with \"timestamp=\""},
+        {"line 4", "[SessionManager v2]\nname=a\ntimestamp=1\n", "not a Session Manager file: line 4 is missing"},
+        {"parse error", badColon,
+         Unreadable("Parsing failed with unexpected character (1)", badColon.find(" :"))},
+        {"parse error after CR LF lines", crlfBadColon,
+         Unreadable("Parsing failed with unexpected character (1)", crlfBadColon.find(" :"))},
+        {"cut body", cut, Unreadable("Parsing failed - unexpected end of input", cut.size())},
+        {"base64 body", SessionFileText("a", "1000", "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd"),
+         encrypted},
+        {"binary body", SessionFileText("a", "1000", std::string("\x93\x01\x7f\x00\x12q", 6)), encrypted},
+        {"plain text body", SessionFileText("a", "1000", "Hello, this is no session."),
+         Unreadable("Parsing failed with unexpected character (0)", SessionFileText("a", "1000", "").size())},
+        {"no windows", SessionFileText("a", "1000", R"({"selectedWindow":1})"),
+         "the body has no \"windows\" list"},
+        {"width of window 2",
+         SessionFileText("a", "1000", R"({"windows":[{"width":1,"height":1,"screenX":0,"screenY":0,"tabs":[]},)"
+                                      R"({"width":"wide","height":1,"screenX":0,"screenY":0,"tabs":[]}]})"),
+         "window 2 has no usable \"width\""},
+        {"no tabs", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0)"),
+         "window 1 has no \"tabs\" list"},
+        {"no attributes", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"entries":[]}])"),
+         "tab 1 of window 1 has no \"attributes\" object"},
+        {"index past the entries",
+         OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":3,"attributes":{},"entries":[{"url":"u"}]}])"),
+         "tab 1 of window 1 has no history entry number 3"},
+        {"entry without url", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"hidden":true},)" + tab + "]"),
+         "tab 2 of window 1 has no usable \"url\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ReasonOf(c.text), c.reason);
+    }
+}
+
+TEST(SessionFile, ReasonsForFilesThatCannotBeRead)
+{
+    const TempDir dir;
+    SessionFile file;
+    std::string reason;
+    EXPECT_FALSE(ReadSessionFile((dir / "missing.session").string(), file, reason));
+    EXPECT_EQ(reason, "cannot open the file: No such file or directory");
+    fs::create_directory(dir / "folder.session");
+    EXPECT_FALSE(ReadSessionFile((dir / "folder.session").string(), file, reason));
+    EXPECT_EQ(reason, "not a regular file");
+    ASSERT_EQ(mkfifo((dir / "pipe.session").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSessionFile((dir / "pipe.session").string(), file, reason));
+    EXPECT_EQ(reason, "not a regular file");
+}
+
+// A title of several MiB, longer than many windows, with escaped quotes in it
+// and one at a window's edge, reads whole; copied or moved alike.
+TEST(SessionFile, LongTitleReadsWhole)
+{
+    std::string written;
+    std::string title;
+    while (written.size() < (3u << 20)) {
+        written += std::string(32765, 'x') + R"(\")";
+        title += std::string(32765, 'x') + "\"";
+    }
+    const TempDir dir;
+    const fs::path path = dir / "long.session";
+    WriteFile(path, OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,)"
+                              R"("attributes":{},"entries":[{"url":"u","title":")" + written + "\"}]}]"));
+    for (const bool move : {false, true}) {
+        SessionFile file;
+        SessionData data;
+        std::string reason;
+        ASSERT_TRUE(ReadSessionFile(path.string(), file, reason)) << reason;
+        ASSERT_TRUE(move ? BuildSessionData(std::move(file), data, reason)
+                         : BuildSessionData(file, data, reason))
+            << reason;
+        EXPECT_EQ(data.windows.at(0).tabs.at(0).title, title);
+    }
 }
 
 TEST(SessionFile, BuildsWindowsAndTabs)
@@ -160,11 +265,6 @@ TEST(SessionFile, SessionLevelMembers)
             EXPECT_TRUE(result.data.windows.empty());
         }
     }
-}
-
-std::string OneWindow(const std::string& members)
-{
-    return SessionFileText("s", "1000", R"({"windows":[{)" + members + "}]}");
 }
 
 TEST(SessionFile, WindowGeometryMustBeNumbers)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "session/Node.h"
+#include "SessionDescriptions.h"
+#include "TestSupport.h"
+#include "session/SessionFile.h"
 #include "session/SessionParser.h"
 
 using namespace std::string_literals;
@@ -20,42 +24,13 @@ constexpr char kUnexpectedEnd[] = "Parsing failed - unexpected end of input";
 constexpr char kAfterOuterObject[] = "Parsing failed - content after the outer object";
 constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
 
-std::string Describe(const Node& node);
-
-std::string DescribeAll(const std::vector<Node*>& nodes)
-{
-    std::string text;
-    for (const Node* node : nodes)
-        text += (text.empty() ? "" : ";") + Describe(*node);
-    return text;
-}
-
-// A compact picture of a tree: leaf name=text, object name{...}, array
-// name[{...}{...}], members separated by ';'.
-std::string Describe(const Node& node)
-{
-    switch (node.type) {
-    case NodeTypeLeaf:
-        return node.name + "=" + static_cast<const LeafNode&>(node).value;
-    case NodeTypeGroup:
-        return node.name + "{" + DescribeAll(static_cast<const GroupingNode&>(node).children) + "}";
-    case NodeTypeArray: {
-        std::string text = node.name + "[";
-        for (const auto& element : static_cast<const ArrayNode&>(node).elements)
-            text += "{" + DescribeAll(element) + "}";
-        return text + "]";
-    }
-    }
-    return "?";
-}
-
 struct Parsed
 {
     std::unique_ptr<Node> root;
     std::string error; // empty when the parse succeeded
 
     const GroupingNode& Root() const { return static_cast<const GroupingNode&>(*root); }
-    std::string Members() const { return root ? DescribeAll(Root().children) : "(no root)"; }
+    std::string Members() const { return root ? DescribeMembers(Root().children) : "(no root)"; }
 };
 
 Parsed Parse(const std::string& body)
@@ -97,7 +72,6 @@ TEST(SessionParser, GrammarCases)
         {R"({"n":[5,6]})", "n=5", ""},
         {R"({"n":[007],"m":[ +3]})", "n=7;m=3", ""},
         {R"({"n":[99999999999]})", "n=2147483647", ""},
-        {R"({"a":"x",)", "a=x", ""},
         {"{\"a\":1,\r\n\"b\":\"x\r\ny\"}\r\n", "a=1;b=x\ny", ""},
         {"{\"a\":\"x\ry\"}", "a=x\ry", ""},
 
@@ -123,6 +97,12 @@ TEST(SessionParser, GrammarCases)
         {R"({"a":1,"b":"x)", "a=1", kUnexpectedEnd},
         {R"({"a":"x\\\"})", "", kUnexpectedEnd},
         {R"({"n":[5,6)", "n=5", kUnexpectedEnd},
+        // A body cut short with objects or arrays still open is no session,
+        // also when the cut falls right after a member.
+        {R"({"a":"x",)", "a=x", kUnexpectedEnd},
+        {R"({"a":"x")" "\n", "a=x", kUnexpectedEnd},
+        {R"({"w":[{"x":1},)", "w[{x=1}]", kUnexpectedEnd},
+        {R"({"w":[{"x":1}],"o":{"p":2},)", "w[{x=1}];o{p=2}", kUnexpectedEnd},
         {"{\"a\":\"x\0y\"}"s, "", "Parsing failed - zero byte in input"},
         {"{\"a\":1\0}"s, "a=1", kBadSeparator},
     };
@@ -204,6 +184,112 @@ TEST(SessionParser, NestingIsBounded)
     }
 }
 
+// Bodies nested far deeper than any session: objects in objects, or arrays
+// of objects in arrays, closed or cut off. The parse fails with the nesting
+// error instead of exhausting the stack, keeps its partial tree (freed with
+// the root), and the file is not read.
+TEST(SessionParser, FarTooDeepNestingFails)
+{
+    constexpr int kDepth = 100000;
+    const auto objects = [](bool closed) {
+        std::string body;
+        for (int i = 0; i < kDepth; ++i)
+            body += R"({"a":)";
+        return body + "1" + (closed ? std::string(kDepth, '}') : "");
+    };
+    const auto arrays = [](bool closed) {
+        std::string body;
+        for (int i = 0; i < kDepth; ++i)
+            body += R"({"a":[)";
+        body += R"({"b":1})";
+        for (int i = 0; closed && i < kDepth; ++i)
+            body += "]}";
+        return body;
+    };
+    const std::pair<const char*, std::string> bodies[] = {{"closed objects", objects(true)},
+                                                          {"open objects", objects(false)},
+                                                          {"closed arrays", arrays(true)},
+                                                          {"open arrays", arrays(false)}};
+    for (const auto& [label, body] : bodies) {
+        SCOPED_TRACE(label);
+        const Parsed parsed = Parse(body);
+        EXPECT_EQ(parsed.error, kTooDeep);
+        EXPECT_TRUE(parsed.root);
+
+        const vandrel::test::TempDir dir;
+        vandrel::test::WriteFile(dir / "deep.session", vandrel::test::SessionFileText("deep", "1", body));
+        SessionFile file;
+        std::string reason;
+        EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file, reason));
+        EXPECT_NE(reason.find(kTooDeep), std::string::npos) << reason;
+    }
+}
+
+// Depth of the tree below node, counting objects and arrays.
+int TreeDepth(const Node& node)
+{
+    int deepest = 0;
+    const auto visit = [&deepest](const std::vector<Node*>& members) {
+        for (const Node* member : members)
+            deepest = std::max(deepest, TreeDepth(*member));
+    };
+    if (node.type == NodeTypeGroup)
+        visit(static_cast<const GroupingNode&>(node).children);
+    else if (node.type == NodeTypeArray)
+        for (const auto& element : static_cast<const ArrayNode&>(node).elements)
+            visit(element);
+    else
+        return 0;
+    return deepest + 1;
+}
+
+TEST(SessionParser, DeepNestingWithinTheBoundParsesWholly)
+{
+    std::string objects;
+    std::string arrays;
+    for (int i = 0; i < 500; ++i) {
+        objects += R"({"a":)";
+        arrays += R"({"a":[)";
+    }
+    objects += "1" + std::string(500, '}');
+    arrays += R"({"b":1})";
+    for (int i = 0; i < 500; ++i)
+        arrays += "]}";
+    // The outermost object is the root; each array holds its objects itself.
+    const std::pair<std::string, int> bodiesAndDepths[] = {{objects, 500}, {arrays, 501}};
+    for (const auto& [body, depth] : bodiesAndDepths) {
+        const Parsed parsed = Parse(body);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(TreeDepth(*parsed.root), depth);
+    }
+}
+
+// The failure's offset is where the parse stopped, counted in the input.
+TEST(SessionParser, ErrorsTellWhereTheParseStopped)
+{
+    const std::string pad(100000, 'x');
+    const struct
+    {
+        std::string body;
+        std::size_t offset;
+    } cases[] = {
+        {R"({"a" :1})", 4},
+        {"{\"a\":1,\r\n\"b\":\"x\";}", 16},
+        {R"({"p":")" + pad + R"(","b":1])", 6 + pad.size() + 7},
+        {R"({"p":")" + pad, 6 + pad.size()},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.body);
+        std::unique_ptr<Node> root;
+        try {
+            ParseSessionBody(in, root);
+            ADD_FAILURE() << "parsed " << c.body.substr(0, 20);
+        } catch (const SessionParseError& error) {
+            EXPECT_EQ(error.Offset(), c.offset) << error.what();
+        }
+    }
+}
+
 // Window ends must not show: every token below is parsed with each of its
 // bytes, in turn, landing on the first byte after a read boundary.
 TEST(SessionParser, TokensAcrossReadBoundaries)
@@ -234,7 +320,7 @@ TEST(SessionParser, TokensAcrossReadBoundaries)
                 const auto& members = parsed.Root().children;
                 ASSERT_FALSE(members.empty());
                 EXPECT_EQ(static_cast<const LeafNode*>(members.front())->value.size(), padSize);
-                EXPECT_EQ(DescribeAll(std::vector<Node*>(members.begin() + 1, members.end())),
+                EXPECT_EQ(DescribeMembers(std::vector<Node*>(members.begin() + 1, members.end())),
                           token.expected);
             }
         }

@@ -1,0 +1,265 @@
+// The single-pass reader against the earlier one (tests/session/reference):
+// every file reads to the same SessionData or fails alike, and every body
+// parses to the same tree with the same error. Inputs: the fuzz seeds, the
+// demo home's sessions, the real peer files, and each of them cut short and
+// moved across the 32 KiB window's refill points.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SessionDescriptions.h"
+#include "TestSupport.h"
+#include "reference/ReferenceReader.h"
+#include "session/SessionFile.h"
+#include "session/SessionHeader.h"
+#include "session/SessionParser.h"
+
+namespace fs = std::filesystem;
+using vandrel::test::ReadFile;
+using vandrel::test::SessionFileText;
+using vandrel::test::TempDir;
+using vandrel::test::WriteFile;
+
+namespace {
+
+struct Input
+{
+    std::string label;
+    std::string bytes; // a whole session file
+};
+
+std::vector<fs::path> FilesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<Input> CorpusInputs()
+{
+    const fs::path corpus = VANDREL_FUZZ_CORPUS;
+    std::vector<Input> inputs;
+    for (const char* target : {"read_session", "windows_json"})
+        for (const fs::path& file : FilesIn(corpus / target))
+            inputs.push_back({std::string(target) + "/" + file.filename().string(), ReadFile(file)});
+    for (const fs::path& file : FilesIn(corpus / "parse_body"))
+        inputs.push_back({"parse_body/" + file.filename().string(),
+                          SessionFileText("seed", "1338700000000", ReadFile(file))});
+    return inputs;
+}
+
+std::vector<Input> DemoHomeInputs(const TempDir& dir)
+{
+    const fs::path home = dir / "home";
+    const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \"" + VANDREL_DEMO_HOME_SCRIPT + "\" \""
+        + home.string() + "\" > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("the demo home script failed");
+    std::vector<Input> inputs;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.path().extension() == ".session")
+            inputs.push_back({"demo/" + entry.path().filename().string(), ReadFile(entry.path())});
+    return inputs;
+}
+
+// The real files are of the older format and rejected; as bodies under a v2
+// header they still drive both parsers through real-world text.
+std::vector<Input> PeerInputs()
+{
+    std::vector<Input> inputs;
+    const fs::path peers = vandrel::test::PeerDataDir();
+    if (peers.empty())
+        return inputs;
+    for (const fs::path& file : FilesIn(peers / "sessionmanager")) {
+        if (file.extension() != ".session")
+            continue;
+        const std::string bytes = ReadFile(file);
+        inputs.push_back({"peer/" + file.filename().string(), bytes});
+        const std::size_t body = bytes.find("\n(");
+        if (body != std::string::npos)
+            inputs.push_back({"peer body/" + file.filename().string(),
+                              SessionFileText("peer", "1", bytes.substr(body + 1))});
+    }
+    return inputs;
+}
+
+struct Outcome
+{
+    bool read = false;
+    bool built = false;
+    std::string session; // DescribeSession when built
+    std::string header;  // name and time as read, also on failure
+};
+
+Outcome ReadWithReference(const std::string& path)
+{
+    Outcome outcome;
+    reference::SessionFile file;
+    outcome.read = reference::ReadSessionFile(path, file);
+    outcome.header = file.name + "@" + std::to_string(file.timestamp);
+    SessionData data;
+    outcome.built = outcome.read && reference::BuildSessionData(file, data);
+    if (outcome.built)
+        outcome.session = DescribeSession(data);
+    return outcome;
+}
+
+Outcome ReadWithReader(const std::string& path)
+{
+    Outcome outcome;
+    SessionFile file;
+    std::string reason;
+    outcome.read = ReadSessionFile(path, file, reason);
+    EXPECT_EQ(outcome.read, reason.empty()) << reason;
+    outcome.header = file.name + "@" + std::to_string(file.timestamp);
+    if (!outcome.read)
+        return outcome;
+    SessionData copied;
+    const bool builtByCopy = BuildSessionData(file, copied);
+    SessionData moved;
+    outcome.built = BuildSessionData(std::move(file), moved, reason);
+    EXPECT_EQ(builtByCopy, outcome.built);
+    if (outcome.built) {
+        outcome.session = DescribeSession(moved);
+        EXPECT_EQ(DescribeSession(copied), outcome.session);
+    }
+    return outcome;
+}
+
+struct Parsed
+{
+    std::string tree;
+    std::string error;
+};
+
+template <typename Parse>
+Parsed ParseWith(Parse parse, const std::string& body)
+{
+    Parsed parsed;
+    std::istringstream in(body);
+    std::unique_ptr<Node> root;
+    try {
+        parse(in, root);
+    } catch (const std::runtime_error& error) {
+        parsed.error = error.what();
+    }
+    parsed.tree = root ? DescribeNode(*root) : "(none)";
+    return parsed;
+}
+
+// The body of a whole file: what follows the fourth line feed.
+std::string BodyOf(const std::string& bytes)
+{
+    std::size_t start = 0;
+    for (int line = 0; line < 4 && start != std::string::npos; ++line) {
+        start = bytes.find('\n', start);
+        if (start != std::string::npos)
+            ++start;
+    }
+    return start == std::string::npos ? std::string() : bytes.substr(start);
+}
+
+class ReaderDifferential : public testing::Test
+{
+protected:
+    // Both readers on bytes; returns the new reader's outcome.
+    Outcome CompareRead(const std::string& bytes)
+    {
+        // A fresh name each time: a file truncated and rewritten is flushed to
+        // the disk on close by some file systems, which would take minutes here.
+        fs::remove(m_path);
+        m_path = m_dir / ("session-" + std::to_string(++m_files) + ".session");
+        WriteFile(m_path, bytes);
+        const Outcome expected = ReadWithReference(m_path.string());
+        const Outcome actual = ReadWithReader(m_path.string());
+        EXPECT_EQ(actual.read, expected.read);
+        EXPECT_EQ(actual.built, expected.built);
+        EXPECT_EQ(actual.session, expected.session);
+        EXPECT_EQ(actual.header, expected.header);
+        std::string expectedName;
+        std::string actualName;
+        EXPECT_EQ(ReadSessionNameFromFile(m_path.string(), actualName),
+                  reference::ReadSessionName(m_path.string(), expectedName));
+        EXPECT_EQ(actualName, expectedName);
+        return actual;
+    }
+
+    void CompareParse(const std::string& body)
+    {
+        const Parsed expected = ParseWith(reference::ParseSessionBody, body);
+        const Parsed actual = ParseWith(
+            [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); }, body);
+        EXPECT_EQ(actual.error, expected.error);
+        EXPECT_EQ(actual.tree, expected.tree);
+    }
+
+    // The whole file, its body, the file cut at up to 300 places (a cut file
+    // reads as the whole session or fails), and the body moved so that the
+    // window's refill points fall elsewhere in it.
+    void CompareAll(const Input& input)
+    {
+        SCOPED_TRACE(input.label);
+        const Outcome whole = CompareRead(input.bytes);
+        const std::string body = BodyOf(input.bytes);
+        CompareParse(body);
+
+        const std::size_t step = std::max<std::size_t>(1, input.bytes.size() / 300);
+        for (std::size_t cut = 0; cut < input.bytes.size(); cut += step) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            const Outcome part = CompareRead(input.bytes.substr(0, cut));
+            if (part.built && whole.built) {
+                EXPECT_EQ(part.session, whole.session);
+            }
+            if (cut % (step * 10) == 0)
+                CompareParse(body.substr(0, std::min(cut, body.size())));
+        }
+
+        for (const std::size_t shift : {1u, 7u, 16383u, 32700u, 32767u}) {
+            SCOPED_TRACE("body moved by " + std::to_string(shift));
+            CompareRead(SessionFileText(std::string(shift, 'n'), "1338700000000", body));
+            const std::size_t brace = body.find('{');
+            if (brace != std::string::npos)
+                CompareParse("{\"pad\":\"" + std::string(shift, 'x') + "\"," + body.substr(brace + 1));
+        }
+    }
+
+    TempDir m_dir;
+    fs::path m_path;
+    int m_files = 0;
+};
+
+TEST_F(ReaderDifferential, FuzzSeeds)
+{
+    const std::vector<Input> inputs = CorpusInputs();
+    ASSERT_GT(inputs.size(), 20u);
+    for (const Input& input : inputs)
+        CompareAll(input);
+}
+
+TEST_F(ReaderDifferential, DemoHomeSessions)
+{
+    const std::vector<Input> inputs = DemoHomeInputs(m_dir);
+    ASSERT_EQ(inputs.size(), 6u);
+    for (const Input& input : inputs)
+        CompareAll(input);
+}
+
+TEST_F(ReaderDifferential, PeerFiles)
+{
+    const std::vector<Input> inputs = PeerInputs();
+    if (inputs.empty())
+        GTEST_SKIP() << "peer data folder not found";
+    for (const Input& input : inputs)
+        CompareAll(input);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "SessionDescriptions.h"
+
+std::string DescribeMembers(const std::vector<Node*>& nodes)
+{
+    std::string text;
+    for (const Node* node : nodes)
+        text += (text.empty() ? "" : ";") + DescribeNode(*node);
+    return text;
+}
+
+std::string DescribeNode(const Node& node)
+{
+    switch (node.type) {
+    case NodeTypeLeaf:
+        return node.name + "=" + static_cast<const LeafNode&>(node).value;
+    case NodeTypeGroup:
+        return node.name + "{" + DescribeMembers(static_cast<const GroupingNode&>(node).children) + "}";
+    case NodeTypeArray: {
+        std::string text = node.name + "[";
+        for (const auto& element : static_cast<const ArrayNode&>(node).elements)
+            text += "{" + DescribeMembers(element) + "}";
+        return text + "]";
+    }
+    }
+    return "?";
+}
+
+std::string DescribeTabs(const std::vector<TabData>& tabs)
+{
+    std::string text;
+    for (const TabData& tab : tabs)
+        text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
+            + (tab.selected ? "|*" : "");
+    return text;
+}
+
+std::string DescribeSession(const SessionData& data)
+{
+    std::string text = data.name + "@" + std::to_string(data.timestamp);
+    for (const WindowData& window : data.windows)
+        text += "[" + window.screenX + "," + window.screenY + "," + window.width + ","
+            + window.height + ":" + DescribeTabs(window.tabs) + "]";
+    return text;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "session/Node.h"
+#include "session/SessionData.h"
+
+// Compact pictures of what the reader gives, for comparing in tests.
+
+// A tree: leaf name=text, object name{...}, array name[{...}{...}], members
+// separated by ';'.
+std::string DescribeNode(const Node& node);
+std::string DescribeMembers(const std::vector<Node*>& nodes);
+
+// Tabs as title|url|favicon, with |* for the selected one, separated by ';'.
+std::string DescribeTabs(const std::vector<TabData>& tabs);
+
+// name@timestamp, then per window [screenX,screenY,width,height:tabs].
+std::string DescribeSession(const SessionData& data);
