@@ -77,7 +77,7 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
     printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\n' "$mirror" "$codename"
     [ -z "$keyring" ] || printf 'Signed-By: %s\n' "$keyring"
   } | as_root tee /etc/apt/sources.list.d/vandrel-deb-src.sources >/dev/null
-  apt_lists_fresh=0
+  # apt-get source needs the lists of the new entry even when nothing is missing.
   update_package_lists
 fi
 
