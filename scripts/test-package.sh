@@ -21,7 +21,7 @@ work=$(mktemp -d /tmp/vandrel-package-XXXXXX)
 installed_in_system=0
 cleanup() {
   if [ "$installed_in_system" -eq 1 ]; then
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vandrel >/dev/null || true
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y -qq vandrel >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -39,7 +39,7 @@ version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"
 # dpkg-shlibdeps names the package of each shared library the programs use.
-for library in libwx-gtk3u-core libwx-baseu libsqlite3-0 libstdc++6; do
+for library in libwxgtk3.2-1 libwxbase3.2-1 libsqlite3-0 libstdc++6; do
   grep -qF ", $library" <<<", $depends" || fail "Depends names no $library"
 done
 cp "$deb" "$build/"
@@ -48,7 +48,7 @@ root=$work/root
 if [ "${CI:-}" = true ]; then
   echo "== apt-get install ./$(basename "$deb")"
   installed_in_system=1
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb"
   root=
 else
   echo "== dpkg -x into $root"
