@@ -82,6 +82,11 @@ export LC_ALL=C.UTF-8
 # No Mono or Gecko installer prompts: they could not download anything here.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
+# Buttons are pressed by their text through the window's controls, which
+# xdotool cannot see under Wine.
+press_button=$work/press-button.exe
+x86_64-w64-mingw32-gcc-posix -Wall -Wextra -O2 -municode -o "$press_button" scripts/windows/press-button.c ||
+  fail "cannot build press-button.exe"
 
 # The Wine user's folders, as Windows names them, in Unix form.
 windows_folder() {
@@ -186,9 +191,8 @@ import -window root -crop "$crop" +repage "$out/sessions.png"
 convert "$out/locations.png" "$out/sessions.png" +append "$out/vandrel.png"
 
 step "OK in vandrel.exe: the import run"
-# Wine's controls are not X windows: OK is pressed by its mnemonic, Alt+O.
 rows_before_gui=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
-xdotool key alt+o
+wine "$press_button" Vandrel OK || fail "no OK button in the Vandrel window"
 message_box=$(wait_for_window "Import Finished")
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$message_box")"
