@@ -9,7 +9,8 @@
 #    stores are found the Windows way, and checks the new rows with the native
 #    sqlite3;
 #  - starts vandrel.exe, waits for its window, takes screenshots of its two
-#    pages, presses OK and checks the rows of that import run, and closes it;
+#    pages, presses OK (found by its text among the window's controls, with
+#    press-button.c) and checks the rows of that import run, and closes it;
 #  - installs the installer silently, runs the installed vandrel-cli.exe list,
 #    checks the Start menu entry and uninstalls it again.
 # The screenshots are left in build-windows/smoke/: vandrel.png (both pages)
@@ -205,6 +206,7 @@ echo "$added_by_gui new rows"
   fail "the dialog's import added $added_by_gui rows, expected $expected_rows"
 
 # Closing the window (Alt+F4) ends the program.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+F4
 status=0
 wait_until_ended "$gui_pid" 30 || fail "vandrel.exe still running 30 s after its window was closed"
