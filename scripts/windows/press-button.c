@@ -10,7 +10,8 @@
 #include <wchar.h>
 #include <windows.h>
 
-struct ButtonSearch {
+struct ButtonSearch
+{
     const wchar_t* text;
     HWND found;
 };
