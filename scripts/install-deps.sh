@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Vandrel
-# need; only what is missing, so running it again is cheap.
+# Installs the Debian packages that Vandrel needs; only what is missing, so
+# running it again is cheap.
+# Usage: scripts/install-deps.sh           what building and running need (./run.sh)
+#        scripts/install-deps.sh --tests   that, and what the tests add (./test.sh)
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 
 packages=(
-  build-essential cmake pkg-config
-  libwxgtk3.2-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
+  build-essential cmake pkg-config help2man
+  libwxgtk3.2-dev libsqlite3-dev libcli11-dev
+  # the demo home, and a look into its database
+  python3 sqlite3
+  # the demo without a display: a virtual X server and screenshots
+  xvfb xauth xdotool imagemagick
+  # a font for Latin text, and one for the demo's Japanese session name
+  fonts-dejavu-core fonts-wqy-microhei
+)
+test_packages=(
+  libgtest-dev libgmock-dev nlohmann-json3-dev
+  # the screen tests read the X server's pointer
   libx11-dev libxfixes-dev
+  # the reading benchmark's peers and its instruction counts
   rapidjson-dev libsimdjson-dev valgrind
+  # fuzzing
   clang-14 libclang-rt-14-dev
-  python3 xvfb xauth imagemagick
-  xdotool python3-pil fonts-dejavu-core
+  # the Debian package and its AppStream metainfo
+  dpkg-dev appstream
+  # ui/images/make_images.py
+  python3-pil
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
+install_missing_packages "${packages[@]}"

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 cmake -S . -B build
 cmake --build build -j 2 --target ui_screenshots vandrel
 mkdir -p build/screenshots

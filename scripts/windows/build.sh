@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds Vandrel for 64-bit Windows into build-windows/: vandrel.exe, and
-# vandrel-cli.exe where the tree has the command-line tool. Both are linked
-# statically and run alone. Installs the MinGW toolchain and builds the static
-# libraries on first use (cached outside the clone; see build-deps.sh).
+# Cross-builds Vandrel for 64-bit Windows into build-windows/: vandrel.exe and
+# vandrel-cli.exe, both linked statically so that they run alone (the portable
+# programs), and the installer vandrel-<version>-setup.exe that holds both
+# (packaging/installer.nsi). Installs the MinGW toolchain and NSIS and builds
+# the static libraries on first use (cached outside the clone; see
+# build-deps.sh).
 # Usage: scripts/windows/build.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,10 +18,6 @@ cmake -S . -B build-windows \
   -DCMAKE_BUILD_TYPE=Release \
   -DVANDREL_BUILD_TESTS=OFF
 
-targets=(vandrel)
-[ -f cli/CMakeLists.txt ] && targets+=(vandrel-cli)
-cmake --build build-windows -j "${VANDREL_JOBS:-2}" --target "${targets[@]}"
+cmake --build build-windows -j "${VANDREL_JOBS:-2}" --target vandrel vandrel-cli installer
 
-for target in "${targets[@]}"; do
-  find build-windows -name "$target.exe" -type f
-done
+find build-windows -maxdepth 2 -name '*.exe' -type f

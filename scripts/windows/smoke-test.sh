@@ -9,13 +9,17 @@
 #    stores are found the Windows way, and checks the new rows with the native
 #    sqlite3;
 #  - starts vandrel.exe, waits for its window, takes screenshots of its two
-#    pages, presses OK and checks the rows of that import run, and closes it.
+#    pages, presses OK (found by its text among the window's controls, with
+#    press-button.c) and checks the rows of that import run, and closes it;
+#  - installs the installer silently, runs the installed vandrel-cli.exe list,
+#    checks the Start menu entry and uninstalls it again.
 # The screenshots are left in build-windows/smoke/: vandrel.png (both pages)
 # and import-finished.png (the message at the end of the import run).
 # Usage: scripts/windows/smoke-test.sh [--no-build]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
+source scripts/lib/wait.sh
 
 if [ "${1:-}" != --no-build ]; then
   scripts/windows/build.sh
@@ -29,7 +33,9 @@ fail() {
 
 gui_exe=$(find "$repo/build-windows" -name vandrel.exe -type f | head -n1)
 cli_exe=$(find "$repo/build-windows" -name vandrel-cli.exe -type f | head -n1)
+setup_exe=$(find "$repo/build-windows" -maxdepth 1 -name 'vandrel-*-setup.exe' -type f | head -n1)
 [ -n "$gui_exe" ] && [ -n "$cli_exe" ] || fail "vandrel.exe and vandrel-cli.exe are not built"
+[ -n "$setup_exe" ] || fail "the installer vandrel-<version>-setup.exe is not built"
 
 step "the programs run alone: no MinGW runtime DLLs, the right subsystems"
 for exe in "$gui_exe" "$cli_exe"; do
@@ -77,6 +83,11 @@ export LC_ALL=C.UTF-8
 # No Mono or Gecko installer prompts: they could not download anything here.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
+# Buttons are pressed by their text through the window's controls, which
+# xdotool cannot see under Wine.
+press_button=$work/press-button.exe
+x86_64-w64-mingw32-gcc-posix -Wall -Wextra -O2 -municode -o "$press_button" scripts/windows/press-button.c ||
+  fail "cannot build press-button.exe"
 
 # The Wine user's folders, as Windows names them, in Unix form.
 windows_folder() {
@@ -181,10 +192,8 @@ import -window root -crop "$crop" +repage "$out/sessions.png"
 convert "$out/locations.png" "$out/sessions.png" +append "$out/vandrel.png"
 
 step "OK in vandrel.exe: the import run"
-# The window has no frame under a bare X server and Wine's controls are not X
-# windows: OK is clicked at its place in the button row at the bottom right.
 rows_before_gui=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
-xdotool mousemove --window "$window" $((WIDTH - 213)) $((HEIGHT - 17)) click 1
+wine "$press_button" Vandrel OK || fail "no OK button in the Vandrel window"
 message_box=$(wait_for_window "Import Finished")
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$message_box")"
@@ -197,17 +206,34 @@ echo "$added_by_gui new rows"
   fail "the dialog's import added $added_by_gui rows, expected $expected_rows"
 
 # Closing the window (Alt+F4) ends the program.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+F4
 status=0
-for _ in $(seq 60); do
-  kill -0 "$gui_pid" 2>/dev/null || break
-  sleep 0.5
-done
-if kill -0 "$gui_pid" 2>/dev/null; then
-  fail "vandrel.exe still running 30 s after its window was closed"
-fi
+wait_until_ended "$gui_pid" 30 || fail "vandrel.exe still running 30 s after its window was closed"
 wait "$gui_pid" || status=$?
 gui_pid=
 [ "$status" -eq 0 ] || fail "vandrel.exe exited with $status"
+
+step "the installer: silent install, the installed vandrel-cli.exe list, uninstall"
+wine "$setup_exe" /S || fail "the silent install failed"
+install_dir=$(windows_folder ProgramFiles)/Vandrel
+start_menu_entry="$(windows_folder ProgramData)/Microsoft/Windows/Start Menu/Programs/Vandrel.lnk"
+for file in vandrel.exe vandrel-cli.exe uninstall.exe; do
+  [ -f "$install_dir/$file" ] || fail "the installer put no $file into $install_dir"
+done
+[ -f "$start_menu_entry" ] || fail "the installer made no Start menu entry"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vandrel'
+wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the installer did not register $uninstall_key"
+wine "$install_dir/vandrel-cli.exe" list >"$out/installed-list.txt" 2>"$out/installed-list.err" ||
+  fail "the installed vandrel-cli.exe list: $(cat "$out/installed-list.err")"
+cmp -s "$out/list.txt" "$out/installed-list.txt" ||
+  fail "the installed vandrel-cli.exe lists other sessions than the portable one"
+wine "$install_dir/uninstall.exe" /S || fail "the silent uninstall failed"
+# The uninstaller runs on from a copy of itself: wait until every Wine process
+# of the prefix has ended.
+wineserver -w
+[ ! -e "$install_dir" ] && [ ! -e "$start_menu_entry" ] ||
+  fail "the uninstaller left $(ls -d "$install_dir" "$start_menu_entry" 2>/dev/null)"
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller left $uninstall_key"
 
 echo "smoke test passed; screenshots in build-windows/smoke/"

@@ -3,6 +3,7 @@
 # dialog, presses Escape (the dialog's Cancel) and expects the process to end
 # with exit code 0. Usage: ProgramCloses.sh PATH-TO-vandrel
 set -u
+source "$(dirname "$0")/../../scripts/lib/wait.sh"
 program=$1
 
 home=$(mktemp -d)
@@ -20,11 +21,7 @@ fi
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
 
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! wait_until_ended "$pid" 10; then
   echo "the program is still running after its dialog was cancelled"
   kill "$pid"
   exit 1
