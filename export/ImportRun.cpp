@@ -31,8 +31,8 @@ SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8,
         return [databasePathUtf8](const SessionData& session, std::string& reason) {
             return CheckSavedSessionInsert(session, databasePathUtf8, reason);
         };
-    return [databasePathUtf8](const SessionData& session, std::string& reason) {
-        return InsertSavedSession(session, databasePathUtf8, reason);
+    return [databasePathUtf8](SessionData&& session, std::string& reason) {
+        return InsertSavedSession(std::move(session), databasePathUtf8, reason);
     };
 }
 
@@ -44,7 +44,7 @@ ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestin
         SessionData session;
         std::string reason;
         ++result.checked;
-        if (ReadSessionData(items[item].path, session, reason) && destination(session, reason))
+        if (ReadSessionData(items[item].path, session, reason) && destination(std::move(session), reason))
             ++result.imported;
         else
             result.failures.push_back({item, reason});

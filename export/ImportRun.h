@@ -37,8 +37,9 @@ struct ImportResult
 };
 
 // Where a run hands each session it has read: true when the session was
-// taken, otherwise false with the reason.
-using SessionDestination = std::function<bool(const SessionData& session, std::string& reason)>;
+// taken, otherwise false with the reason. The session is the run's no longer:
+// a destination may take its texts.
+using SessionDestination = std::function<bool(SessionData&& session, std::string& reason)>;
 
 // The Session Buddy database at databasePathUtf8: each session inserted as a
 // new SavedSessions row; in a dry run every step of that but the write.

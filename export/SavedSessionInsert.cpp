@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include <wx/filename.h>
 
@@ -100,8 +101,8 @@ bool OpenForInsert(const SqliteConnection& connection, std::string& reason)
 }
 
 // Checks what preparing the INSERT on connection gave, and binds the row.
-bool BindRow(const SqliteConnection& connection, SqliteStatement& insert,
-             const SessionData& session, const RowValues& row, std::string& reason)
+bool BindRow(const SqliteConnection& connection, SqliteStatement& insert, const std::string& name,
+             const RowValues& row, std::string& reason)
 {
     if (!insert.IsPrepared()) {
         const int code = connection.ErrorCode();
@@ -115,13 +116,16 @@ bool BindRow(const SqliteConnection& connection, SqliteStatement& insert,
     }
     const std::string empty;
     const std::string notDeleted = "false";
-    const std::string* const textValues[] = {&session.name, &row.timestamp, &row.timestamp,
-                                             &row.timestamp, &empty,        &empty,
-                                             &notDeleted,    &empty,        &row.windows};
+    const std::string* const textValues[] = {&name,          &row.timestamp, &row.timestamp,
+                                             &row.timestamp, &empty,         &empty,
+                                             &notDeleted,    &empty};
     int index = 1;
     bool bound = true;
     for (const std::string* value : textValues)
         bound = bound && insert.BindText(index++, *value);
+    // The windows text can be as large as the session file: bound where it is,
+    // since the row outlives the statement.
+    bound = bound && insert.BindTextInPlace(index++, row.windows);
     for (const int value : {row.windowCount, 0, row.tabCount, 0})
         bound = bound && insert.BindInt(index++, value);
     if (!bound)
@@ -175,23 +179,45 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
     return true;
 }
 
-bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
-                        std::string& reason)
+namespace {
+
+// Opens the database, inserts the row of a session named name, and closes it.
+bool InsertRow(const std::string& name, const RowValues& row, const std::string& databasePath,
+               std::string& reason)
 {
-    RowValues row;
-    if (!BuildRowValues(session, row, reason))
-        return false;
     const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
     if (!OpenForInsert(connection, reason))
         return false;
     SqliteStatement insert(connection, InsertStatement);
-    if (!BindRow(connection, insert, session, row, reason))
+    if (!BindRow(connection, insert, name, row, reason))
         return false;
     const int result = insert.Step();
     if (result == SQLITE_DONE)
         return true;
     reason = DatabaseFailureReason(result);
     return false;
+}
+
+} // namespace
+
+bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
+                        std::string& reason)
+{
+    RowValues row;
+    return BuildRowValues(session, row, reason)
+        && InsertRow(session.name, row, databasePath, reason);
+}
+
+bool InsertSavedSession(SessionData&& session, const std::string& databasePath,
+                        std::string& reason)
+{
+    RowValues row;
+    if (!BuildRowValues(session, row, reason))
+        return false;
+    // The windows text holds all the row needs of the windows; SQLite makes a
+    // record of its own from it, so the model goes first.
+    std::vector<WindowData>().swap(session.windows);
+    return InsertRow(session.name, row, databasePath, reason);
 }
 
 bool InsertSavedSession(const SessionData& session, const std::string& databasePath)
@@ -211,6 +237,6 @@ bool CheckSavedSessionInsert(const SessionData& session, const std::string& data
         return false;
     // The INSERT is prepared and bound but never stepped.
     SqliteStatement insert(connection, InsertStatement);
-    return BindRow(connection, insert, session, row, reason)
+    return BindRow(connection, insert, session.name, row, reason)
         && CanWriteNow(connection, databasePath, reason);
 }

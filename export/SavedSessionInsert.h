@@ -14,6 +14,11 @@ bool InsertSavedSession(const SessionData& session, const std::string& databaseP
 // SavedSessions table of another shape, ...).
 bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
                         std::string& reason);
+// The same for a session the caller is done with: its windows are released
+// once the row's text is built, so that a large session is not held twice
+// while SQLite writes the row.
+bool InsertSavedSession(SessionData&& session, const std::string& databasePath,
+                        std::string& reason);
 
 // Every step of InsertSavedSession but the write, for a dry run: builds the
 // row, prepares and binds the same INSERT, and checks that the write could

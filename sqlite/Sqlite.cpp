@@ -47,12 +47,25 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
+namespace {
+
+int BindTextBytes(sqlite3_stmt* statement, int index, const std::string& text,
+                  sqlite3_destructor_type lifetime)
+{
+    return sqlite3_bind_text64(statement, index, text.data(),
+                               static_cast<sqlite3_uint64>(text.size()), lifetime, SQLITE_UTF8);
+}
+
+} // namespace
+
 bool SqliteStatement::BindText(int index, const std::string& text)
 {
-    return m_statement
-        && sqlite3_bind_text64(m_statement, index, text.data(),
-                               static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                               SQLITE_UTF8) == SQLITE_OK;
+    return m_statement && BindTextBytes(m_statement, index, text, SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool SqliteStatement::BindTextInPlace(int index, const std::string& text)
+{
+    return m_statement && BindTextBytes(m_statement, index, text, SQLITE_STATIC) == SQLITE_OK;
 }
 
 bool SqliteStatement::BindInt(int index, int value)

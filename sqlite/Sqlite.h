@@ -51,6 +51,9 @@ public:
     bool IsPrepared() const { return m_statement != nullptr; }
     // Binds UTF-8 or byte text at a 1-based index; SQLite copies it.
     bool BindText(int index, const std::string& text);
+    // The same without the copy, for a large text: SQLite reads it where it
+    // is, so it must stay unchanged until the statement is finalized.
+    bool BindTextInPlace(int index, const std::string& text);
     bool BindInt(int index, int value);
     // One sqlite3_step; returns its result code.
     int Step();
