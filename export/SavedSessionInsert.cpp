@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include <wx/filename.h>
 
@@ -73,18 +74,23 @@ bool OpenForInsert(const SqliteConnection& connection, std::string& reason)
     return false;
 }
 
+// Why a statement on SavedSessions did not prepare on connection.
+std::string PrepareFailureReason(const SqliteConnection& connection)
+{
+    const int code = connection.ErrorCode();
+    if (code != SQLITE_ERROR)
+        return DatabaseFailureReason(code);
+    if (std::string(sqlite3_errmsg(connection.Handle())).rfind("no such table", 0) == 0)
+        return "the database has no SavedSessions table";
+    return "the SavedSessions table has another shape";
+}
+
 // Checks what preparing the INSERT on connection gave, and binds the row.
 bool BindRow(const SqliteConnection& connection, SqliteStatement& insert,
              const SessionData& session, const RowValues& row, std::string& reason)
 {
     if (!insert.IsPrepared()) {
-        const int code = connection.ErrorCode();
-        if (code != SQLITE_ERROR)
-            reason = DatabaseFailureReason(code);
-        else if (std::string(sqlite3_errmsg(connection.Handle())).rfind("no such table", 0) == 0)
-            reason = "the database has no SavedSessions table";
-        else
-            reason = "the SavedSessions table has another shape";
+        reason = PrepareFailureReason(connection);
         return false;
     }
     const std::string empty;
@@ -128,6 +134,41 @@ bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath,
     return true;
 }
 
+bool InsertRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
+               std::string& reason)
+{
+    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason))
+        return false;
+    SqliteStatement insert(connection, InsertStatement);
+    if (!BindRow(connection, insert, session, row, reason))
+        return false;
+    const int result = insert.Step();
+    if (result == SQLITE_DONE)
+        return true;
+    reason = DatabaseFailureReason(result);
+    return false;
+}
+
+bool CheckRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
+              std::string& reason)
+{
+    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason))
+        return false;
+    // The INSERT is prepared and bound but never stepped.
+    SqliteStatement insert(connection, InsertStatement);
+    return BindRow(connection, insert, session, row, reason)
+        && CanWriteNow(connection, databasePath, reason);
+}
+
+Sha256::Digest WindowsDigest(const std::string& windows)
+{
+    Sha256 digest;
+    digest.Update(windows.data(), windows.size());
+    return digest.Finish();
+}
+
 } // namespace
 
 bool FormatTimestamp(std::int32_t seconds, std::string& text)
@@ -151,19 +192,7 @@ bool InsertSavedSession(const SessionData& session, const std::string& databaseP
                         std::string& reason)
 {
     RowValues row;
-    if (!BuildRowValues(session, row, reason))
-        return false;
-    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
-    if (!OpenForInsert(connection, reason))
-        return false;
-    SqliteStatement insert(connection, InsertStatement);
-    if (!BindRow(connection, insert, session, row, reason))
-        return false;
-    const int result = insert.Step();
-    if (result == SQLITE_DONE)
-        return true;
-    reason = DatabaseFailureReason(result);
-    return false;
+    return BuildRowValues(session, row, reason) && InsertRow(session, row, databasePath, reason);
 }
 
 bool InsertSavedSession(const SessionData& session, const std::string& databasePath)
@@ -176,13 +205,51 @@ bool CheckSavedSessionInsert(const SessionData& session, const std::string& data
                              std::string& reason)
 {
     RowValues row;
-    if (!BuildRowValues(session, row, reason))
-        return false;
-    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    return BuildRowValues(session, row, reason) && CheckRow(session, row, databasePath, reason);
+}
+
+bool ReadSavedSessionKeys(const std::string& databasePath, std::set<SavedSessionKey>& keys,
+                          std::string& reason)
+{
+    const SqliteConnection connection(databasePath, SQLITE_OPEN_READONLY);
     if (!OpenForInsert(connection, reason))
         return false;
-    // The INSERT is prepared and bound but never stepped.
-    SqliteStatement insert(connection, InsertStatement);
-    return BindRow(connection, insert, session, row, reason)
-        && CanWriteNow(connection, databasePath, reason);
+    // A NULL in deleted is not the mark "true": such a row is shown.
+    SqliteStatement rows(connection, "SELECT name, creationDateTime, windows FROM SavedSessions "
+                                     "WHERE deleted IS NOT 'true'");
+    if (!rows.IsPrepared()) {
+        reason = PrepareFailureReason(connection);
+        return false;
+    }
+    keys.clear();
+    int result = SQLITE_ROW;
+    while ((result = rows.Step()) == SQLITE_ROW)
+        keys.insert(SavedSessionKey(rows.ColumnText(0), rows.ColumnText(1),
+                                    WindowsDigest(rows.ColumnText(2))));
+    if (result == SQLITE_DONE)
+        return true;
+    reason = DatabaseFailureReason(result);
+    return false;
+}
+
+SavedSessionOutcome AddSavedSession(const SessionData& session, const std::string& databasePath,
+                                    bool dryRun, std::set<SavedSessionKey>* existingRows,
+                                    std::string& reason)
+{
+    RowValues row;
+    if (!BuildRowValues(session, row, reason))
+        return SavedSessionOutcome::Failed;
+    SavedSessionKey key;
+    if (existingRows) {
+        key = SavedSessionKey(session.name, row.timestamp, WindowsDigest(row.windows));
+        if (existingRows->count(key))
+            return SavedSessionOutcome::AlreadyThere;
+    }
+    const bool added = dryRun ? CheckRow(session, row, databasePath, reason)
+                              : InsertRow(session, row, databasePath, reason);
+    if (!added)
+        return SavedSessionOutcome::Failed;
+    if (existingRows)
+        existingRows->insert(std::move(key));
+    return SavedSessionOutcome::Inserted;
 }

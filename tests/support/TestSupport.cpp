@@ -264,6 +264,10 @@ std::string Describe(const ImportResult& result)
     std::string text = std::to_string(result.imported) + " of " + std::to_string(result.checked);
     for (const FailedSession& failure : result.failures)
         text += "; " + std::to_string(failure.item) + ": " + failure.reason;
+    for (const std::size_t item : result.alreadyThere)
+        text += "; " + std::to_string(item) + " already there";
+    if (result.notAttempted > 0)
+        text += "; " + std::to_string(result.notAttempted) + " not attempted";
     return text;
 }
 

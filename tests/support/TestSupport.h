@@ -133,8 +133,9 @@ Rows SavedSessionRows(const std::filesystem::path& path, int firstId = 0);
 // Number of rows in SavedSessions, or -1 when the query fails.
 int CountSavedSessions(const std::filesystem::path& path);
 
-// An import run's counts and failures in one line, "imported of checked" and
-// then each failed item with its reason, for comparing two runs.
+// An import run's counts and failures in one line, "imported of checked",
+// each failed item with its reason, the items already there and the number
+// not attempted, for comparing two runs.
 std::string Describe(const ImportResult& result);
 
 // The sqlite3 shell, a second process, holding a transaction on a database
