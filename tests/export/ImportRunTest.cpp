@@ -154,21 +154,6 @@ TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
     }
 }
 
-// KnownSession under another name, and its row written out by hand.
-SessionData KnownSessionNamed(const std::string& name)
-{
-    SessionData session = KnownSession();
-    session.name = name;
-    return session;
-}
-
-std::vector<std::string> KnownRowNamed(const std::string& name)
-{
-    std::vector<std::string> row = KnownSessionRow();
-    row[0] = name;
-    return row;
-}
-
 // Inserts row (without its id) into SavedSessions by hand.
 void InsertRow(const fs::path& database, const std::vector<std::string>& row)
 {
@@ -204,7 +189,7 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
         {"identical row", known, Duplicates::Skip, true},
         {"identical row, duplicates allowed", known, Duplicates::Allow, false},
         {"identical row marked deleted", deleted, Duplicates::Skip, false},
-        {"another name", KnownRowNamed("Beta"), Duplicates::Skip, false},
+        {"another name", KnownSessionRow("Beta"), Duplicates::Skip, false},
         {"another creation time", otherTime, Duplicates::Skip, false},
         {"other windows", otherWindows, Duplicates::Skip, false},
     };
@@ -243,7 +228,7 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
     for (int i = 1; i <= 9; ++i) {
         const fs::path file = temp / ("s" + std::to_string(i) + ".session");
         if (i <= 5)
-            WriteSessionFile(file, KnownSessionNamed("Session " + std::to_string(i)));
+            WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
         items.push_back({wxString::FromUTF8(file.string()), "Session " + std::to_string(i)});
     }
     const SessionDestination destination = SavedSessionsDestination(database.string(), ImportMode::Write);
@@ -253,7 +238,7 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
 
     for (int i = 6; i <= 9; ++i)
         WriteSessionFile(temp / ("s" + std::to_string(i) + ".session"),
-                         KnownSessionNamed("Session " + std::to_string(i)));
+                         KnownSession("Session " + std::to_string(i)));
     const ImportResult predicted =
         RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
     const ImportResult second = RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
@@ -263,7 +248,7 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
     EXPECT_EQ(Describe(predicted), Describe(second));
     Rows expected;
     for (int i = 1; i <= 9; ++i) {
-        std::vector<std::string> row = KnownRowNamed("Session " + std::to_string(i));
+        std::vector<std::string> row = KnownSessionRow("Session " + std::to_string(i));
         row.insert(row.begin(), std::to_string(i + 1)); // after the seed row
         expected.push_back(row);
     }
@@ -279,7 +264,7 @@ TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
     std::vector<ImportItem> items;
     for (int i = 0; i < 5; ++i) {
         const fs::path file = temp / ("s" + std::to_string(i) + ".session");
-        WriteSessionFile(file, KnownSessionNamed("S" + std::to_string(i)));
+        WriteSessionFile(file, KnownSession("S" + std::to_string(i)));
         items.push_back({wxString::FromUTF8(file.string()), "Name " + std::to_string(i)});
     }
     for (std::size_t stopAt = 0; stopAt <= items.size(); ++stopAt) {

@@ -92,12 +92,12 @@ std::string SessionFileText(const std::string& name, const std::string& timestam
 // leaves it.
 SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& urls);
 
-// A known session, "Alpha" with one window of two tabs, and the
-// SavedSessions row (its id left out) that importing it must write, spelled
-// out by hand, so that a fault in the writer fails the tests that otherwise
-// compute their expected rows with the writer itself.
-SessionData KnownSession();
-std::vector<std::string> KnownSessionRow();
+// A known session, "Alpha" (or another name) with one window of two tabs,
+// and the SavedSessions row (its id left out) that importing it must write,
+// spelled out by hand, so that a fault in the writer fails the tests that
+// otherwise compute their expected rows with the writer itself.
+SessionData KnownSession(const std::string& name = "Alpha");
+std::vector<std::string> KnownSessionRow(const std::string& name = "Alpha");
 
 // The body of a Session Manager file that reads back to exactly session
 // (quotes in its strings written escaped, everything else byte for byte).
