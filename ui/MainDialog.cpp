@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/control.h>
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -280,14 +281,15 @@ void MainDialog::OnOK(wxCommandEvent&)
         const wxStopWatch watch;
         const auto progressShown = [&](std::size_t item, std::size_t count, const wxString& name) {
             const long elapsed = m_importClock ? m_importClock() : watch.Time();
+            // A label: "&" in a name would otherwise vanish as a mnemonic mark.
+            const wxString text = wxControl::EscapeMnemonics(ImportProgressText(item, count, name));
             if (!progress && elapsed > kProgressDelayMs)
             {
                 busy.reset();
-                progress = std::make_unique<wxProgressDialog>(
-                    "Importing", ImportProgressText(item, count, name), static_cast<int>(count), this,
-                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+                progress = std::make_unique<wxProgressDialog>("Importing", text, static_cast<int>(count), this,
+                                                              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
             }
-            return !progress || progress->Update(static_cast<int>(item), ImportProgressText(item, count, name));
+            return !progress || progress->Update(static_cast<int>(item), text);
         };
         const std::string databasePath =
             SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include "MainDialogFixture.h"
@@ -371,6 +372,15 @@ wxGenericProgressDialog* ProgressWindow()
     return nullptr;
 }
 
+// The text the progress window's label shows, as the user reads it.
+wxString ShownProgressText(wxGenericProgressDialog* progress)
+{
+    for (wxWindow* child : progress->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().StartsWith("Importing"))
+            return label->GetLabelText();
+    return "(no text)";
+}
+
 // The progress window appears only once the run has lasted more than half a
 // second, by the dialog's clock; its Cancel stops the run before the next
 // session, and the summary says how many were not attempted.
@@ -389,7 +399,8 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         {"never more than half a second", {0, 200, 500, 500, 500, 500}, 6, {"", "", "", "", "", ""},
          "6 of 6 imported successfully", "", std::vector<bool>(6, false)},
         {"cancelled", {0, 400, 501, 700, 900, 1100}, 4,
-         {"", "", "", "Importing 3 of 6: Session 3", "Importing 4 of 6: Session 4"}, "4 of 4 imported successfully",
+         {"", "", "", "Importing 3 of 6: Session 3 & Co", "Importing 4 of 6: Session 4 & Co"},
+         "4 of 4 imported successfully",
          "The import was cancelled: 2 checked sessions were not attempted.",
          {false, false, false, false, true, true}},
     };
@@ -399,7 +410,7 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         FixtureHome fixture;
         for (int i = 1; i <= 6; ++i)
             fixture.AddSession("s" + std::to_string(i) + ".session",
-                               SessionFileText("Session " + std::to_string(i), "1338700000000",
+                               SessionFileText("Session " + std::to_string(i) + " & Co", "1338700000000",
                                                SessionBody(KnownSession("Session " + std::to_string(i)))));
         fixture.CreateDatabase();
         MainDialogProbe dialog;
@@ -409,7 +420,7 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
             // opened or updated for it.
             const std::size_t item = shown.size();
             wxGenericProgressDialog* progress = ProgressWindow();
-            shown.push_back(progress && progress->IsShown() ? progress->GetMessage() : wxString());
+            shown.push_back(progress && progress->IsShown() ? ShownProgressText(progress) : wxString());
             if (item == c.cancelBefore && progress)
                 Click(dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL)));
             return c.clock.at(item);
