@@ -320,9 +320,12 @@ int RunImportCommand(const Request& request)
                   << " would be imported (dry run: the database was not changed)\n";
     else
         std::cout << ForTerminal(ImportSummaryMessage(result.imported, result.checked)) << '\n';
-    if (!result.alreadyThere.empty())
-        std::cout << result.alreadyThere.size() << " of them " << (request.dryRun ? "are" : "were")
-                  << " already in Session Buddy (--allow-duplicates adds them again)\n";
+    if (const std::size_t there = result.alreadyThere.size(); there > 0) {
+        const bool one = there == 1;
+        std::cout << there << " of them " << (request.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
+                  << " already in Session Buddy (--allow-duplicates adds " << (one ? "it" : "them")
+                  << " again)\n";
+    }
     return result.failures.empty() ? kExitSuccess : kExitSomeFailed;
 }
 
