@@ -277,23 +277,26 @@ void MainDialog::OnOK(wxCommandEvent&)
         // The busy cursor until the progress window takes over, whose Cancel
         // button must look pressable.
         std::optional<wxBusyCursor> busy(std::in_place);
-        std::unique_ptr<wxProgressDialog> progress;
+        // The generic window on every platform: Windows' native one runs in a
+        // thread of its own and shows labels differently.
+        std::unique_ptr<wxGenericProgressDialog> progress;
         const wxStopWatch watch;
-        const auto progressShown = [&](std::size_t item, std::size_t count, const wxString& name) {
+        const auto showProgress = [&](std::size_t item, std::size_t count, const wxString& name) {
             const long elapsed = m_importClock ? m_importClock() : watch.Time();
             // A label: "&" in a name would otherwise vanish as a mnemonic mark.
             const wxString text = wxControl::EscapeMnemonics(ImportProgressText(item, count, name));
             if (!progress && elapsed > kProgressDelayMs)
             {
                 busy.reset();
-                progress = std::make_unique<wxProgressDialog>("Importing", text, static_cast<int>(count), this,
-                                                              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+                progress = std::make_unique<wxGenericProgressDialog>(
+                    "Importing", text, static_cast<int>(count), this,
+                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
             }
             return !progress || progress->Update(static_cast<int>(item), text);
         };
         const std::string databasePath =
             SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();
-        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write), progressShown);
+        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write), showProgress);
     }
     // What is in Session Buddy now is unchecked: the list shows what is left.
     auto failure = result.failures.begin();

@@ -422,7 +422,13 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
             wxGenericProgressDialog* progress = ProgressWindow();
             shown.push_back(progress && progress->IsShown() ? ShownProgressText(progress) : wxString());
             if (item == c.cancelBefore && progress)
-                Click(dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL)));
+            {
+                auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
+                if (cancel)
+                    Click(cancel);
+                else
+                    ADD_FAILURE() << "the progress window has no Cancel button";
+            }
             return c.clock.at(item);
         };
 
