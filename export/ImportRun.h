@@ -49,8 +49,8 @@ using SessionDestination = std::function<Handover(const SessionData& session, st
 // new SavedSessions row; in a dry run every step of that but the write. With
 // Duplicates::Skip a session whose identical row (same name, creation time
 // and windows text, not deleted) is already in SavedSessions, or was taken
-// earlier in the same run, is AlreadyThere; the rows are read once, before
-// the first session.
+// earlier in the same run, is AlreadyThere. The rows are read once, with the
+// first session (and again with the next while reading them fails).
 enum class ImportMode { Write, DryRun };
 enum class Duplicates { Skip, Allow };
 SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
