@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -39,6 +46,7 @@ struct Request
     std::string sessionFile;
     std::vector<int> onlyRows;
     bool dryRun = false;
+    bool allowDuplicates = false;
 };
 
 // Text for the terminal in the user's locale; UTF-8 for what the locale
@@ -213,6 +221,59 @@ int RunJson(const Request& request)
     return kExitSuccess;
 }
 
+// "Importing 120 of 2,006: <name>" on standard error while a run goes on,
+// rewritten in place and cleared at the end; only when standard error is a
+// terminal, so that logs and pipes get the report alone.
+class ProgressLine
+{
+public:
+    ProgressLine() : m_shown(isatty(fileno(stderr)) != 0), m_width(TerminalWidth()) {}
+    ~ProgressLine()
+    {
+        if (m_shown)
+            std::cerr << '\r' << std::string(m_length, ' ') << '\r' << std::flush;
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    ImportProgress Callback() const
+    {
+        if (!m_shown)
+            return {};
+        return [this](std::size_t item, std::size_t count, const wxString& name) {
+            Show(ImportProgressText(item, count, name));
+            return true;
+        };
+    }
+
+private:
+    // Cut to the terminal's width, so that the line never wraps and "\r"
+    // always returns to its start.
+    void Show(const wxString& text) const
+    {
+        const wxString line = text.Left(m_width - 1);
+        std::cerr << '\r' << ForTerminal(line);
+        if (line.length() < m_length)
+            std::cerr << std::string(m_length - line.length(), ' ');
+        std::cerr << std::flush;
+        m_length = std::max(m_length, line.length());
+    }
+
+    static std::size_t TerminalWidth()
+    {
+#ifdef TIOCGWINSZ
+        winsize size{};
+        if (ioctl(fileno(stderr), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+            return size.ws_col;
+#endif
+        return 80;
+    }
+
+    bool m_shown;
+    std::size_t m_width;
+    mutable std::size_t m_length = 0; // the longest line written, in characters
+};
+
 int RunImportCommand(const Request& request)
 {
     SessionCatalogue catalogue;
@@ -229,15 +290,26 @@ int RunImportCommand(const Request& request)
     for (std::size_t row : rows)
         items.push_back({catalogue[row].path, catalogue[row].displayName});
     const ImportMode mode = request.dryRun ? ImportMode::DryRun : ImportMode::Write;
-    const ImportResult result = RunImport(items, SavedSessionsDestination(databasePath, mode));
+    const Duplicates duplicates = request.allowDuplicates ? Duplicates::Allow : Duplicates::Skip;
+    ImportResult result;
+    {
+        const ProgressLine progress;
+        result = RunImport(items, SavedSessionsDestination(databasePath, mode, duplicates),
+                           progress.Callback());
+    }
 
     auto failure = result.failures.begin();
+    auto alreadyThere = result.alreadyThere.begin();
     for (std::size_t item = 0; item < items.size(); ++item) {
         const std::string session = DescribeSession(rows[item], catalogue[rows[item]]);
         if (failure != result.failures.end() && failure->item == item) {
             std::cerr << (request.dryRun ? "Would fail to import session " : "Failed to import session ")
                       << session << ": " << failure->reason << '\n';
             ++failure;
+        } else if (alreadyThere != result.alreadyThere.end() && *alreadyThere == item) {
+            std::cout << "Already in Session Buddy, " << (request.dryRun ? "would not be" : "not")
+                      << " added again: session " << session << '\n';
+            ++alreadyThere;
         } else if (request.dryRun) {
             std::cout << "Would import session " << session << '\n';
         }
@@ -247,6 +319,12 @@ int RunImportCommand(const Request& request)
                   << " would be imported (dry run: the database was not changed)\n";
     else
         std::cout << ForTerminal(ImportSummaryMessage(result.imported, result.checked)) << '\n';
+    if (const std::size_t there = result.alreadyThere.size(); there > 0) {
+        const bool one = there == 1;
+        std::cout << there << " of them " << (request.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
+                  << " already in Session Buddy (--allow-duplicates adds " << (one ? "it" : "them")
+                  << " again)\n";
+    }
     return result.failures.empty() ? kExitSuccess : kExitSomeFailed;
 }
 
@@ -309,6 +387,9 @@ int RunCommand(int argc, char** argv)
         ->delimiter(',')
         ->type_name("N[,N...]")
         ->check(rowNumber);
+    import->add_flag("--allow-duplicates", request.allowDuplicates,
+                     "import a session even when its identical row is already in Session Buddy "
+                     "(by default it is left out and reported as already there)");
     import->add_flag("--dry-run", request.dryRun,
                      "read the sessions and report what would be imported; write nothing");
 

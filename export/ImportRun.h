@@ -31,20 +31,31 @@ struct FailedSession
 
 struct ImportResult
 {
-    int checked = 0;
-    int imported = 0;
-    std::vector<FailedSession> failures; // in the order of the items
+    int checked = 0;      // the items the run attempted
+    int imported = 0;     // of those, the ones in the destination now, already there or not
+    int notAttempted = 0; // the items left when the run was stopped
+    std::vector<std::size_t> alreadyThere; // items found already there, nothing written
+    std::vector<FailedSession> failures;   // in the order of the items
 };
 
-// Where a run hands each session it has read: true when the session was
-// taken, otherwise false with the reason. The session is the run's no longer:
-// a destination may take its texts.
-using SessionDestination = std::function<bool(SessionData&& session, std::string& reason)>;
+// What a destination did with a session: took it, found an identical one
+// already there (and wrote nothing), or refused it with a reason.
+enum class Handover { Taken, AlreadyThere, Refused };
+
+// Where a run hands each session it has read. The session is the run's no
+// longer: a destination may take its texts.
+using SessionDestination = std::function<Handover(SessionData&& session, std::string& reason)>;
 
 // The Session Buddy database at databasePathUtf8: each session inserted as a
-// new SavedSessions row; in a dry run every step of that but the write.
+// new SavedSessions row; in a dry run every step of that but the write. With
+// Duplicates::Skip a session whose identical row (same name, creation time
+// and windows text, not deleted) is already in SavedSessions, or was taken
+// earlier in the same run, is AlreadyThere. The rows are read once, with the
+// first session (and again with the next while reading them fails).
 enum class ImportMode { Write, DryRun };
-SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode);
+enum class Duplicates { Skip, Allow };
+SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
+                                            Duplicates duplicates = Duplicates::Skip);
 
 // Reads the session file at sessionPath (converted to 8-bit text with
 // wxConvLibc; a path that does not convert fails to read) through a fresh
@@ -52,10 +63,23 @@ SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8,
 // succeeded; session is then complete, otherwise unusable and reason says why.
 bool ReadSessionData(const wxString& sessionPath, SessionData& session, std::string& reason);
 
+// Called before each item with its index, the number of items and the
+// item's name; false stops the run there, before that item.
+using ImportProgress = std::function<bool(std::size_t item, std::size_t count, const wxString& name)>;
+
 // Runs the items in order: each is read, then handed to destination; each
-// counts as checked, and as imported when both succeeded. A failure never
-// stops the run.
-ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestination& destination);
+// counts as checked, and as imported when the destination took it or already
+// had it. A failure never stops the run; progress (when given) can, between
+// two sessions, so that a session is always handled whole.
+ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestination& destination,
+                       const ImportProgress& progress = {});
+
+// "Importing 120 of 2,006: <name>", the item counted from 1.
+wxString ImportProgressText(std::size_t item, std::size_t count, const wxString& name);
+
+// A count with a comma between groups of three digits, as the program's
+// English texts write it: 2,006.
+wxString GroupedNumber(std::size_t number);
 
 // The report of an import run: "<imported> of <checked> imported
 // successfully", followed by a blank line and the advice to close Chrome when

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <wx/filename.h>
@@ -100,18 +101,23 @@ bool OpenForInsert(const SqliteConnection& connection, std::string& reason)
     return false;
 }
 
+// Why a statement on SavedSessions did not prepare on connection.
+std::string PrepareFailureReason(const SqliteConnection& connection)
+{
+    const int code = connection.ErrorCode();
+    if (code != SQLITE_ERROR)
+        return DatabaseFailureReason(code);
+    if (std::string(sqlite3_errmsg(connection.Handle())).rfind("no such table", 0) == 0)
+        return "the database has no SavedSessions table";
+    return "the SavedSessions table has another shape";
+}
+
 // Checks what preparing the INSERT on connection gave, and binds the row.
 bool BindRow(const SqliteConnection& connection, SqliteStatement& insert, const std::string& name,
              const RowValues& row, std::string& reason)
 {
     if (!insert.IsPrepared()) {
-        const int code = connection.ErrorCode();
-        if (code != SQLITE_ERROR)
-            reason = DatabaseFailureReason(code);
-        else if (std::string(sqlite3_errmsg(connection.Handle())).rfind("no such table", 0) == 0)
-            reason = "the database has no SavedSessions table";
-        else
-            reason = "the SavedSessions table has another shape";
+        reason = PrepareFailureReason(connection);
         return false;
     }
     const std::string empty;
@@ -158,6 +164,41 @@ bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath,
     return true;
 }
 
+bool InsertRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
+               std::string& reason)
+{
+    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason))
+        return false;
+    SqliteStatement insert(connection, InsertStatement);
+    if (!BindRow(connection, insert, session.name, row, reason))
+        return false;
+    const int result = insert.Step();
+    if (result == SQLITE_DONE)
+        return true;
+    reason = DatabaseFailureReason(result);
+    return false;
+}
+
+bool CheckRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
+              std::string& reason)
+{
+    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason))
+        return false;
+    // The INSERT is prepared and bound but never stepped.
+    SqliteStatement insert(connection, InsertStatement);
+    return BindRow(connection, insert, session.name, row, reason)
+        && CanWriteNow(connection, databasePath, reason);
+}
+
+Sha256::Digest WindowsDigest(const std::string& windows)
+{
+    Sha256 digest;
+    digest.Update(windows.data(), windows.size());
+    return digest.Finish();
+}
+
 } // namespace
 
 bool FormatTimestamp(std::int64_t seconds, std::string& text)
@@ -179,45 +220,11 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
     return true;
 }
 
-namespace {
-
-// Opens the database, inserts the row of a session named name, and closes it.
-bool InsertRow(const std::string& name, const RowValues& row, const std::string& databasePath,
-               std::string& reason)
-{
-    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
-    if (!OpenForInsert(connection, reason))
-        return false;
-    SqliteStatement insert(connection, InsertStatement);
-    if (!BindRow(connection, insert, name, row, reason))
-        return false;
-    const int result = insert.Step();
-    if (result == SQLITE_DONE)
-        return true;
-    reason = DatabaseFailureReason(result);
-    return false;
-}
-
-} // namespace
-
 bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
                         std::string& reason)
 {
     RowValues row;
-    return BuildRowValues(session, row, reason)
-        && InsertRow(session.name, row, databasePath, reason);
-}
-
-bool InsertSavedSession(SessionData&& session, const std::string& databasePath,
-                        std::string& reason)
-{
-    RowValues row;
-    if (!BuildRowValues(session, row, reason))
-        return false;
-    // The windows text holds all the row needs of the windows; SQLite makes a
-    // record of its own from it, so the model goes first.
-    std::vector<WindowData>().swap(session.windows);
-    return InsertRow(session.name, row, databasePath, reason);
+    return BuildRowValues(session, row, reason) && InsertRow(session, row, databasePath, reason);
 }
 
 bool InsertSavedSession(const SessionData& session, const std::string& databasePath)
@@ -230,13 +237,52 @@ bool CheckSavedSessionInsert(const SessionData& session, const std::string& data
                              std::string& reason)
 {
     RowValues row;
-    if (!BuildRowValues(session, row, reason))
-        return false;
-    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    return BuildRowValues(session, row, reason) && CheckRow(session, row, databasePath, reason);
+}
+
+bool ReadSavedSessionKeys(const std::string& databasePath, std::set<SavedSessionKey>& keys,
+                          std::string& reason)
+{
+    const SqliteConnection connection(databasePath, SQLITE_OPEN_READONLY);
     if (!OpenForInsert(connection, reason))
         return false;
-    // The INSERT is prepared and bound but never stepped.
-    SqliteStatement insert(connection, InsertStatement);
-    return BindRow(connection, insert, session.name, row, reason)
-        && CanWriteNow(connection, databasePath, reason);
+    // A NULL in deleted is not the mark "true": such a row is shown.
+    SqliteStatement rows(connection, "SELECT name, creationDateTime, windows FROM SavedSessions "
+                                     "WHERE deleted IS NOT 'true'");
+    if (!rows.IsPrepared()) {
+        reason = PrepareFailureReason(connection);
+        return false;
+    }
+    keys.clear();
+    int result = SQLITE_ROW;
+    while ((result = rows.Step()) == SQLITE_ROW)
+        keys.insert(SavedSessionKey(rows.ColumnText(0), rows.ColumnText(1),
+                                    WindowsDigest(rows.ColumnText(2))));
+    if (result == SQLITE_DONE)
+        return true;
+    reason = DatabaseFailureReason(result);
+    return false;
+}
+
+SavedSessionOutcome AddSavedSession(SessionData&& session, const std::string& databasePath,
+                                    bool dryRun, std::set<SavedSessionKey>* existingRows,
+                                    std::string& reason)
+{
+    RowValues row;
+    if (!BuildRowValues(session, row, reason))
+        return SavedSessionOutcome::Failed;
+    SavedSessionKey key;
+    if (existingRows) {
+        key = SavedSessionKey(session.name, row.timestamp, WindowsDigest(row.windows));
+        if (existingRows->count(key))
+            return SavedSessionOutcome::AlreadyThere;
+    }
+    std::vector<WindowData>().swap(session.windows);
+    const bool added = dryRun ? CheckRow(session, row, databasePath, reason)
+                              : InsertRow(session, row, databasePath, reason);
+    if (!added)
+        return SavedSessionOutcome::Failed;
+    if (existingRows)
+        existingRows->insert(std::move(key));
+    return SavedSessionOutcome::Inserted;
 }

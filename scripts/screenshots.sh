@@ -2,8 +2,9 @@
 # Builds the program and saves a picture of each dialog, as it shows under a
 # virtual X server, into build/screenshots/: the main dialog's two pages on a
 # demo home (scripts/make-demo-home.py), the URL list beside it with the
-# session of most windows, the message of an import run with a failure and
-# without, and the About dialog.
+# session of most windows, the progress window of an import run, its message
+# without a failure and with one (and sessions already there), and the About
+# dialog.
 # Usage: scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,12 +1,17 @@
 #include "ui/MainDialog.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/control.h>
 #include <wx/dirdlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include "export/ImportRun.h"
@@ -29,19 +34,41 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
                                   : BitmapFromPng(QuestionMarkPng, QuestionMarkPngSize));
 }
 
-// The failed sessions of an import run, for the message box's extended text:
-// a plain line first (GTK shows no icon), then each name with its reason.
-wxString FailureList(const std::vector<ImportItem>& items, const ImportResult& result)
+// The import run's progress window appears once the run has lasted this long.
+constexpr long kProgressDelayMs = 500;
+
+// The extended text of an import run's message box: a plain first line when
+// some checked session was not imported (GTK shows no icon), the failed
+// sessions each with its reason, and how many were already there.
+wxString ImportDetails(const std::vector<ImportItem>& items, const ImportResult& result)
 {
     constexpr std::size_t kMaxListed = 20;
-    wxString text = "Some of the checked sessions were not imported:";
-    for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i)
+    // "1 checked session was", "2,006 checked sessions were".
+    const auto sessionsWere = [](std::size_t count) {
+        return GroupedNumber(count) + (count == 1 ? " checked session was" : " checked sessions were");
+    };
+    wxString text;
+    const auto addParagraph = [&text](const wxString& paragraph) {
+        text << (text.empty() ? "" : "\n\n") << paragraph;
+    };
+    if (result.notAttempted > 0)
+        addParagraph("The import was cancelled: " + sessionsWere(static_cast<std::size_t>(result.notAttempted))
+                     + " not attempted.");
+    if (!result.failures.empty())
     {
-        const FailedSession& failure = result.failures[i];
-        text << "\n" << items[failure.item].displayName << ": " << wxString(failure.reason);
+        wxString failed = "Some of the checked sessions were not imported:";
+        for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i)
+        {
+            const FailedSession& failure = result.failures[i];
+            failed << "\n" << items[failure.item].displayName << ": " << wxString(failure.reason);
+        }
+        if (result.failures.size() > kMaxListed)
+            failed << "\nand " << result.failures.size() - kMaxListed << " more";
+        addParagraph(failed);
     }
-    if (result.failures.size() > kMaxListed)
-        text << "\nand " << result.failures.size() - kMaxListed << " more";
+    if (!result.alreadyThere.empty())
+        addParagraph(sessionsWere(result.alreadyThere.size())
+                     + " already in Session Buddy and not added again.");
     return text;
 }
 
@@ -236,22 +263,53 @@ void MainDialog::OnHelp(wxCommandEvent&)
 void MainDialog::OnOK(wxCommandEvent&)
 {
     std::vector<ImportItem> items;
+    std::vector<unsigned int> rows;
     for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
     {
         if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
+        {
             items.push_back({m_sessionFiles[i].path, m_sessionFiles[i].displayName});
+            rows.push_back(static_cast<unsigned int>(i));
+        }
     }
     ImportResult result;
     {
-        const wxBusyCursor busy;
+        // The busy cursor until the progress window takes over, whose Cancel
+        // button must look pressable.
+        std::optional<wxBusyCursor> busy(std::in_place);
+        // The generic window on every platform: Windows' native one runs in a
+        // thread of its own and shows labels differently.
+        std::unique_ptr<wxGenericProgressDialog> progress;
+        const wxStopWatch watch;
+        const auto showProgress = [&](std::size_t item, std::size_t count, const wxString& name) {
+            const long elapsed = m_importClock ? m_importClock() : watch.Time();
+            // A label: "&" in a name would otherwise vanish as a mnemonic mark.
+            const wxString text = wxControl::EscapeMnemonics(ImportProgressText(item, count, name));
+            if (!progress && elapsed > kProgressDelayMs)
+            {
+                busy.reset();
+                progress = std::make_unique<wxGenericProgressDialog>(
+                    "Importing", text, static_cast<int>(count), this,
+                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+            }
+            return !progress || progress->Update(static_cast<int>(item), text);
+        };
         const std::string databasePath =
             SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();
-        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write));
+        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write), showProgress);
+    }
+    // What is in Session Buddy now is unchecked: the list shows what is left.
+    auto failure = result.failures.begin();
+    for (std::size_t item = 0; item < static_cast<std::size_t>(result.checked); ++item)
+    {
+        if (failure != result.failures.end() && failure->item == item)
+            ++failure;
+        else
+            m_sessionChecklist->Check(rows[item], false);
     }
     const long icon = result.failures.empty() ? wxICON_INFORMATION : wxICON_EXCLAMATION;
     wxMessageDialog report(nullptr, ImportSummaryMessage(result.imported, result.checked),
                            "Import Finished", wxOK | wxCENTRE | icon);
-    if (!result.failures.empty())
-        report.SetExtendedMessage(FailureList(items, result));
+    report.SetExtendedMessage(ImportDetails(items, result));
     report.ShowModal();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 #include "stores/SessionCatalogue.h"
@@ -30,6 +32,10 @@ protected:
     void OnCancel(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
+
+    // Milliseconds since the import run began, asked before each session;
+    // empty for the real clock (tests put in their own).
+    std::function<long()> m_importClock;
 
 private:
     // Space toggles the highlighted row's check box, which wxGTK's check list

@@ -518,4 +518,70 @@ TEST_F(CliTest, AWriteErrorOnStandardOutputExitsOne)
     }
 }
 
+// A second import finds both sessions already there and adds nothing, as its
+// dry run foretells; --allow-duplicates adds them again.
+TEST_F(CliTest, ImportLeavesOutSessionsAlreadyThereUnlessDuplicatesAreAllowed)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    const std::vector<std::string> import = {"import", "--sessions", m_sessions.string(), "--buddy",
+                                             m_buddy.string()};
+    const auto with = [&import](const std::string& option) {
+        std::vector<std::string> args = import;
+        args.push_back(option);
+        return args;
+    };
+    const Outcome first = Cli(import);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<SavedRow> rows = ImportedRows(m_database);
+    ASSERT_EQ(rows.size(), 2u);
+
+    const Outcome dryRun = Cli(with("--dry-run"));
+    EXPECT_EQ(dryRun.exitCode, 0);
+    EXPECT_EQ(dryRun.out, "Already in Session Buddy, would not be added again: session " + Describe(0, catalogue[0])
+                              + "\nAlready in Session Buddy, would not be added again: session "
+                              + Describe(1, catalogue[1])
+                              + "\n2 of 2 would be imported (dry run: the database was not changed)\n"
+                                "2 of them are already in Session Buddy (--allow-duplicates adds them again)\n");
+    const Outcome again = Cli(import);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, "Already in Session Buddy, not added again: session " + Describe(0, catalogue[0])
+                             + "\nAlready in Session Buddy, not added again: session " + Describe(1, catalogue[1])
+                             + "\n2 of 2 imported successfully\n"
+                               "2 of them were already in Session Buddy (--allow-duplicates adds them again)\n");
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(ImportedRows(m_database), rows);
+
+    const Outcome duplicated = Cli(with("--allow-duplicates"));
+    EXPECT_EQ(duplicated.exitCode, 0);
+    EXPECT_EQ(duplicated.out, "2 of 2 imported successfully\n");
+    std::vector<SavedRow> twice = rows;
+    twice.insert(twice.end(), rows.begin(), rows.end());
+    EXPECT_EQ(ImportedRows(m_database), twice);
+}
+
+// The progress line goes to standard error only when that is a terminal (here
+// the pseudo-terminal of script(1), standard output sent to a file): each
+// session's line written over the one before, the last cleared at the end.
+TEST_F(CliTest, ProgressLineOnlyOnATerminal)
+{
+    const std::vector<std::string> import = {"import", "--sessions", m_sessions.string(), "--buddy",
+                                             m_buddy.string(), "--allow-duplicates"};
+    const Outcome piped = Cli(import);
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, "");
+
+    std::string command = "'" VANDREL_CLI "'";
+    for (const std::string& arg : import)
+        command += " '" + arg + "'";
+    command += " > '" + (m_temp / "terminal-stdout").string() + "'";
+    const Outcome terminal = RunProgram({"/usr/bin/script", "--quiet", "--return", "--command", command, "/dev/null"},
+                                        {"LC_ALL=C.UTF-8", "HOME=" + m_home.string()}, m_temp.Path());
+    EXPECT_EQ(terminal.exitCode, 0) << terminal.err;
+    const std::string first = "Importing 1 of 2: Alpha";
+    const std::string second = "Importing 2 of 2: Beta – Café ☕"; // 31 characters
+    EXPECT_EQ(terminal.out, "\r" + first + "\r" + second + "\r" + std::string(31, ' ') + "\r");
+    EXPECT_EQ(ReadFile(m_temp / "terminal-stdout"), "2 of 2 imported successfully\n");
+    EXPECT_EQ(CountSavedSessions(m_database), 5);
+}
+
 } // namespace

@@ -127,15 +127,15 @@ SessionData MakeSession(const std::string& name, const std::vector<std::vector<s
     return session;
 }
 
-SessionData KnownSession()
+SessionData KnownSession(const std::string& name)
 {
-    return MakeSession("Alpha", {{"https://a.example/", "https://b.example/"}});
+    return MakeSession(name, {{"https://a.example/", "https://b.example/"}});
 }
 
-std::vector<std::string> KnownSessionRow()
+std::vector<std::string> KnownSessionRow(const std::string& name)
 {
     const std::string time = "2012-05-03-05-06-40"; // months counted from 0
-    return {"Alpha", time, time, time, "", "", "false", "",
+    return {name, time, time, time, "", "", "false", "",
             R"([{"focused":true,"height":768,"id":20,"incognito":false,"left":-8,"tabs":[)"
             R"({"favIconUrl":"","id":21,"incognito":false,"index":0,"pinned":false,"selected":false,)"
             R"("status":"complete","title":"Page","url":"https://a.example/","windowId":20},)"
@@ -264,6 +264,10 @@ std::string Describe(const ImportResult& result)
     std::string text = std::to_string(result.imported) + " of " + std::to_string(result.checked);
     for (const FailedSession& failure : result.failures)
         text += "; " + std::to_string(failure.item) + ": " + failure.reason;
+    for (const std::size_t item : result.alreadyThere)
+        text += "; " + std::to_string(item) + " already there";
+    if (result.notAttempted > 0)
+        text += "; " + std::to_string(result.notAttempted) + " not attempted";
     return text;
 }
 

@@ -92,12 +92,12 @@ std::string SessionFileText(const std::string& name, const std::string& timestam
 // leaves it.
 SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& urls);
 
-// A known session, "Alpha" with one window of two tabs, and the
-// SavedSessions row (its id left out) that importing it must write, spelled
-// out by hand, so that a fault in the writer fails the tests that otherwise
-// compute their expected rows with the writer itself.
-SessionData KnownSession();
-std::vector<std::string> KnownSessionRow();
+// A known session, "Alpha" (or another name) with one window of two tabs,
+// and the SavedSessions row (its id left out) that importing it must write,
+// spelled out by hand, so that a fault in the writer fails the tests that
+// otherwise compute their expected rows with the writer itself.
+SessionData KnownSession(const std::string& name = "Alpha");
+std::vector<std::string> KnownSessionRow(const std::string& name = "Alpha");
 
 // The body of a Session Manager file that reads back to exactly session
 // (quotes in its strings written escaped, everything else byte for byte).
@@ -133,8 +133,9 @@ Rows SavedSessionRows(const std::filesystem::path& path, int firstId = 0);
 // Number of rows in SavedSessions, or -1 when the query fails.
 int CountSavedSessions(const std::filesystem::path& path);
 
-// An import run's counts and failures in one line, "imported of checked" and
-// then each failed item with its reason, for comparing two runs.
+// An import run's counts and failures in one line, "imported of checked",
+// each failed item with its reason, the items already there and the number
+// not attempted, for comparing two runs.
 std::string Describe(const ImportResult& result);
 
 // The sqlite3 shell, a second process, holding a transaction on a database

@@ -37,6 +37,7 @@ class MainDialogProbe : public MainDialog
 public:
     MainDialogProbe() : MainDialog(nullptr) {}
     VANDREL_EXPOSE_MAIN_DIALOG_CONTROLS(MainDialog)
+    using MainDialog::m_importClock;
 };
 
 // The layout class with only its own handlers, made with the arguments

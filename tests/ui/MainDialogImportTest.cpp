@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include <wx/progdlg.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include "MainDialogFixture.h"
@@ -294,7 +296,9 @@ DialogState StateOf(MainDialogProbe& dialog)
             UrlWindow(dialog)->IsShown(),              UrlText(dialog)};
 }
 
-TEST_F(MainDialogImportTest, ImportLeavesTheDialogAsItWasAndOkImportsAgain)
+// Everything but the check marks stays as it was; the sessions that went in
+// are unchecked, so that a second OK has nothing left to import.
+TEST_F(MainDialogImportTest, ImportUnchecksWhatWentInAndLeavesTheRestOfTheDialog)
 {
     AddSessions(m_fixture, kImportSessions);
     m_fixture.CreateDatabase();
@@ -302,18 +306,142 @@ TEST_F(MainDialogImportTest, ImportLeavesTheDialogAsItWasAndOkImportsAgain)
     dialog.m_sessionChecklist->Check(RowOf(dialog, "Alpha"), false);
     Click(dialog.m_viewUrlsButton);
     Highlight(dialog, RowOf(dialog, "Gamma"));
-    const DialogState before = StateOf(dialog);
+    DialogState expected = StateOf(dialog);
+    expected.checks.assign(expected.checks.size(), false);
 
     EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
-    EXPECT_TRUE(StateOf(dialog) == before);
+    EXPECT_TRUE(StateOf(dialog) == expected);
     const auto firstRun = ImportedRows(m_fixture.database);
     ASSERT_EQ(firstRun.size(), 2u);
 
-    EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
-    EXPECT_TRUE(StateOf(dialog) == before);
-    auto twice = firstRun;
-    twice.insert(twice.end(), firstRun.begin(), firstRun.end());
-    EXPECT_EQ(ImportedRows(m_fixture.database), twice);
+    EXPECT_EQ(PressOk(dialog).message, "0 of 0 imported successfully");
+    EXPECT_TRUE(StateOf(dialog) == expected);
+    EXPECT_EQ(ImportedRows(m_fixture.database), firstRun);
+}
+
+// The partial failure a user meets: sessions 1-5 go in, 6-9 fail; OK again
+// (the cause gone) adds 6-9 only, and every session checked again is found
+// already there.
+TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
+{
+    for (int i = 1; i <= 9; ++i)
+        WriteSessionFile(m_fixture.sessions / ("s" + std::to_string(i) + ".session"),
+                         KnownSession("Session " + std::to_string(i)));
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    ASSERT_EQ(RowTexts(dialog.m_sessionChecklist).back(), "Session 9");
+    for (int i = 6; i <= 9; ++i)
+        fs::rename(m_fixture.sessions / ("s" + std::to_string(i) + ".session"),
+                   m_fixture.temp / ("s" + std::to_string(i) + ".session"));
+
+    EXPECT_EQ(PressOk(dialog).message, "5 of 9 imported successfully" + kAdvice);
+    const std::vector<bool> failedLeftChecked = {false, false, false, false, false, true, true, true, true};
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), failedLeftChecked);
+
+    for (int i = 6; i <= 9; ++i)
+        fs::rename(m_fixture.temp / ("s" + std::to_string(i) + ".session"),
+                   m_fixture.sessions / ("s" + std::to_string(i) + ".session"));
+    const ImportReport second = PressOk(dialog);
+    EXPECT_EQ(second.message, "4 of 4 imported successfully");
+    EXPECT_EQ(second.extendedMessage, "");
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(9, false));
+
+    Click(dialog.m_selectAllButton);
+    const ImportReport third = PressOk(dialog);
+    EXPECT_EQ(third.message, "9 of 9 imported successfully");
+    EXPECT_EQ(third.extendedMessage, "9 checked sessions were already in Session Buddy and not added again.");
+    EXPECT_EQ(third.style, wxOK | wxCENTRE | wxICON_INFORMATION);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(9, false));
+
+    Rows expected;
+    for (int i = 1; i <= 9; ++i)
+    {
+        std::vector<std::string> row = KnownSessionRow("Session " + std::to_string(i));
+        row.insert(row.begin(), std::to_string(i + 1)); // after Session Buddy's seed row
+        expected.push_back(row);
+    }
+    EXPECT_EQ(SavedSessionRows(m_fixture.database, 2), expected);
+}
+
+// The import run's progress window, if one is open.
+wxGenericProgressDialog* ProgressWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+            return progress;
+    return nullptr;
+}
+
+// The text the progress window's label shows, as the user reads it.
+wxString ShownProgressText(wxGenericProgressDialog* progress)
+{
+    for (wxWindow* child : progress->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().StartsWith("Importing"))
+            return label->GetLabelText();
+    return "(no text)";
+}
+
+// The progress window appears only once the run has lasted more than half a
+// second, by the dialog's clock; its Cancel stops the run before the next
+// session, and the summary says how many were not attempted.
+TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheRun)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<long> clock;      // milliseconds, asked before each session
+        std::size_t cancelBefore;     // the session before which Cancel is pressed
+        std::vector<wxString> shown;  // the progress window's text when the clock is asked
+        const char* message;
+        const char* extendedMessage;
+        std::vector<bool> checks;
+    } cases[] = {
+        {"never more than half a second", {0, 200, 500, 500, 500, 500}, 6, {"", "", "", "", "", ""},
+         "6 of 6 imported successfully", "", std::vector<bool>(6, false)},
+        {"cancelled", {0, 400, 501, 700, 900, 1100}, 4,
+         {"", "", "", "Importing 3 of 6: Session 3 & Co", "Importing 4 of 6: Session 4 & Co"},
+         "4 of 4 imported successfully",
+         "The import was cancelled: 2 checked sessions were not attempted.",
+         {false, false, false, false, true, true}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        FixtureHome fixture;
+        for (int i = 1; i <= 6; ++i)
+            fixture.AddSession("s" + std::to_string(i) + ".session",
+                               SessionFileText("Session " + std::to_string(i) + " & Co", "1338700000000",
+                                               SessionBody(KnownSession("Session " + std::to_string(i)))));
+        fixture.CreateDatabase();
+        MainDialogProbe dialog;
+        std::vector<wxString> shown;
+        dialog.m_importClock = [&] {
+            // Asked before each session, before the progress window is
+            // opened or updated for it.
+            const std::size_t item = shown.size();
+            wxGenericProgressDialog* progress = ProgressWindow();
+            shown.push_back(progress && progress->IsShown() ? ShownProgressText(progress) : wxString());
+            if (item == c.cancelBefore && progress)
+            {
+                auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
+                if (cancel)
+                    Click(cancel);
+                else
+                    ADD_FAILURE() << "the progress window has no Cancel button";
+            }
+            return c.clock.at(item);
+        };
+
+        const ImportReport report = PressOk(dialog);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(report.message, c.message);
+        EXPECT_EQ(report.extendedMessage, c.extendedMessage);
+        EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), c.checks);
+        EXPECT_EQ(CountSavedSessions(fixture.database), 1 + static_cast<int>(std::count(c.checks.begin(), c.checks.end(), false)));
+        ProcessPendingEvents();
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        EXPECT_TRUE(dialog.IsEnabled());
+    }
 }
 
 // Runs command to its end: its exit code (-1 when it did not start), and

@@ -274,6 +274,9 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
         EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(), "");
         EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
         EXPECT_EQ(CountSavedSessions(folder / c.databaseName), 3);
+        // What went in is unchecked; the next folder's run takes both again.
+        EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(2, false));
+        Click(dialog.m_selectAllButton);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <wx/crt.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/progdlg.h>
 #include <wx/arrstr.h>
 #include <wx/utils.h>
 
@@ -96,6 +97,22 @@ bool CaptureImportMessage(MainDialogProbe& main, const wxString& folder, const w
     return saved;
 }
 
+// Saves the import run's progress window as it shows now.
+bool CaptureProgressWindow(const wxString& folder, const wxString& name)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+        {
+            Settle();
+            Activate(progress);
+            return SaveScreenArea(progress->GetScreenRect(), folder, name);
+        }
+    }
+    wxPrintf("FAILED %s: no progress window\n", name);
+    return false;
+}
+
 void Highlight(MainDialogProbe& main, int row)
 {
     main.m_sessionChecklist->SetSelection(row);
@@ -174,14 +191,24 @@ public:
         saved &= SaveScreenArea(main.GetScreenRect().Union(urls->GetScreenRect()), folder, "url-list");
         urls->Close();
 
-        // All sessions checked (the demo home holds a damaged one), then all
-        // but the damaged one.
-        Activate(&main);
-        saved &= CaptureImportMessage(main, folder, "import-some-failed");
+        // All but the damaged session of the demo home, with the progress
+        // window that a run of more than half a second shows (this one is
+        // told it is slow), caught before the third session.
         for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row)
             if (main.m_sessionChecklist->GetString(row).Contains("damaged"))
                 main.m_sessionChecklist->Check(row, false);
+        int sessionsAsked = 0;
+        main.m_importClock = [&] {
+            if (++sessionsAsked == 3)
+                saved &= CaptureProgressWindow(folder, "import-progress");
+            return 1000L;
+        };
+        Activate(&main);
         saved &= CaptureImportMessage(main, folder, "import-all-imported");
+        main.m_importClock = nullptr;
+        // Then all of them again: the five already there, the damaged one failed.
+        Click(main.m_selectAllButton);
+        saved &= CaptureImportMessage(main, folder, "import-some-failed");
         main.Hide();
 
         AboutDialog about(&main);
