@@ -1,0 +1,72 @@
+#include "export/ExportRun.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "export/ExportFile.h"
+
+namespace {
+
+// The system's words for the last failed call, after ": "; nothing when it
+// left none.
+std::string SystemReason()
+{
+    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+}
+
+} // namespace
+
+ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
+                       const wxString& target)
+{
+    ExportResult result;
+    result.run.checked = static_cast<int>(items.size());
+    // The file system's own encoding of the name (wide on Windows).
+    const std::filesystem::path path(target.fn_str().data());
+    std::error_code ignored;
+    if (path.empty()) {
+        result.fileProblem = "the file name cannot be used on this system";
+        return result;
+    }
+    if (std::filesystem::is_directory(path, ignored)) {
+        result.fileProblem = "it is a folder";
+        return result;
+    }
+    ExportFile file(path);
+    errno = 0;
+    if (!file.Open()) {
+        result.fileProblem = "it cannot be created" + SystemReason();
+        return result;
+    }
+
+    // The file's opening waits for the first session read, so that a run in
+    // which none reads writes nothing, not even to standard output.
+    const auto writer = MakeSessionWriter(format, file.Stream(), CurrentExportStamp());
+    bool begun = false;
+    result.run = RunImport(items, [&](const SessionData& session, std::string&) {
+        if (!begun)
+            writer->Begin();
+        begun = true;
+        writer->Add(session);
+        return true;
+    });
+    if (!begun) {
+        result.fileProblem = "no session could be read";
+        result.run.imported = 0;
+        return result;
+    }
+    writer->Finish();
+    errno = 0;
+    if (!file.Commit()) {
+        result.fileProblem = "writing it failed" + SystemReason();
+        result.run.imported = 0;
+    }
+    return result;
+}
+
+wxString ExportSummaryMessage(int exported, int checked)
+{
+    return wxString::Format("%d of %d exported successfully", exported, checked);
+}
