@@ -1,15 +1,20 @@
 #include "ui/MainDialog.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "export/ExportRun.h"
 #include "export/ImportRun.h"
+#include "export/SessionExport.h"
 #include "export/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
@@ -29,12 +34,13 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
                                   : BitmapFromPng(QuestionMarkPng, QuestionMarkPngSize));
 }
 
-// The failed sessions of an import run, for the message box's extended text:
-// a plain line first (GTK shows no icon), then each name with its reason.
-wxString FailureList(const std::vector<ImportItem>& items, const ImportResult& result)
+// The failed sessions of a run, for the message box's extended text: a plain
+// line first (GTK shows no icon), then each name with its reason.
+wxString FailureList(const wxString& heading, const std::vector<ImportItem>& items,
+                     const ImportResult& result)
 {
     constexpr std::size_t kMaxListed = 20;
-    wxString text = "Some of the checked sessions were not imported:";
+    wxString text = heading;
     for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i)
     {
         const FailedSession& failure = result.failures[i];
@@ -43,6 +49,58 @@ wxString FailureList(const std::vector<ImportItem>& items, const ImportResult& r
     if (result.failures.size() > kMaxListed)
         text << "\nand " << result.failures.size() - kMaxListed << " more";
     return text;
+}
+
+// The message box that ends a run over the checked sessions: the summary,
+// and as its extended text what went wrong (a file that was not written,
+// then the failed sessions under failedHeading).
+void ShowRunReport(const wxString& caption, const wxString& summary, const wxString& failedHeading,
+                   const std::vector<ImportItem>& items, const ImportResult& result,
+                   const wxString& fileProblem = wxString())
+{
+    const bool allWell = result.failures.empty() && fileProblem.empty();
+    wxMessageDialog report(nullptr, summary, caption,
+                           wxOK | wxCENTRE | (allWell ? wxICON_INFORMATION : wxICON_EXCLAMATION));
+    wxString extended = fileProblem;
+    if (!result.failures.empty())
+        extended << (extended.empty() ? "" : "\n\n") << FailureList(failedHeading, items, result);
+    if (!extended.empty())
+        report.SetExtendedMessage(extended);
+    report.ShowModal();
+}
+
+// The three export formats, in the order of the save dialog's file types.
+const ExportFormat kExportFormats[] = {ExportFormat::SessionBuddy, ExportFormat::Bookmarks,
+                                       ExportFormat::TabSessionManager};
+
+wxString ExportWildcard()
+{
+    wxString wildcard;
+    for (const ExportFormat format : kExportFormats)
+    {
+        const wxString extension = ExportFileExtension(format);
+        wildcard << (wildcard.empty() ? "" : "|") << ExportFormatTitle(format) << " (*." << extension
+                 << ")|*." << extension;
+    }
+    return wildcard;
+}
+
+// The chosen file with the extension of format: a name ending in another
+// format's extension gets this one instead, any other name gets it added.
+wxFileName WithExportExtension(const wxString& path, ExportFormat format)
+{
+    wxFileName file(path);
+    const wxString extension = ExportFileExtension(format);
+    if (file.GetExt().IsSameAs(extension, false))
+        return file;
+    bool anotherFormat = false;
+    for (const ExportFormat other : kExportFormats)
+        anotherFormat = anotherFormat || file.GetExt().IsSameAs(ExportFileExtension(other), false);
+    if (anotherFormat)
+        file.SetExt(extension);
+    else
+        file.SetFullName(file.GetFullName() + "." + extension);
+    return file;
 }
 
 // Why the Session Buddy folder shows a question mark; empty when it was found.
@@ -82,6 +140,7 @@ MainDialog::MainDialog(wxWindow* parent)
         m_urlDialog.Move(GetPosition().x + GetSize().x, m_urlDialog.GetPosition().y);
     });
     m_sessionChecklist->Bind(wxEVT_KEY_DOWN, &MainDialog::OnSessionListKey, this);
+    m_sessionChecklist->Bind(wxEVT_CHECKLISTBOX, &MainDialog::OnSessionChecked, this);
     // Bound after the layout class's handlers, so these run first.
     m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
     m_chromePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
@@ -120,6 +179,7 @@ void MainDialog::RefreshSessionList()
         m_okButton->Disable();
         m_urlDialog.SetText(wxString());
     }
+    UpdateExportButton();
 }
 
 void MainDialog::ShowNoSessionData()
@@ -151,6 +211,32 @@ void MainDialog::CheckAllRows(bool checked)
 {
     for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
         m_sessionChecklist->Check(row, checked);
+    UpdateExportButton();
+}
+
+void MainDialog::OnSessionChecked(wxCommandEvent& event)
+{
+    event.Skip();
+    UpdateExportButton();
+}
+
+void MainDialog::UpdateExportButton()
+{
+    bool anyChecked = false;
+    for (unsigned int row = 0; row < m_sessionChecklist->GetCount() && !anyChecked; ++row)
+        anyChecked = m_sessionChecklist->IsChecked(row);
+    m_exportButton->Enable(m_sessionsFound && anyChecked);
+}
+
+std::vector<ImportItem> MainDialog::CheckedItems() const
+{
+    std::vector<ImportItem> items;
+    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
+    {
+        if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
+            items.push_back({m_sessionFiles[i].path, m_sessionFiles[i].displayName});
+    }
+    return items;
 }
 
 void MainDialog::OnSessionListKey(wxKeyEvent& event)
@@ -162,6 +248,7 @@ void MainDialog::OnSessionListKey(wxKeyEvent& event)
         return;
     }
     m_sessionChecklist->Check(static_cast<unsigned int>(row), !m_sessionChecklist->IsChecked(row));
+    UpdateExportButton();
 }
 
 void MainDialog::OnPathTextChanged(wxCommandEvent& event)
@@ -192,6 +279,9 @@ void MainDialog::OnChromePathChanged(wxCommandEvent&)
     m_databaseFound = FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath, problem);
     ShowStoreStatus(m_chromeStatusBitmap, m_databaseFound);
     m_chromeStatusBitmap->SetToolTip(DatabaseStatusTip(m_databaseFound, m_databasePath, problem));
+    // Only for a folder without a database: one that is there but locked or
+    // damaged is told by the tooltip.
+    m_chromeHintText->Show(!m_databaseFound && problem.empty());
     m_okButton->Enable(m_databaseFound && m_sessionsFound);
 }
 
@@ -235,12 +325,7 @@ void MainDialog::OnHelp(wxCommandEvent&)
 
 void MainDialog::OnOK(wxCommandEvent&)
 {
-    std::vector<ImportItem> items;
-    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
-    {
-        if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
-            items.push_back({m_sessionFiles[i].path, m_sessionFiles[i].displayName});
-    }
+    const std::vector<ImportItem> items = CheckedItems();
     ImportResult result;
     {
         const wxBusyCursor busy;
@@ -248,10 +333,39 @@ void MainDialog::OnOK(wxCommandEvent&)
             SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();
         result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write));
     }
-    const long icon = result.failures.empty() ? wxICON_INFORMATION : wxICON_EXCLAMATION;
-    wxMessageDialog report(nullptr, ImportSummaryMessage(result.imported, result.checked),
-                           "Import Finished", wxOK | wxCENTRE | icon);
-    if (!result.failures.empty())
-        report.SetExtendedMessage(FailureList(items, result));
-    report.ShowModal();
+    ShowRunReport("Import Finished", ImportSummaryMessage(result.imported, result.checked),
+                  "Some of the checked sessions were not imported:", items, result);
+}
+
+void MainDialog::OnExport(wxCommandEvent&)
+{
+    wxFileDialog chooser(this, "Export the checked sessions", wxString(),
+                         DefaultExportFileName(kExportFormats[0]), ExportWildcard(),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    const int type = chooser.GetFilterIndex();
+    const ExportFormat format =
+        type >= 0 && type < static_cast<int>(std::size(kExportFormats)) ? kExportFormats[type]
+                                                                        : kExportFormats[0];
+    const wxFileName target = WithExportExtension(chooser.GetPath(), format);
+    // The save dialog asked about the name as typed, not about this one.
+    if (target.GetFullPath() != chooser.GetPath() && target.Exists()
+        && wxMessageBox(wxString::Format("\"%s\" already exists.\nDo you want to replace it?",
+                                         target.GetFullName()),
+                        "Export", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this)
+               != wxYES)
+        return;
+
+    const std::vector<ImportItem> items = CheckedItems();
+    ExportResult result;
+    {
+        const wxBusyCursor busy;
+        result = RunExport(items, format, target.GetFullPath());
+    }
+    const wxString fileProblem = result.fileProblem.empty()
+        ? wxString()
+        : wxString::Format("\"%s\" was not written: %s.", target.GetFullPath(), wxString(result.fileProblem));
+    ShowRunReport("Export Finished", ExportSummaryMessage(result.run.imported, result.run.checked),
+                  "Some of the checked sessions were not exported:", items, result.run, fileProblem);
 }

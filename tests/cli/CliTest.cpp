@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <wx/filename.h>
 
+#include "ExportedNames.h"
 #include "TestSupport.h"
 #include "export/ExportRun.h"
 #include "export/ImportRun.h"
@@ -426,29 +427,6 @@ std::string WriterOutput(ExportFormat format, const std::vector<wxString>& paths
     }
     writer->Finish();
     return out.str();
-}
-
-// The session names an export file holds, read back by its own rules: the
-// collections' titles, the top-level bookmark folders, the sessions' names.
-std::vector<std::string> ExportedNames(ExportFormat format, const std::string& text)
-{
-    std::vector<std::string> names;
-    if (format == ExportFormat::Bookmarks) {
-        std::istringstream lines(text);
-        const std::string folder = "    <DT><H3 ";
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind(folder, 0) == 0)
-                names.push_back(line.substr(line.find('>', folder.size()) + 1,
-                                            line.size() - line.find('>', folder.size()) - 6));
-        }
-        return names;
-    }
-    const nlohmann::json parsed = nlohmann::json::parse(text);
-    const nlohmann::json& sessions =
-        format == ExportFormat::SessionBuddy ? parsed.at("collections") : parsed;
-    for (const nlohmann::json& session : sessions)
-        names.push_back(session.at(format == ExportFormat::SessionBuddy ? "title" : "name"));
-    return names;
 }
 
 // Two exports alike but for what identifies the Session Buddy backup run.
