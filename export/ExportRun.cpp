@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "export/ExportFile.h"
@@ -16,6 +17,19 @@ std::string SystemReason()
     return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
+// The file system's own form of a name: wide on Windows, the file name
+// encoding's bytes elsewhere; empty when the name does not convert.
+std::filesystem::path FileSystemPath(const wxString& name)
+{
+#ifdef _WIN32
+    return std::filesystem::path(name.ToStdWstring());
+#else
+    const wxScopedCharBuffer bytes = name.fn_str();
+    return bytes.data() ? std::filesystem::path(std::string(bytes.data(), bytes.length()))
+                        : std::filesystem::path();
+#endif
+}
+
 } // namespace
 
 ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
@@ -23,8 +37,7 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
 {
     ExportResult result;
     result.run.checked = static_cast<int>(items.size());
-    // The file system's own encoding of the name (wide on Windows).
-    const std::filesystem::path path(target.fn_str().data());
+    const std::filesystem::path path = FileSystemPath(target);
     std::error_code ignored;
     if (path.empty()) {
         result.fileProblem = "the file name cannot be used on this system";
