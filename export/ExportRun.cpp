@@ -43,8 +43,15 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
         result.fileProblem = "the file name cannot be used on this system";
         return result;
     }
-    if (std::filesystem::is_directory(path, ignored)) {
+    // The finished file is renamed over the target: never over a folder, a
+    // device such as /dev/null or a pipe.
+    const std::filesystem::file_status existing = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(existing)) {
         result.fileProblem = "it is a folder";
+        return result;
+    }
+    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
+        result.fileProblem = "it is not a regular file";
         return result;
     }
     ExportFile file(path);
