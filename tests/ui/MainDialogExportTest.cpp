@@ -188,6 +188,9 @@ TEST_F(MainDialogExportTest, HintShowsWhileNoDatabaseIsFound)
     const wxString hint = "Not found - use Export... for today's Session Buddy";
     EXPECT_EQ(dialog.m_chromeHintText->GetLabel(), hint);
     EXPECT_TRUE(dialog.m_chromeHintText->IsShown());
+    // Right under the path field.
+    EXPECT_EQ(dialog.m_chromeHintText->GetPosition().x, dialog.m_chromePathText->GetPosition().x);
+    EXPECT_GE(dialog.m_chromeHintText->GetPosition().y, dialog.m_chromePathText->GetRect().GetBottom());
     std::vector<wxRect> places;
     for (wxWindow* control : dialog.m_locationsPanel->GetChildren())
         places.push_back(control->GetRect());
