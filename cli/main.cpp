@@ -1,5 +1,6 @@
 // vandrel-cli: lists, shows and imports Session Manager sessions into Session
-// Buddy without a window, through the same core calls as the main dialog.
+// Buddy, or exports them for today's browsers, without a window, through the
+// same core calls as the main dialog.
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "export/ExportRun.h"
 #include "export/ImportRun.h"
 #include "export/UrlList.h"
 #include "export/WindowsJson.h"
@@ -47,6 +49,8 @@ struct Request
     std::vector<int> onlyRows;
     bool dryRun = false;
     bool allowDuplicates = false;
+    ExportFormat format = ExportFormat::SessionBuddy;
+    std::string outputFile = "-";
 };
 
 // Text for the terminal in the user's locale; UTF-8 for what the locale
@@ -138,6 +142,16 @@ bool SelectRows(const std::vector<int>& onlyRows, std::size_t rowCount,
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return true;
+}
+
+// The run's items for the chosen catalogue rows.
+std::vector<ImportItem> ItemsOfRows(const SessionCatalogue& catalogue,
+                                    const std::vector<std::size_t>& rows)
+{
+    std::vector<ImportItem> items;
+    for (std::size_t row : rows)
+        items.push_back({catalogue[row].path, catalogue[row].displayName});
+    return items;
 }
 
 std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
@@ -286,9 +300,7 @@ int RunImportCommand(const Request& request)
     if (!SelectRows(request.onlyRows, catalogue.size(), rows))
         return kExitUsage;
 
-    std::vector<ImportItem> items;
-    for (std::size_t row : rows)
-        items.push_back({catalogue[row].path, catalogue[row].displayName});
+    const std::vector<ImportItem> items = ItemsOfRows(catalogue, rows);
     const ImportMode mode = request.dryRun ? ImportMode::DryRun : ImportMode::Write;
     const Duplicates duplicates = request.allowDuplicates ? Duplicates::Allow : Duplicates::Skip;
     ImportResult result;
@@ -328,14 +340,42 @@ int RunImportCommand(const Request& request)
     return result.failures.empty() ? kExitSuccess : kExitSomeFailed;
 }
 
+int RunExportCommand(const Request& request)
+{
+    SessionCatalogue catalogue;
+    std::vector<std::size_t> rows;
+    wxString target;
+    if (!LoadCatalogue(request.sessionsFolder, catalogue)
+        || !SelectRows(request.onlyRows, catalogue.size(), rows)
+        || !FromArgument(request.outputFile, target))
+        return kExitUsage;
+
+    const ExportResult result = RunExport(ItemsOfRows(catalogue, rows), request.format, target);
+    for (const FailedSession& failure : result.run.failures) {
+        const std::size_t row = rows[failure.item];
+        std::cerr << "Failed to export session " << DescribeSession(row, catalogue[row]) << ": "
+                  << failure.reason << '\n';
+    }
+    const bool toStandardOutput = request.outputFile == "-";
+    if (!result.fileProblem.empty())
+        ReportError((toStandardOutput ? std::string("standard output")
+                                      : "\"" + request.outputFile + "\"")
+                    + " was not written: " + result.fileProblem);
+    // The summary stays out of an export that goes to standard output.
+    (toStandardOutput ? std::cerr : std::cout)
+        << ForTerminal(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
+    return result.run.failures.empty() && result.fileProblem.empty() ? kExitSuccess
+                                                                     : kExitSomeFailed;
+}
+
 int RunCommand(int argc, char** argv)
 {
     CLI::App app("Copies sessions saved by Firefox's Session Manager into Chrome's Session Buddy.",
                  "vandrel-cli");
-    app.footer("Exit status: 0 when everything went in, 1 when some session could not be read or "
-               "imported, when a store was found but cannot be used (a database locked by a "
-               "running Chrome) or when the output cannot be written, 2 on bad usage or when a "
-               "store was not found.");
+    app.footer("Exit status: 0 when everything went in (or out, for export), 1 when some session "
+               "could not be read, imported or exported, when a store was found but cannot be "
+               "used (a database locked by a running Chrome) or when the output cannot be "
+               "written, 2 on bad usage or when a store was not found.");
     // Not required by the parser, so that a misspelt command is reported as such.
     app.require_subcommand(0, 1);
     Request request;
@@ -383,15 +423,50 @@ int RunCommand(int argc, char** argv)
             return number ? "" : "\"" + text + "\" is not a session number of vandrel-cli list";
         },
         "");
-    import->add_option("--only", request.onlyRows, "import only these sessions, numbered as by list")
-        ->delimiter(',')
-        ->type_name("N[,N...]")
-        ->check(rowNumber);
+    const auto addOnly = [&](CLI::App* command, const std::string& help) {
+        command->add_option("--only", request.onlyRows, help)
+            ->delimiter(',')
+            ->type_name("N[,N...]")
+            ->check(rowNumber);
+    };
+    addOnly(import, "import only these sessions, numbered as by list");
     import->add_flag("--allow-duplicates", request.allowDuplicates,
                      "import a session even when its identical row is already in Session Buddy "
                      "(by default it is left out and reported as already there)");
     import->add_flag("--dry-run", request.dryRun,
                      "read the sessions and report what would be imported; write nothing");
+
+    CLI::App* exportCommand = app.add_subcommand(
+        "export", "Write the sessions into one file that today's browsers and add-ons import");
+    std::string formats;
+    for (ExportFormat format :
+         {ExportFormat::SessionBuddy, ExportFormat::Bookmarks, ExportFormat::TabSessionManager})
+        formats += std::string(formats.empty() ? "" : ", ") + ExportFormatKey(format) + " ("
+            + ExportFormatTitle(format) + ", ." + ExportFileExtension(format) + ")";
+    std::string formatKey; // its check keeps the format it names in the request
+    exportCommand->add_option("--format", formatKey, "the file to write: " + formats)
+        ->required()
+        ->type_name("FORMAT")
+        ->check(CLI::Validator(
+            [&request](std::string& text) -> std::string {
+                return ExportFormatFromKey(text, request.format) ? ""
+                                                                 : "unknown format \"" + text + "\"";
+            },
+            ""));
+    exportCommand->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
+    addOnly(exportCommand, "export only these sessions, numbered as by list");
+    exportCommand
+        ->add_option("-o,--output", request.outputFile,
+                     "the file to write, replaced only once complete (default, or \"-\": "
+                     "standard output)")
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return text.empty() ? "an empty file name; \"-\" or leaving the option out "
+                                      "writes to standard output"
+                                    : "";
+            },
+            ""));
 
     try {
         app.parse(argc, argv);
@@ -401,7 +476,7 @@ int RunCommand(int argc, char** argv)
     }
 
     if (app.get_subcommands().empty()) {
-        ReportError("a command is required: list, urls, json or import (see vandrel-cli --help)");
+        ReportError("a command is required: list, urls, json, import or export (see vandrel-cli --help)");
         return kExitUsage;
     }
 
@@ -419,6 +494,8 @@ int RunCommand(int argc, char** argv)
         return RunUrls(request);
     if (json->parsed())
         return RunJson(request);
+    if (exportCommand->parsed())
+        return RunExportCommand(request);
     return RunImportCommand(request);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/MainDialog.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,13 +9,17 @@
 #include <wx/arrstr.h>
 #include <wx/control.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "export/ExportRun.h"
 #include "export/ImportRun.h"
+#include "export/SessionExport.h"
 #include "export/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
@@ -37,17 +42,19 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
 // The import run's progress window appears once the run has lasted this long.
 constexpr long kProgressDelayMs = 500;
 
-// The extended text of an import run's message box: a plain first line when
-// some checked session was not imported (GTK shows no icon), the failed
-// sessions each with its reason, and how many were already there.
-wxString ImportDetails(const std::vector<ImportItem>& items, const ImportResult& result)
+// The extended text of a run's message box, paragraph by paragraph: a file
+// that was not written, a cancelled run, the failed sessions under
+// failedHeading (a plain line first: GTK shows no icon) each with its reason,
+// and how many were already there.
+wxString RunDetails(const wxString& failedHeading, const std::vector<ImportItem>& items,
+                    const ImportResult& result, const wxString& fileProblem)
 {
     constexpr std::size_t kMaxListed = 20;
     // "1 checked session was", "2,006 checked sessions were".
     const auto sessionsWere = [](std::size_t count) {
         return GroupedNumber(count) + (count == 1 ? " checked session was" : " checked sessions were");
     };
-    wxString text;
+    wxString text = fileProblem;
     const auto addParagraph = [&text](const wxString& paragraph) {
         text << (text.empty() ? "" : "\n\n") << paragraph;
     };
@@ -56,7 +63,7 @@ wxString ImportDetails(const std::vector<ImportItem>& items, const ImportResult&
                      + " not attempted.");
     if (!result.failures.empty())
     {
-        wxString failed = "Some of the checked sessions were not imported:";
+        wxString failed = failedHeading;
         for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i)
         {
             const FailedSession& failure = result.failures[i];
@@ -70,6 +77,55 @@ wxString ImportDetails(const std::vector<ImportItem>& items, const ImportResult&
         addParagraph(sessionsWere(result.alreadyThere.size())
                      + " already in Session Buddy and not added again.");
     return text;
+}
+
+// The message box that ends a run over the checked sessions: the summary,
+// and as its extended text the run's details.
+void ShowRunReport(const wxString& caption, const wxString& summary, const wxString& failedHeading,
+                   const std::vector<ImportItem>& items, const ImportResult& result,
+                   const wxString& fileProblem = wxString())
+{
+    const bool allWell = result.failures.empty() && fileProblem.empty();
+    wxMessageDialog report(nullptr, summary, caption,
+                           wxOK | wxCENTRE | (allWell ? wxICON_INFORMATION : wxICON_EXCLAMATION));
+    const wxString details = RunDetails(failedHeading, items, result, fileProblem);
+    if (!details.empty())
+        report.SetExtendedMessage(details);
+    report.ShowModal();
+}
+
+// The three export formats, in the order of the save dialog's file types.
+const ExportFormat kExportFormats[] = {ExportFormat::SessionBuddy, ExportFormat::Bookmarks,
+                                       ExportFormat::TabSessionManager};
+
+wxString ExportWildcard()
+{
+    wxString wildcard;
+    for (const ExportFormat format : kExportFormats)
+    {
+        const wxString extension = ExportFileExtension(format);
+        wildcard << (wildcard.empty() ? "" : "|") << ExportFormatTitle(format) << " (*." << extension
+                 << ")|*." << extension;
+    }
+    return wildcard;
+}
+
+// The chosen file with the extension of format: a name ending in another
+// format's extension gets this one instead, any other name gets it added.
+wxFileName WithExportExtension(const wxString& path, ExportFormat format)
+{
+    wxFileName file(path);
+    const wxString extension = ExportFileExtension(format);
+    if (file.GetExt().IsSameAs(extension, false))
+        return file;
+    bool anotherFormat = false;
+    for (const ExportFormat other : kExportFormats)
+        anotherFormat = anotherFormat || file.GetExt().IsSameAs(ExportFileExtension(other), false);
+    if (anotherFormat)
+        file.SetExt(extension);
+    else
+        file.SetFullName(file.GetFullName() + "." + extension);
+    return file;
 }
 
 // Why the Session Buddy folder shows a question mark; empty when it was found.
@@ -109,6 +165,7 @@ MainDialog::MainDialog(wxWindow* parent)
         m_urlDialog.Move(GetPosition().x + GetSize().x, m_urlDialog.GetPosition().y);
     });
     m_sessionChecklist->Bind(wxEVT_KEY_DOWN, &MainDialog::OnSessionListKey, this);
+    m_sessionChecklist->Bind(wxEVT_CHECKLISTBOX, &MainDialog::OnSessionChecked, this);
     // Bound after the layout class's handlers, so these run first.
     m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
     m_chromePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
@@ -147,6 +204,7 @@ void MainDialog::RefreshSessionList()
         m_okButton->Disable();
         m_urlDialog.SetText(wxString());
     }
+    UpdateExportButton();
 }
 
 void MainDialog::ShowNoSessionData()
@@ -178,6 +236,40 @@ void MainDialog::CheckAllRows(bool checked)
 {
     for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
         m_sessionChecklist->Check(row, checked);
+    UpdateExportButton();
+}
+
+void MainDialog::OnSessionChecked(wxCommandEvent& event)
+{
+    event.Skip();
+    UpdateExportButton();
+}
+
+void MainDialog::UpdateExportButton()
+{
+    bool anyChecked = false;
+    for (unsigned int row = 0; row < m_sessionChecklist->GetCount() && !anyChecked; ++row)
+        anyChecked = m_sessionChecklist->IsChecked(row);
+    m_exportButton->Enable(m_sessionsFound && anyChecked);
+}
+
+std::vector<unsigned int> MainDialog::CheckedRows() const
+{
+    std::vector<unsigned int> rows;
+    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
+    {
+        if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
+            rows.push_back(static_cast<unsigned int>(i));
+    }
+    return rows;
+}
+
+std::vector<ImportItem> MainDialog::ItemsOfRows(const std::vector<unsigned int>& rows) const
+{
+    std::vector<ImportItem> items;
+    for (const unsigned int row : rows)
+        items.push_back({m_sessionFiles[row].path, m_sessionFiles[row].displayName});
+    return items;
 }
 
 void MainDialog::OnSessionListKey(wxKeyEvent& event)
@@ -189,6 +281,7 @@ void MainDialog::OnSessionListKey(wxKeyEvent& event)
         return;
     }
     m_sessionChecklist->Check(static_cast<unsigned int>(row), !m_sessionChecklist->IsChecked(row));
+    UpdateExportButton();
 }
 
 void MainDialog::OnPathTextChanged(wxCommandEvent& event)
@@ -219,6 +312,9 @@ void MainDialog::OnChromePathChanged(wxCommandEvent&)
     m_databaseFound = FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath, problem);
     ShowStoreStatus(m_chromeStatusBitmap, m_databaseFound);
     m_chromeStatusBitmap->SetToolTip(DatabaseStatusTip(m_databaseFound, m_databasePath, problem));
+    // Only for a folder without a database: one that is there but locked or
+    // damaged is told by the tooltip.
+    m_chromeHintText->Show(!m_databaseFound && problem.empty());
     m_okButton->Enable(m_databaseFound && m_sessionsFound);
 }
 
@@ -262,16 +358,8 @@ void MainDialog::OnHelp(wxCommandEvent&)
 
 void MainDialog::OnOK(wxCommandEvent&)
 {
-    std::vector<ImportItem> items;
-    std::vector<unsigned int> rows;
-    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
-    {
-        if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
-        {
-            items.push_back({m_sessionFiles[i].path, m_sessionFiles[i].displayName});
-            rows.push_back(static_cast<unsigned int>(i));
-        }
-    }
+    const std::vector<unsigned int> rows = CheckedRows();
+    const std::vector<ImportItem> items = ItemsOfRows(rows);
     ImportResult result;
     {
         // The busy cursor until the progress window takes over, whose Cancel
@@ -307,9 +395,40 @@ void MainDialog::OnOK(wxCommandEvent&)
         else
             m_sessionChecklist->Check(rows[item], false);
     }
-    const long icon = result.failures.empty() ? wxICON_INFORMATION : wxICON_EXCLAMATION;
-    wxMessageDialog report(nullptr, ImportSummaryMessage(result.imported, result.checked),
-                           "Import Finished", wxOK | wxCENTRE | icon);
-    report.SetExtendedMessage(ImportDetails(items, result));
-    report.ShowModal();
+    UpdateExportButton();
+    ShowRunReport("Import Finished", ImportSummaryMessage(result.imported, result.checked),
+                  "Some of the checked sessions were not imported:", items, result);
+}
+
+void MainDialog::OnExport(wxCommandEvent&)
+{
+    wxFileDialog chooser(this, "Export the checked sessions", wxString(),
+                         DefaultExportFileName(kExportFormats[0]), ExportWildcard(),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    const int type = chooser.GetFilterIndex();
+    const ExportFormat format =
+        type >= 0 && type < static_cast<int>(std::size(kExportFormats)) ? kExportFormats[type]
+                                                                        : kExportFormats[0];
+    const wxFileName target = WithExportExtension(chooser.GetPath(), format);
+    // The save dialog asked about the name as typed, not about this one.
+    if (target.GetFullPath() != chooser.GetPath() && target.Exists()
+        && wxMessageBox(wxString::Format("\"%s\" already exists.\nDo you want to replace it?",
+                                         target.GetFullName()),
+                        "Export", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this)
+               != wxYES)
+        return;
+
+    const std::vector<ImportItem> items = ItemsOfRows(CheckedRows());
+    ExportResult result;
+    {
+        const wxBusyCursor busy;
+        result = RunExport(items, format, target.GetFullPath());
+    }
+    const wxString fileProblem = result.fileProblem.empty()
+        ? wxString()
+        : wxString::Format("\"%s\" was not written: %s.", target.GetFullPath(), wxString(result.fileProblem));
+    ShowRunReport("Export Finished", ExportSummaryMessage(result.run.imported, result.run.checked),
+                  "Some of the checked sessions were not exported:", items, result.run, fileProblem);
 }

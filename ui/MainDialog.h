@@ -1,19 +1,25 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <wx/string.h>
+
+#include "export/ImportRun.h"
 
 #include "stores/SessionCatalogue.h"
 #include "ui/MainDialogBase.h"
 #include "ui/TextOutputDialog.h"
 
 // The main window "Vandrel": finds the two stores, lists the saved sessions
-// and imports the checked ones. It owns the URL list window.
+// and imports the checked ones, or exports them into a file for today's
+// browsers. It owns the URL list window.
 //
 // Kept in step by every handler: OK is enabled exactly when both stores were
-// found, the Sessions page exactly when sessions were found, and each status
-// picture shows a check mark for a found store, a question mark otherwise.
+// found, Export... exactly when sessions were found and at least one is
+// checked, the Sessions page exactly when sessions were found, and each
+// status picture shows a check mark for a found store, a question mark
+// otherwise.
 class MainDialog : public MainDialogBase
 {
 public:
@@ -32,6 +38,7 @@ protected:
     void OnCancel(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
+    void OnExport(wxCommandEvent& event) override;
 
     // Milliseconds since the import run began, asked before each session;
     // empty for the real clock (tests put in their own).
@@ -54,6 +61,12 @@ private:
     // replaces the field's text, which runs the field's change handler.
     void BrowseForFolder(wxTextCtrl* pathText, const wxString& message);
     void CheckAllRows(bool checked);
+    // A check box of the list was ticked or cleared by the user.
+    void OnSessionChecked(wxCommandEvent& event);
+    void UpdateExportButton();
+    // The rows of the checked sessions, in list order, and their sessions.
+    std::vector<unsigned int> CheckedRows() const;
+    std::vector<ImportItem> ItemsOfRows(const std::vector<unsigned int>& rows) const;
 
     SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     TextOutputDialog m_urlDialog;

@@ -38,6 +38,19 @@ wxButton* CreateButton(wxWindow* parent, wxWindowID id, const wxString& label)
 {
     return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0);
 }
+
+void InsertBeforeHelp(wxSizer* buttonRow, wxButton* button, wxButton* helpButton)
+{
+    std::size_t index = 0;
+    for (const wxSizerItem* item : buttonRow->GetChildren())
+    {
+        if (item->GetWindow() == helpButton)
+            break;
+        ++index;
+    }
+    const wxSizerItem* help = buttonRow->GetItem(helpButton);
+    buttonRow->Insert(index, button, 0, help->GetFlag(), help->GetBorder());
+}
 } // namespace
 
 MainDialogBase::MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -63,6 +76,11 @@ MainDialogBase::MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& 
     m_helpButton = CreateButton(this, wxID_HELP, wxEmptyString);
     m_stdButtonSizer->AddButton(m_helpButton);
     m_stdButtonSizer->Realize();
+    // Not a standard button: placed by hand just left of Help, wherever the
+    // platform's order put Help.
+    m_exportButton = CreateButton(this, wxID_ANY, _("Export..."));
+    InsertBeforeHelp(m_stdButtonSizer, m_exportButton, m_helpButton);
+    m_exportButton->MoveBeforeInTabOrder(m_helpButton);
     mainSizer->Add(m_stdButtonSizer, 0, wxALIGN_RIGHT | wxBOTTOM | wxRIGHT, kBorder);
 
     SetSizer(mainSizer);
@@ -97,6 +115,7 @@ void MainDialogBase::ConnectHandlers(bool connect)
     wire(m_cancelButton, wxEVT_BUTTON, &MainDialogBase::OnCancel);
     wire(m_helpButton, wxEVT_BUTTON, &MainDialogBase::OnHelp);
     wire(m_okButton, wxEVT_BUTTON, &MainDialogBase::OnOK);
+    wire(m_exportButton, wxEVT_BUTTON, &MainDialogBase::OnExport);
 }
 
 void MainDialogBase::BuildLocationsPage()
@@ -113,7 +132,7 @@ void MainDialogBase::BuildLocationsPage()
                                   m_chromeLogoBitmap, m_chromeStatusBitmap, m_chromePathText,
                                   m_chromeBrowseButton),
                    1, wxEXPAND, kBorder);
-    AddSpacer(pageSizer);
+    pageSizer->Add(BuildHintSpace(), 1, wxEXPAND, kBorder);
 
     m_locationsPanel->SetSizer(pageSizer);
     m_locationsPanel->Layout();
@@ -153,6 +172,21 @@ wxFlexGridSizer* MainDialogBase::BuildStoreGrid(const wxString& label, wxStaticT
     browseButton = CreateButton(m_locationsPanel, wxID_ANY, _("Browse..."));
     grid->Add(browseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     return grid;
+}
+
+wxSizer* MainDialogBase::BuildHintSpace()
+{
+    // The last spacer of the page, holding the hint at its top: the store
+    // blocks keep their size and their share of the page's height, and the
+    // hint keeps its room when hidden, so that showing it moves nothing.
+    auto* space = new wxBoxSizer(wxVERTICAL);
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    // Under the path field: past the store grid's two picture columns.
+    line->AddSpacer(2 * (kPictureSize.x + 2 * kBorder));
+    m_chromeHintText = CreateLabel(m_locationsPanel, _("Not found - use Export... for today's Session Buddy"));
+    line->Add(m_chromeHintText, 0, wxLEFT | wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kBorder);
+    space->Add(line, 0, 0, kBorder);
+    return space;
 }
 
 void MainDialogBase::BuildSessionsPage()

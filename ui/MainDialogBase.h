@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 
 // The main window's layout: a notebook with the pages "Locations" and
-// "Sessions" above the OK, Cancel and Help row. Every control event goes to a
+// "Sessions" above the row of OK, Cancel, Export... and Help. Every control event goes to a
 // virtual handler that here only lets the event go on; MainDialog gives them
 // their behaviour.
 class MainDialogBase : public wxDialog
@@ -35,6 +35,7 @@ protected:
     wxStaticBitmap* m_chromeStatusBitmap;
     wxTextCtrl* m_chromePathText;
     wxButton* m_chromeBrowseButton;
+    wxStaticText* m_chromeHintText; // under the Session Buddy field; keeps its room when hidden
     wxPanel* m_sessionsPanel;
     wxCheckListBox* m_sessionChecklist;
     wxButton* m_selectNoneButton;
@@ -45,6 +46,7 @@ protected:
     wxButton* m_okButton;
     wxButton* m_cancelButton;
     wxButton* m_helpButton;
+    wxButton* m_exportButton; // "Export...", just left of Help
 
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnFirefoxPathChanged(wxCommandEvent& event) { event.Skip(); }
@@ -58,12 +60,14 @@ protected:
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHelp(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    // Connects the twelve handlers, or disconnects them, in the same order.
+    // Connects the thirteen handlers, or disconnects them, in the same order.
     void ConnectHandlers(bool connect);
     void BuildLocationsPage();
     void BuildSessionsPage();
+    wxSizer* BuildHintSpace();
     // One store's block of the Locations page: its label above its path
     // field, its logo and status pictures to the left, Browse... to the right.
     wxFlexGridSizer* BuildStoreGrid(const wxString& label, wxStaticText*& storeLabel,

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <wx/filename.h>
 
+#include "ExportedNames.h"
 #include "TestSupport.h"
 #include "export/ImportRun.h"
+#include "export/SessionExport.h"
 #include "export/WindowsJson.h"
 #include "stores/SessionCatalogue.h"
 
@@ -184,11 +188,14 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand)
         std::vector<std::string> args;
         std::vector<std::string> mentions;
     } cases[] = {
-        {{"--help"}, {"list", "urls", "json", "import", "found but cannot be used"}},
+        {{"--help"}, {"list", "urls", "json", "import", "export", "found but cannot be used"}},
         {{"list", "--help"}, {"--sessions"}},
         {{"urls", "--help"}, {"FILE"}},
         {{"json", "-h"}, {"FILE"}},
         {{"import", "--help"}, {"--sessions", "--buddy", "--only", "--dry-run"}},
+        {{"export", "--help"},
+         {"--format", "sessionbuddy", "bookmarks", "tabsessionmanager", "--sessions", "--only",
+          "--output"}},
     };
     for (const auto& help : cases) {
         SCOPED_TRACE(help.args.front());
@@ -214,6 +221,10 @@ TEST_F(CliTest, BadUsageIsExitCodeTwoWithAMessageOnStandardError)
         {"import", "--only", "two", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
         {"import", "--only", "3", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
         {"import", "--only", "1,-1", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
+        {"export", "--sessions", m_sessions.string()},
+        {"export", "--format", "html", "--sessions", m_sessions.string()},
+        {"export", "--format", "bookmarks", "--sessions", m_sessions.string(), "-o", ""},
+        {"export", "--format", "bookmarks", "--sessions", m_sessions.string(), "--only", "3"},
     };
     const std::string database = ReadFile(m_database);
     for (const auto& args : cases) {
@@ -401,6 +412,143 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
     EXPECT_EQ(ImportedRows(database), expectedRows);
 }
 
+// What a writer makes of the session files at paths, in that order; the
+// Session Buddy backup's own exportId and created differ from run to run.
+std::string WriterOutput(ExportFormat format, const std::vector<wxString>& paths)
+{
+    std::ostringstream out;
+    const auto writer = MakeSessionWriter(format, out, CurrentExportStamp());
+    writer->Begin();
+    for (const wxString& path : paths) {
+        SessionData session;
+        std::string reason;
+        EXPECT_TRUE(ReadSessionData(path, session, reason)) << path << ": " << reason;
+        writer->Add(session);
+    }
+    writer->Finish();
+    return out.str();
+}
+
+// Two exports alike but for what identifies the Session Buddy backup run.
+void ExpectSameExport(ExportFormat format, const std::string& actual, const std::string& expected)
+{
+    if (format != ExportFormat::SessionBuddy) {
+        EXPECT_EQ(actual, expected);
+        return;
+    }
+    nlohmann::ordered_json written = nlohmann::ordered_json::parse(actual);
+    nlohmann::ordered_json wanted = nlohmann::ordered_json::parse(expected);
+    EXPECT_NE(written["exportId"], wanted["exportId"]);
+    EXPECT_EQ(written["source"]["language"], "en-US"); // from LC_ALL=C.UTF-8
+    for (const char* runKey : {"exportId", "created"})
+        written[runKey] = wanted[runKey];
+    written["source"]["id"] = wanted["source"]["id"];
+    EXPECT_EQ(written, wanted);
+}
+
+const ExportFormat kFormats[] = {ExportFormat::SessionBuddy, ExportFormat::Bookmarks,
+                                 ExportFormat::TabSessionManager};
+
+TEST_F(CliTest, ExportWritesTheChosenSessionsInEachFormat)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    ASSERT_EQ(catalogue.size(), 2u);
+    const std::vector<std::string> names = {catalogue[0].displayName.utf8_string(),
+                                            catalogue[1].displayName.utf8_string()};
+    for (const ExportFormat format : kFormats) {
+        SCOPED_TRACE(ExportFormatKey(format));
+        const fs::path file = m_temp / ExportFormatKey(format) / DefaultExportFileName(format);
+        fs::create_directories(file.parent_path());
+        const std::vector<std::string> command = {"export", "--format", ExportFormatKey(format),
+                                                  "--sessions", m_sessions.string()};
+
+        std::vector<std::string> toFile = command;
+        toFile.insert(toFile.end(), {"--only", "2,1", "-o", file.string()});
+        const Outcome written = Cli(toFile);
+        EXPECT_EQ(written.exitCode, 0);
+        EXPECT_EQ(written.out, "2 of 2 exported successfully\n");
+        EXPECT_EQ(written.err, "");
+        const std::string text = ReadFile(file);
+        EXPECT_EQ(ExportedNames(format, text), names);
+        ExpectSameExport(format, text, WriterOutput(format, {catalogue[0].path, catalogue[1].path}));
+        EXPECT_EQ(FolderContents(file.parent_path()).size(), 1u) << "a temporary file is left";
+
+        // Standard output takes the file alone; the summary goes to standard error.
+        std::vector<std::string> toOutput = command;
+        toOutput.insert(toOutput.end(), {"--only", "2", "-o", "-"});
+        const Outcome shown = Cli(toOutput);
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_EQ(shown.err, "1 of 1 exported successfully\n");
+        EXPECT_EQ(ExportedNames(format, shown.out), std::vector<std::string>{names[1]});
+        ExpectSameExport(format, shown.out, WriterOutput(format, {catalogue[1].path}));
+        // Without -o, too; every session, in list order.
+        EXPECT_EQ(ExportedNames(format, Cli(command).out), names);
+    }
+}
+
+// A session that cannot be read is named with its reason and left out of
+// the file; an export that writes nothing leaves an older file as it was.
+TEST_F(CliTest, ExportLeavesOutAFailingSessionAndKeepsAnOlderFileOnFailure)
+{
+    fs::copy_file(m_damaged, m_sessions / "damaged.session");
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    ASSERT_EQ(catalogue.size(), 3u);
+    std::size_t damagedRow = 0;
+    std::vector<std::string> goodNames;
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        if (FileName(catalogue[row]) == "damaged.session")
+            damagedRow = row;
+        else
+            goodNames.push_back(catalogue[row].displayName.utf8_string());
+    }
+    const std::string failure =
+        "Failed to export session " + Describe(damagedRow, catalogue[damagedRow]) + ": ";
+    const fs::path folder = m_temp / "out";
+    const fs::path file = folder / "sessions.json";
+    WriteFile(file, "an older export\n");
+
+    const Outcome some = Cli({"export", "--format", "sessionbuddy", "--sessions",
+                              m_sessions.string(), "-o", file.string()});
+    EXPECT_EQ(some.exitCode, 1);
+    EXPECT_EQ(some.out, "2 of 3 exported successfully\n");
+    EXPECT_EQ(some.err.rfind(failure, 0), 0u) << some.err;
+    EXPECT_GT(some.err.size(), failure.size() + 1) << "no reason given";
+    EXPECT_EQ(ExportedNames(ExportFormat::SessionBuddy, ReadFile(file)), goodNames);
+
+    WriteFile(file, "an older export\n");
+    const auto before = FolderContents(folder);
+    // Like a device: a finished file must never be renamed over it.
+    const fs::path pipe = m_temp / "elsewhere" / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string problem;
+    } failures[] = {
+        {{"--only", std::to_string(damagedRow + 1), "-o", file.string()},
+         "vandrel-cli: \"" + file.string() + "\" was not written: no session could be read\n"},
+        {{"-o", (folder / "missing" / "sessions.json").string()},
+         "vandrel-cli: \"" + (folder / "missing" / "sessions.json").string()
+             + "\" was not written: it cannot be created: No such file or directory\n"},
+        {{"-o", folder.string()},
+         "vandrel-cli: \"" + folder.string() + "\" was not written: it is a folder\n"},
+        {{"-o", pipe.string()},
+         "vandrel-cli: \"" + pipe.string() + "\" was not written: it is not a regular file\n"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args = {"export", "--format", "sessionbuddy", "--sessions",
+                                         m_sessions.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.err.find(c.problem), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out.substr(0, 2), "0 ") << outcome.out;
+        EXPECT_EQ(FolderContents(folder), before);
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
 // An empty folder (an unset shell variable in a script) is bad usage, never
 // the user's real stores, which here exist and would take the sessions.
 TEST_F(CliTest, AnEmptyFolderIsBadUsageNotTheDefaultStore)
@@ -414,6 +562,7 @@ TEST_F(CliTest, AnEmptyFolderIsBadUsageNotTheDefaultStore)
         {"list", "--sessions", ""},
         {"import", "--sessions", "", "--buddy", m_buddy.string()},
         {"import", "--sessions", m_sessions.string(), "--buddy", ""},
+        {"export", "--format", "bookmarks", "--sessions", ""},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -505,6 +654,7 @@ TEST_F(CliTest, AWriteErrorOnStandardOutputExitsOne)
         {"json", (m_sessions / "alpha.session").string()},
         {"urls", (m_sessions / "alpha.session").string()},
         {"list", "--sessions", m_sessions.string()},
+        {"export", "--format", "bookmarks", "--sessions", m_sessions.string()},
         {"--help"},
     };
     for (const auto& args : commands) {

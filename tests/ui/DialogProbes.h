@@ -22,6 +22,7 @@
     using Base::m_chromeStatusBitmap;             \
     using Base::m_chromePathText;                 \
     using Base::m_chromeBrowseButton;             \
+    using Base::m_chromeHintText;                 \
     using Base::m_sessionsPanel;                  \
     using Base::m_sessionChecklist;               \
     using Base::m_selectNoneButton;               \
@@ -30,7 +31,8 @@
     using Base::m_staticLine;                     \
     using Base::m_okButton;                       \
     using Base::m_cancelButton;                   \
-    using Base::m_helpButton;
+    using Base::m_helpButton;                     \
+    using Base::m_exportButton;
 
 class MainDialogProbe : public MainDialog
 {

@@ -131,6 +131,32 @@ ImportReport PressOk(MainDialogProbe& dialog)
     return report;
 }
 
+ImportReport PressExport(MainDialogProbe& dialog, const wxString& path, int typeIndex,
+                         SaveDialogSeen& seen)
+{
+    ImportReport report;
+    wxTEST_DIALOG(Click(dialog.m_exportButton), ExpectSaveDialog(seen, path, typeIndex),
+                  ExpectImportReport(report));
+    return report;
+}
+
+int ExpectSaveDialog::OnInvoked(wxFileDialog* dialog) const
+{
+    // The base class keeps what the dialog was made with; GTK's own getters
+    // ask the native chooser.
+    m_seen = {dialog->GetMessage(), dialog->GetWildcard(), dialog->wxFileDialogBase::GetFilename(),
+              dialog->GetWindowStyleFlag()};
+    if (m_path.empty())
+        return wxID_CANCEL;
+    dialog->SetPath(m_path);
+    // GTK's chooser takes the name once its own loop has run, and picks the
+    // type of a known extension: the type is chosen after the name.
+    EXPECT_TRUE(WaitFor([&] { return dialog->GetPath() == m_path; })) << dialog->GetPath();
+    dialog->SetFilterIndex(m_typeIndex);
+    EXPECT_EQ(dialog->GetFilterIndex(), m_typeIndex);
+    return wxID_OK;
+}
+
 int ExpectFolderDialog::OnInvoked(wxDirDialog* dialog) const
 {
     // GTK's chooser keeps the default folder to itself, so it is not recorded.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 #include "DialogProbes.h"
@@ -66,7 +67,7 @@ StatusMark ShownMark(const wxStaticBitmap* picture);
 TextOutputDialog* UrlWindow(MainDialogProbe& dialog);
 wxString UrlText(MainDialogProbe& dialog);
 
-// What the import message box showed.
+// What the message box that ends an import or export run showed.
 struct ImportReport
 {
     wxString message;
@@ -79,6 +80,39 @@ struct ImportReport
 
 // Presses OK and answers the message box that ends the import run.
 ImportReport PressOk(MainDialogProbe& dialog);
+
+// What the save dialog of Export... was opened with.
+struct SaveDialogSeen
+{
+    wxString message;
+    wxString wildcard;
+    wxString defaultName;
+    long style = 0;
+};
+
+// Answers the save dialog: chooses path with the file type at typeIndex, or
+// cancels when path is empty.
+class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog>
+{
+public:
+    ExpectSaveDialog(SaveDialogSeen& seen, const wxString& path, int typeIndex)
+        : m_seen(seen), m_path(path), m_typeIndex(typeIndex)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    SaveDialogSeen& m_seen;
+    wxString m_path;
+    int m_typeIndex;
+};
+
+// Presses Export..., answers the save dialog with path and the file type at
+// typeIndex, and the message box that ends the export.
+ImportReport PressExport(MainDialogProbe& dialog, const wxString& path, int typeIndex,
+                         SaveDialogSeen& seen);
 
 // What a Browse... button's folder dialog was opened with.
 struct FolderDialogSeen

@@ -61,6 +61,8 @@ TEST_F(MainDialogLayoutTest, LabelsAndButtonsReadAsWritten)
         {dialog.m_selectNoneButton, dialog.m_sessionsPanel, "Select None"},
         {dialog.m_selectAllButton, dialog.m_sessionsPanel, "Select All"},
         {dialog.m_viewUrlsButton, dialog.m_sessionsPanel, "View URLs for Highlighted"},
+        {dialog.m_chromeHintText, dialog.m_locationsPanel, "Not found - use Export... for today's Session Buddy"},
+        {dialog.m_exportButton, &dialog, "Export..."},
     };
     for (const auto& c : cases)
     {
@@ -114,13 +116,34 @@ wxRect RectInDialog(const wxWindow* control)
     return wxRect(dialog->ScreenToClient(control->GetScreenPosition()), control->GetSize());
 }
 
+// Export... stands in the button row just left of Help, in the order of the
+// row and of the Tab key, wherever the platform puts Help.
+TEST_F(MainDialogLayoutTest, ExportStandsJustLeftOfHelp)
+{
+    ShowOnScreen(&dialog);
+    std::vector<wxWindow*> row;
+    for (const wxSizerItem* item : dialog.m_okButton->GetContainingSizer()->GetChildren())
+        if (item->GetWindow())
+            row.push_back(item->GetWindow());
+    const auto help = std::find(row.begin(), row.end(), dialog.m_helpButton);
+    ASSERT_NE(help, row.begin());
+    EXPECT_EQ(*(help - 1), dialog.m_exportButton);
+    EXPECT_EQ(dialog.m_exportButton->GetNextSibling(), dialog.m_helpButton);
+
+    const wxRect exportRect = RectInDialog(dialog.m_exportButton);
+    const wxRect helpRect = RectInDialog(dialog.m_helpButton);
+    EXPECT_LT(exportRect.GetRight(), helpRect.GetLeft());
+    EXPECT_EQ(exportRect.GetTop(), helpRect.GetTop());
+    EXPECT_GE(exportRect.GetWidth(), dialog.m_exportButton->GetBestSize().x);
+}
+
 TEST_F(MainDialogLayoutTest, WideningWidensOnlyTheFieldsListAndLine)
 {
     ShowOnScreen(&dialog);
     const std::vector<wxWindow*> fixedWidth = {
         dialog.m_firefoxStoreLabel, dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap,
         dialog.m_firefoxBrowseButton, dialog.m_chromeStoreLabel, dialog.m_chromeBrowseButton,
-        dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton};
+        dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton, dialog.m_exportButton};
     std::vector<wxSize> fixedSizes;
     for (const wxWindow* control : fixedWidth)
         fixedSizes.push_back(control->GetSize());
@@ -189,6 +212,7 @@ protected:
     VANDREL_RECORD(OnCancel, wxCommandEvent)
     VANDREL_RECORD(OnHelp, wxCommandEvent)
     VANDREL_RECORD(OnOK, wxCommandEvent)
+    VANDREL_RECORD(OnExport, wxCommandEvent)
 #undef VANDREL_RECORD
 };
 
@@ -220,6 +244,7 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
         {dialog.m_cancelButton, wxEVT_BUTTON, "OnCancel"},
         {dialog.m_helpButton, wxEVT_BUTTON, "OnHelp"},
         {dialog.m_okButton, wxEVT_BUTTON, "OnOK"},
+        {dialog.m_exportButton, wxEVT_BUTTON, "OnExport"},
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,58 @@
+#include "ExportedNames.h"
+
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace vandrel::test {
+
+namespace {
+
+// A title as the bookmark file escapes it, read back.
+std::string UnescapeHtml(const std::string& text)
+{
+    static const std::pair<std::string, char> Entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [entity, character] : Entities) {
+            if (text.compare(i, entity.size(), entity) == 0) {
+                plain += character;
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            plain += text[i++];
+    }
+    return plain;
+}
+
+} // namespace
+
+std::vector<std::string> ExportedNames(ExportFormat format, const std::string& text)
+{
+    std::vector<std::string> names;
+    if (format == ExportFormat::Bookmarks) {
+        // A session's folder: "    <DT><H3 ADD_DATE=... LAST_MODIFIED=...>Name</H3>".
+        const std::string folder = "    <DT><H3 ";
+        const std::string end = "</H3>";
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t name = line.find('>', folder.size()) + 1;
+            if (line.rfind(folder, 0) == 0 && line.size() >= name + end.size())
+                names.push_back(UnescapeHtml(line.substr(name, line.size() - name - end.size())));
+        }
+        return names;
+    }
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    const bool backup = format == ExportFormat::SessionBuddy;
+    for (const nlohmann::json& session : backup ? parsed.at("collections") : parsed)
+        names.push_back(session.at(backup ? "title" : "name").get<std::string>());
+    return names;
+}
+
+} // namespace vandrel::test

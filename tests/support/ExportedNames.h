@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "export/SessionExport.h"
+
+namespace vandrel::test {
+
+// The session names an export file of format holds, in order, read back by
+// the file's own rules: the backup's collection titles (a JSON parser), the
+// top-level folders of the bookmark file (line by line), the Tab Session
+// Manager sessions' names (a JSON parser). Throws when the JSON does not
+// parse or lacks them.
+std::vector<std::string> ExportedNames(ExportFormat format, const std::string& text);
+
+} // namespace vandrel::test
