@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
+#include "stores/TextConversion.h"
 
 // The import run: the checked sessions read one by one and handed to the
 // Session Buddy database, counted, and every failure kept with its reason.
@@ -18,7 +19,7 @@
 // user knows it by.
 struct ImportItem
 {
-    wxString path;
+    FilePath path;
     wxString displayName;
 };
 
@@ -45,11 +46,10 @@ using SessionDestination = std::function<bool(const SessionData& session, std::s
 enum class ImportMode { Write, DryRun };
 SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode);
 
-// Reads the session file at sessionPath (converted to 8-bit text with
-// wxConvLibc; a path that does not convert fails to read) through a fresh
-// SessionFile with ReadSessionFile and BuildSessionData. True when both
-// succeeded; session is then complete, otherwise unusable and reason says why.
-bool ReadSessionData(const wxString& sessionPath, SessionData& session, std::string& reason);
+// Reads the session file at sessionPath through a fresh SessionFile with
+// ReadSessionFile and BuildSessionData. True when both succeeded; session is
+// then complete, otherwise unusable and reason says why.
+bool ReadSessionData(const FilePath& sessionPath, SessionData& session, std::string& reason);
 
 // Runs the items in order: each is read, then handed to destination; each
 // counts as checked, and as imported when both succeeded. A failure never

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <filesystem>
+#endif
+
 namespace {
 
 constexpr char kFirstLine[] = "[SessionManager v2]";
@@ -11,10 +15,19 @@ constexpr char kNamePrefix[] = "name=";
 
 bool OpenSessionFile(const std::string& path, std::ifstream& file)
 {
+#ifdef _WIN32
+    // The path is UTF-8; Windows opens any name by its UTF-16 form only.
+    const std::wstring widePath = std::filesystem::u8path(path).native();
+    struct _stat64 status;
+    if (_wstat64(widePath.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)
+        return false;
+    file.open(widePath.c_str(), std::ios::binary);
+#else
     struct stat status;
     if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG)
         return false;
     file.open(path, std::ios::binary);
+#endif
     return file.is_open();
 }
 

@@ -7,9 +7,10 @@
 // The Session Manager header lines, shared by the session reader and the
 // session catalogue so that both judge a file alike.
 
-// Opens the file at path (8-bit, as the C library takes it) for reading in
-// binary mode, but only a regular file: a folder opens and fails only when
-// read, and a pipe or device could block or never end.
+// Opens the file at path for reading in binary mode, but only a regular
+// file: a folder opens and fails only when read, and a pipe or device could
+// block or never end. The path is the file name's exact bytes on Linux and
+// macOS; on Windows it is the UTF-16 name written as UTF-8.
 bool OpenSessionFile(const std::string& path, std::ifstream& file);
 
 // Reads one line from a stream opened in binary mode, up to and consuming the

@@ -13,6 +13,7 @@
 #include "export/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
+#include "stores/TextConversion.h"
 #include "ui/AboutDialog.h"
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
@@ -97,7 +98,7 @@ MainDialog::MainDialog(wxWindow* parent)
 
 void MainDialog::RefreshSessionList()
 {
-    if (ListSessionFiles(m_firefoxPathText->GetValue(), m_sessionFiles))
+    if (ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles))
     {
         ShowStoreStatus(m_firefoxStatusBitmap, true);
         m_sessionsPanel->Enable();

@@ -83,7 +83,7 @@ TEST(RunImport, InsertsOneRowPerSessionOrKeepsTheReasonWhyNot)
         const int rowsBefore = CountSavedSessions(database);
 
         const ImportResult result =
-            RunImport({{wxString::FromUTF8(session.string()), "s"}},
+            RunImport({{session.string(), "s"}},
                       SavedSessionsDestination(database.string(), ImportMode::Write));
 
         const bool imported = run.reason.empty();
@@ -131,7 +131,7 @@ TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
         for (const std::string& text : run.files) {
             const fs::path file = temp / ("s" + std::to_string(items.size()) + ".session");
             WriteFile(file, text);
-            items.push_back({wxString::FromUTF8(file.string()), "s"});
+            items.push_back({file.string(), "s"});
         }
         const fs::path database = MakeStore(temp / "buddy", run.store);
         const auto pristine = FolderContents(temp / "buddy");
