@@ -22,7 +22,11 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/strconv.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "export/ExportRun.h"
 #include "export/ImportRun.h"
@@ -32,6 +36,7 @@
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/StoreLocations.h"
+#include "stores/TextConversion.h"
 
 namespace {
 
@@ -40,12 +45,12 @@ constexpr int kExitSomeFailed = 1; // also: a store found but unusable, output n
 constexpr int kExitUsage = 2;      // bad usage, or a store that was not found
 
 // What the user asked for; an empty folder text (the option left out) means
-// the default store.
+// the default store. Paths are the arguments' bytes, as the core carries them.
 struct Request
 {
-    std::string sessionsFolder;
-    std::string buddyFolder;
-    std::string sessionFile;
+    FilePath sessionsFolder;
+    FilePath buddyFolder;
+    FilePath sessionFile;
     std::vector<int> onlyRows;
     bool dryRun = false;
     bool allowDuplicates = false;
@@ -53,14 +58,10 @@ struct Request
     std::string outputFile = "-";
 };
 
-// Text for the terminal in the user's locale; UTF-8 for what the locale
-// cannot show, so that nothing silently disappears.
-std::string ForTerminal(const wxString& text)
+// A path as the terminal shows it.
+std::string ShownPath(const FilePath& path)
 {
-    const wxScopedCharBuffer converted = text.mb_str(wxConvLibc);
-    if (converted.data() && (converted.length() > 0 || text.empty()))
-        return std::string(converted.data(), converted.length());
-    return text.utf8_string();
+    return LocaleText(DisplayText(path));
 }
 
 void ReportError(const std::string& message)
@@ -68,27 +69,17 @@ void ReportError(const std::string& message)
     std::cerr << "vandrel-cli: " << message << '\n';
 }
 
-// Command-line text as the dialog would hold it: wide, through wxConvLibc.
-bool FromArgument(const std::string& argument, wxString& text)
+bool LoadCatalogue(const FilePath& folderArgument, SessionCatalogue& catalogue)
 {
-    text = wxString(argument.data(), wxConvLibc, argument.size());
-    if (text.empty() && !argument.empty()) {
-        ReportError("\"" + argument + "\" cannot be read in the current locale");
-        return false;
+    FilePath folder = folderArgument;
+    if (folderArgument.empty()) {
+        wxString defaultFolder;
+        GetDefaultFirefoxStorePath(defaultFolder);
+        folder = PathFromText(defaultFolder);
     }
-    return true;
-}
-
-bool LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue)
-{
-    wxString folder;
-    if (folderArgument.empty())
-        GetDefaultFirefoxStorePath(folder);
-    else if (!FromArgument(folderArgument, folder))
-        return false;
     if (ListSessionFiles(folder, catalogue))
         return true;
-    ReportError("Session Manager store not found: no session files in \"" + ForTerminal(folder)
+    ReportError("Session Manager store not found: no session files in \"" + ShownPath(folder)
                 + "\"");
     return false;
 }
@@ -96,13 +87,13 @@ bool LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogu
 // kExitSuccess with databasePath set, kExitUsage when the folder holds no
 // Session Buddy database, kExitSomeFailed when it holds one that cannot be
 // used (locked by a running Chrome, damaged).
-int LocateDatabase(const std::string& folderArgument, std::string& databasePath)
+int LocateDatabase(const FilePath& folderArgument, std::string& databasePath)
 {
-    wxString folder;
+    // The database's path reaches SQLite as UTF-8, so the folder is taken as
+    // the text that UTF-8 spells.
+    wxString folder = DisplayText(folderArgument);
     if (folderArgument.empty())
         GetDefaultChromeStorePath(folder);
-    else if (!FromArgument(folderArgument, folder))
-        return kExitUsage;
     wxString fileName;
     std::string problem;
     if (FindSessionBuddyDatabase(folder, fileName, problem)) {
@@ -111,11 +102,11 @@ int LocateDatabase(const std::string& folderArgument, std::string& databasePath)
     }
     if (!problem.empty()) {
         ReportError("Session Buddy store cannot be used: \""
-                    + ForTerminal(SessionBuddyDatabasePath(folder, fileName)) + "\": " + problem);
+                    + LocaleText(SessionBuddyDatabasePath(folder, fileName)) + "\": " + problem);
         return kExitSomeFailed;
     }
     ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
-                "in \"" + ForTerminal(folder) + "\"");
+                "in \"" + LocaleText(folder) + "\"");
     return kExitUsage;
 }
 
@@ -156,18 +147,16 @@ std::vector<ImportItem> ItemsOfRows(const SessionCatalogue& catalogue,
 
 std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
 {
-    return std::to_string(row + 1) + " \"" + ForTerminal(entry.displayName) + "\" ("
-        + ForTerminal(entry.path) + ")";
+    return LocaleText(wxString() << row + 1 << " \"" << entry.displayName << "\" ("
+                                 << DisplayText(entry.path) << ")");
 }
 
 // A name as one field of list's tab-separated lines: tabs and line breaks
 // become spaces.
-std::string OneField(std::string text)
+wxString OneField(wxString text)
 {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
-            c = ' ';
-    }
+    for (const char lineBreakOrTab : {'\t', '\n', '\r', '\v', '\f'})
+        text.Replace(wxString(lineBreakOrTab), " ");
     return text;
 }
 
@@ -176,9 +165,14 @@ int RunList(const Request& request)
     SessionCatalogue catalogue;
     if (!LoadCatalogue(request.sessionsFolder, catalogue))
         return kExitUsage;
-    for (std::size_t row = 0; row < catalogue.size(); ++row)
-        std::cout << row + 1 << '\t' << OneField(ForTerminal(catalogue[row].displayName)) << '\t'
-                  << OneField(ForTerminal(wxFileName(catalogue[row].path).GetFullName())) << '\n';
+    // Each line in one encoding: the locale's when it can show all of it.
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        const wxString fileName = wxFileName(DisplayText(catalogue[row].path)).GetFullName();
+        wxString line;
+        line << row + 1 << '\t' << OneField(catalogue[row].displayName) << '\t'
+             << OneField(fileName) << '\n';
+        std::cout << LocaleText(line);
+    }
     return kExitSuccess;
 }
 
@@ -190,29 +184,28 @@ int RunListProfiles()
     const FirefoxFolders folders = DefaultFirefoxFolders();
     const FirefoxProfiles found = FindFirefoxProfiles(folders);
     if (found.profiles.empty()) {
-        ReportError("no Firefox profile found in \"" + ForTerminal(folders.firefox) + "\"");
+        ReportError("no Firefox profile found in \"" + LocaleText(folders.firefox) + "\"");
         return kExitUsage;
     }
     for (std::size_t index = 0; index < found.profiles.size(); ++index) {
         const wxString sessions = ProfileSessionsFolder(found.profiles[index], folders.separator);
         SessionCatalogue catalogue;
-        ListSessionFiles(sessions, catalogue);
-        std::cout << (index == found.used ? "*" : "") << '\t' << catalogue.size() << '\t'
-                  << ForTerminal(found.profiles[index].name) << '\t' << ForTerminal(sessions)
-                  << '\n';
+        ListSessionFiles(PathFromText(sessions), catalogue);
+        wxString line;
+        line << (index == found.used ? "*" : "") << '\t' << catalogue.size() << '\t'
+             << found.profiles[index].name << '\t' << sessions << '\n';
+        std::cout << LocaleText(line);
     }
     return kExitSuccess;
 }
 
 bool ReadRequestedSession(const Request& request, SessionData& session)
 {
-    wxString path;
-    if (!FromArgument(request.sessionFile, path))
-        return false;
     std::string reason;
-    if (ReadSessionData(path, session, reason))
+    if (ReadSessionData(request.sessionFile, session, reason))
         return true;
-    ReportError(std::string(kFailedToReadSession) + " " + request.sessionFile + ": " + reason);
+    ReportError(std::string(kFailedToReadSession) + " " + ShownPath(request.sessionFile) + ": "
+                + reason);
     return false;
 }
 
@@ -221,7 +214,7 @@ int RunUrls(const Request& request)
     SessionData session;
     if (!ReadRequestedSession(request, session))
         return kExitSomeFailed;
-    std::cout << ForTerminal(UrlListText(session));
+    std::cout << LocaleText(UrlListText(session));
     return kExitSuccess;
 }
 
@@ -266,7 +259,7 @@ private:
     void Show(const wxString& text) const
     {
         const wxString line = text.Left(m_width - 1);
-        std::cerr << '\r' << ForTerminal(line);
+        std::cerr << '\r' << LocaleText(line);
         if (line.length() < m_length)
             std::cerr << std::string(m_length - line.length(), ' ');
         std::cerr << std::flush;
@@ -330,7 +323,7 @@ int RunImportCommand(const Request& request)
         std::cout << result.imported << " of " << result.checked
                   << " would be imported (dry run: the database was not changed)\n";
     else
-        std::cout << ForTerminal(ImportSummaryMessage(result.imported, result.checked)) << '\n';
+        std::cout << LocaleText(ImportSummaryMessage(result.imported, result.checked)) << '\n';
     if (const std::size_t there = result.alreadyThere.size(); there > 0) {
         const bool one = there == 1;
         std::cout << there << " of them " << (request.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
@@ -344,13 +337,12 @@ int RunExportCommand(const Request& request)
 {
     SessionCatalogue catalogue;
     std::vector<std::size_t> rows;
-    wxString target;
     if (!LoadCatalogue(request.sessionsFolder, catalogue)
-        || !SelectRows(request.onlyRows, catalogue.size(), rows)
-        || !FromArgument(request.outputFile, target))
+        || !SelectRows(request.onlyRows, catalogue.size(), rows))
         return kExitUsage;
 
-    const ExportResult result = RunExport(ItemsOfRows(catalogue, rows), request.format, target);
+    const ExportResult result =
+        RunExport(ItemsOfRows(catalogue, rows), request.format, request.outputFile);
     for (const FailedSession& failure : result.run.failures) {
         const std::size_t row = rows[failure.item];
         std::cerr << "Failed to export session " << DescribeSession(row, catalogue[row]) << ": "
@@ -363,7 +355,7 @@ int RunExportCommand(const Request& request)
                     + " was not written: " + result.fileProblem);
     // The summary stays out of an export that goes to standard output.
     (toStandardOutput ? std::cerr : std::cout)
-        << ForTerminal(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
+        << LocaleText(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
     return result.run.failures.empty() && result.fileProblem.empty() ? kExitSuccess
                                                                      : kExitSomeFailed;
 }
@@ -499,13 +491,38 @@ int RunCommand(int argc, char** argv)
     return RunImportCommand(request);
 }
 
+#ifdef _WIN32
+// Windows hands main() its arguments in the ANSI code page, which cannot
+// spell every file name: the UTF-16 command line instead, in UTF-8, the
+// form in which the core carries paths on Windows.
+std::vector<std::string> Utf8Arguments()
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> utf8;
+    for (int index = 0; arguments && index < count; ++index)
+        utf8.push_back(wxString(arguments[index]).utf8_string());
+    LocalFree(arguments);
+    return utf8;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // wxConvLibc follows the C library's locale: make that the user's.
+    // LocaleText follows the C library's locale: make that the user's.
     std::setlocale(LC_ALL, "");
 
+#ifdef _WIN32
+    std::vector<std::string> arguments = Utf8Arguments();
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments)
+        argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = argumentPointers.data();
+#endif
     const int exitCode = RunCommand(argc, argv);
     // Output that did not reach its file (a full disk, a closed pipe) must
     // not end as a success.

@@ -17,23 +17,21 @@ std::string SystemReason()
     return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
-// The file system's own form of a name: wide on Windows, the file name
-// encoding's bytes elsewhere; empty when the name does not convert.
-std::filesystem::path FileSystemPath(const wxString& name)
+// The file system's own form of a path: its bytes, or on Windows the UTF-16
+// name that the UTF-8 text stands for.
+std::filesystem::path FileSystemPath(const FilePath& name)
 {
 #ifdef _WIN32
-    return std::filesystem::path(name.ToStdWstring());
+    return std::filesystem::u8path(name);
 #else
-    const wxScopedCharBuffer bytes = name.fn_str();
-    return bytes.data() ? std::filesystem::path(std::string(bytes.data(), bytes.length()))
-                        : std::filesystem::path();
+    return std::filesystem::path(name);
 #endif
 }
 
 } // namespace
 
 ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
-                       const wxString& target)
+                       const FilePath& target)
 {
     ExportResult result;
     result.run.checked = static_cast<int>(items.size());

@@ -27,7 +27,7 @@ struct ExportResult
 // appears only when complete and only when at least one session was read; a
 // session that fails to read is left out.
 ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
-                       const wxString& target);
+                       const FilePath& target);
 
 // The report of an export run: "<exported> of <checked> exported
 // successfully".

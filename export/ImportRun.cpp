@@ -4,26 +4,13 @@
 #include <set>
 #include <utility>
 
-#include <wx/strconv.h>
-
 #include "export/SavedSessionInsert.h"
 #include "session/SessionFile.h"
 
-namespace {
-
-// An empty text when the path cannot be converted, so that reading fails.
-std::string ToLibcText(const wxString& text)
-{
-    const wxScopedCharBuffer converted = text.mb_str(wxConvLibc);
-    return converted.data() ? std::string(converted.data(), converted.length()) : std::string();
-}
-
-} // namespace
-
-bool ReadSessionData(const wxString& sessionPath, SessionData& session, std::string& reason)
+bool ReadSessionData(const FilePath& sessionPath, SessionData& session, std::string& reason)
 {
     SessionFile file;
-    return ReadSessionFile(ToLibcText(sessionPath), file, reason)
+    return ReadSessionFile(sessionPath, file, reason)
         && BuildSessionData(std::move(file), session, reason);
 }
 

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <wx/strconv.h>
-
 #include "export/ImportRun.h"
 
 wxString UrlListText(const SessionData& session)
@@ -14,12 +12,12 @@ wxString UrlListText(const SessionData& session)
         if (withHeaders)
             text << "[Window" << window << "]\n";
         for (const TabData& tab : session.windows[window].tabs)
-            text << wxString(tab.url.data(), wxConvLibc, tab.url.size()) << "\n";
+            text << DisplayText(tab.url) << "\n";
     }
     return text;
 }
 
-wxString UrlListText(const wxString& sessionPath)
+wxString UrlListText(const FilePath& sessionPath)
 {
     SessionData session;
     std::string reason;

@@ -26,6 +26,8 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   # the Debian package and its AppStream metainfo
   dpkg-dev appstream
+  # a Latin-1 locale for the text conversion tests (made with localedef)
+  locales
   # ui/images/make_images.py
   python3-pil
 )

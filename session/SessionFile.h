@@ -16,7 +16,7 @@ struct SessionFile
     std::unique_ptr<Node> root;
 };
 
-// Opens the file at path (8-bit, handed to the C library unchanged) in binary
+// Opens the file at path (its exact bytes; UTF-8 on Windows) in binary
 // mode, reading each CR LF pair as a line feed; checks the header, reads name
 // and time, skips the settings line and parses the body. True when the header
 // was accepted and the body parsed. A time whose text is not a number, or

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #ifdef _WIN32
+#include <filesystem>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -89,11 +90,13 @@ SessionFileSource::~SessionFileSource()
 
 bool SessionFileSource::Open(const std::string& path, std::string& reason)
 {
-    struct stat status;
 #ifdef _WIN32
-    // Windows has no pipes or devices among a folder's files; looking first
-    // is enough there.
-    if (stat(path.c_str(), &status) != 0) {
+    // The path is UTF-8: Windows opens a name outside the ANSI code page only
+    // by its UTF-16 form. It has no pipes or devices among a folder's files,
+    // so looking first is enough there.
+    const std::wstring widePath = std::filesystem::u8path(path).native();
+    struct _stat64 status;
+    if (_wstat64(widePath.c_str(), &status) != 0) {
         reason = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
@@ -101,20 +104,25 @@ bool SessionFileSource::Open(const std::string& path, std::string& reason)
         reason = "not a regular file";
         return false;
     }
-    m_descriptor = open(path.c_str(), O_RDONLY | O_BINARY);
-#else
-    // Without blocking, so that opening a pipe returns at once and fstat
-    // can turn it away.
-    m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-#endif
+    m_descriptor = _wopen(widePath.c_str(), O_RDONLY | O_BINARY);
     if (m_descriptor < 0) {
         reason = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
+#else
+    // The path is the file name's exact bytes. Opened without blocking, so
+    // that opening a pipe returns at once and fstat can turn it away.
+    m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_descriptor < 0) {
+        reason = std::string("cannot open the file: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat status;
     if (fstat(m_descriptor, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
         reason = "not a regular file";
         return false;
     }
+#endif
     m_size = static_cast<std::uint64_t>(status.st_size);
     return true;
 }

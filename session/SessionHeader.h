@@ -16,8 +16,9 @@
 
 constexpr std::size_t kMaxHeaderLineLength = 1 << 20;
 
-// A session file opened for reading by its 8-bit path (as the C library
-// takes it), but only a regular file: a folder opens and fails only when
+// A session file opened for reading by its path (the file name's exact bytes
+// on Linux and macOS; on Windows its UTF-16 name written as UTF-8), but only
+// a regular file: a folder opens and fails only when
 // read, and a pipe or device could block or never end. Closed with the object.
 class SessionFileSource : public ByteSource
 {

@@ -120,7 +120,7 @@ std::size_t FirstWithSessions(const std::vector<FirefoxProfile>& profiles, wxUni
 {
     for (std::size_t index = 0; index < profiles.size(); ++index) {
         SessionCatalogue catalogue;
-        if (ListSessionFiles(ProfileSessionsFolder(profiles[index], separator), catalogue))
+        if (ListSessionFiles(PathFromText(ProfileSessionsFolder(profiles[index], separator)), catalogue))
             return index;
     }
     return FirefoxProfiles::kNone;

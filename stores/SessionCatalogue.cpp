@@ -4,62 +4,106 @@
 #include <utility>
 #include <vector>
 
-#include <wx/dir.h>
 #include <wx/filename.h>
+
+#ifdef _WIN32
+#include <wx/dir.h>
 #include <wx/log.h>
+#else
+#include <dirent.h>
+#endif
 
 #include "session/SessionHeader.h"
 
 namespace {
 
-// Natural, case-insensitive order of the names ("Session 2" before
-// "Session 10"), then of the file names, then the file names' exact text, so
-// that every platform and every folder listing give the same order.
-bool ListsBefore(const std::pair<wxString, SessionCatalogueEntry>& left,
-                 const std::pair<wxString, SessionCatalogueEntry>& right)
+// A listed session file with its file name as listed and as shown.
+struct ListedSession
 {
-    if (const int byName = wxCmpNaturalGeneric(left.second.displayName, right.second.displayName))
+    std::string fileName;
+    wxString shownFileName;
+    SessionCatalogueEntry entry;
+};
+
+// Natural, case-insensitive order of the names ("Session 2" before
+// "Session 10"), then of the file names, then the file names' exact bytes, so
+// that every platform and every folder listing give the same order.
+bool ListsBefore(const ListedSession& left, const ListedSession& right)
+{
+    if (const int byName = wxCmpNaturalGeneric(left.entry.displayName, right.entry.displayName))
         return byName < 0;
-    if (const int byFileName = wxCmpNaturalGeneric(left.first, right.first))
+    if (const int byFileName = wxCmpNaturalGeneric(left.shownFileName, right.shownFileName))
         return byFileName < 0;
-    return left.first.Cmp(right.first) < 0;
+    return left.fileName < right.fileName;
 }
+
+// The names of the visible entries directly in folder, in FilePath form;
+// false when the folder cannot be opened. Entries that are no plain files
+// may be among them: opening them as a session file refuses them.
+#ifdef _WIN32
+// Windows lists UTF-16 names (wxDir calls the wide API), without folders and
+// without files marked hidden.
+bool ListFolder(const FilePath& folder, std::vector<std::string>& names)
+{
+    if (folder.empty())
+        return false;
+    // wxDir may report a folder it cannot open through wxLog; discovery is silent.
+    const wxLogNull silence;
+    wxDir listing(wxString::FromUTF8(folder.data(), folder.size()));
+    if (!listing.IsOpened())
+        return false;
+    wxString name;
+    for (bool listed = listing.GetFirst(&name, wxEmptyString, wxDIR_FILES); listed;
+         listed = listing.GetNext(&name))
+        names.push_back(name.utf8_string());
+    return true;
+}
+#else
+// The bytes that readdir gives, never converted; names starting with a dot
+// are hidden.
+bool ListFolder(const FilePath& folder, std::vector<std::string>& names)
+{
+    // The C library would stop at a zero byte and list another folder.
+    if (folder.find('\0') != std::string::npos)
+        return false;
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return false;
+    while (const dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] != '.')
+            names.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+    return true;
+}
+#endif
 
 } // namespace
 
-bool ListSessionFiles(const wxString& folder, SessionCatalogue& catalogue)
+bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
 {
-    // wxDir may report a folder it cannot open through wxLog; discovery is silent.
-    const wxLogNull silence;
-    wxDir listing(folder);
-    if (!listing.IsOpened())
+    std::vector<std::string> fileNames;
+    if (!ListFolder(folder, fileNames))
         return false;
-    // Each entry with its file name, for the tie-break.
-    std::vector<std::pair<wxString, SessionCatalogueEntry>> found;
-    const wxString separator(wxFileName::GetPathSeparators()[0]);
-    wxString fileName;
-    for (bool listed = listing.GetFirst(&fileName, wxEmptyString, wxDIR_FILES); listed;
-         listed = listing.GetNext(&fileName)) {
-        const wxString path = folder + separator + fileName;
-        // A path the C library's encoding cannot express cannot be opened by it.
-        const wxCharBuffer narrowPath = path.mb_str(wxConvLibc);
-        if (narrowPath.length() == 0)
-            continue;
+    const char separator = static_cast<char>(wxFileName::GetPathSeparator());
+    std::vector<ListedSession> found;
+    for (std::string& fileName : fileNames) {
+        FilePath path = folder + separator + fileName;
         std::string name;
-        if (!ReadSessionName(std::string(narrowPath.data(), narrowPath.length()), name))
+        if (!ReadSessionName(path, name))
             continue;
-        // A name the encoding cannot express shows empty; the session stays importable.
-        found.push_back(
-            {fileName, {path, wxString(name.data(), wxConvLibc, name.size())}});
+        wxString shownFileName = DisplayText(fileName);
+        found.push_back({std::move(fileName), std::move(shownFileName),
+                         {std::move(path), DisplayText(name)}});
     }
     std::sort(found.begin(), found.end(), ListsBefore);
     catalogue.clear();
-    for (auto& [fileName, entry] : found)
-        catalogue.push_back(std::move(entry));
+    for (ListedSession& listed : found)
+        catalogue.push_back(std::move(listed.entry));
     return !catalogue.empty();
 }
 
-bool ReadSessionName(const std::string& path, std::string& name)
+bool ReadSessionName(const FilePath& path, std::string& name)
 {
     return ReadSessionNameFromFile(path, name);
 }

@@ -23,6 +23,7 @@
 #include "export/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
+#include "stores/TextConversion.h"
 #include "ui/AboutDialog.h"
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
@@ -181,7 +182,7 @@ MainDialog::MainDialog(wxWindow* parent)
 
 void MainDialog::RefreshSessionList()
 {
-    if (ListSessionFiles(m_firefoxPathText->GetValue(), m_sessionFiles))
+    if (ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles))
     {
         ShowStoreStatus(m_firefoxStatusBitmap, true);
         m_sessionsPanel->Enable();
@@ -424,7 +425,7 @@ void MainDialog::OnExport(wxCommandEvent&)
     ExportResult result;
     {
         const wxBusyCursor busy;
-        result = RunExport(items, format, target.GetFullPath());
+        result = RunExport(items, format, PathFromText(target.GetFullPath()));
     }
     const wxString fileProblem = result.fileProblem.empty()
         ? wxString()

@@ -97,6 +97,52 @@ roaming=$(windows_folder APPDATA)
 local_appdata=$(windows_folder LOCALAPPDATA)
 [ -d "$roaming" ] && [ -d "$local_appdata" ] || fail "no AppData folders in the Wine prefix"
 
+# ---- Names outside the ANSI code page -----------------------------------
+# Session Manager writes names and addresses in UTF-8 and keeps non-ASCII
+# characters in file names. Wine's ANSI code page here is 1252, so a Japanese
+# file name can only be listed and opened by its UTF-16 name, and a Japanese
+# session name only shown by decoding it as UTF-8.
+japanese_file=日本旅行.session
+japanese_name="旅行の計画 日本"
+
+# Puts a session with a Japanese file name and name into the sessions folder.
+add_japanese_session() {
+  sed "2s/^name=.*/name=$japanese_name/" "$1/japan_trip.session" >"$1/$japanese_file"
+}
+
+# vandrel-cli.exe list writes each line in the ANSI code page when that can
+# show all of it, otherwise in UTF-8: decode each line so, and check that the
+# Japanese names are shown as they are.
+check_listed_names() {
+  python3 - "$1" "$japanese_name" "$japanese_file" <<'EOF_NAMES' || fail "list does not show the names outside the ANSI code page"
+import sys
+listing, japanese_name, japanese_file = sys.argv[1], sys.argv[2], sys.argv[3]
+lines = []
+for raw in open(listing, "rb").read().split(b"\n"):
+    raw = raw.rstrip(b"\r")
+    try:
+        lines.append(raw.decode("utf-8"))
+    except UnicodeDecodeError:
+        lines.append(raw.decode("cp1252"))
+fields = [line.split("\t")[1:] for line in lines if line]
+for expected in (["Reise nach Japan 日本旅行", "japan_trip.session"],
+                 [japanese_name, japanese_file],
+                 ["Recherche – Café, Crème & Co.", "recherche_cafe.session"]):
+    if expected not in fields:
+        sys.exit(f"list shows no line {expected}: {fields}")
+print("list shows the names outside the ANSI code page as they are")
+EOF_NAMES
+}
+
+# The import took the session behind the Japanese file name: its row holds
+# the name byte for byte.
+check_imported_name() {
+  [ "$(sqlite3 "$1" "SELECT COUNT(*) FROM SavedSessions WHERE name = '$japanese_name'")" -ge 1 ] ||
+    fail "no row for $japanese_file"
+  echo "$japanese_file imported"
+}
+# ---- end of names outside the ANSI code page ------------------------------
+
 step "Firefox profile and Session Buddy database under AppData"
 # The demo home holds sessions of every kind the reader meets (non-ASCII
 # names, CRLF files, a damaged file) and a database of the extension's schema;
@@ -112,9 +158,9 @@ mv "$work/home/.config/google-chrome/Default" "$chrome_profile"
 sessions=$(find "$profiles" -type d -name sessions | head -n1)
 database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1"
 [ -n "$sessions" ] && [ -f "$database" ] || fail "demo home has no sessions folder or database"
-# A file name outside ASCII but inside the ANSI code page: the reader opens
-# it by its wxConvLibc path.
+# A file name outside ASCII but inside the ANSI code page.
 cp "$sessions/recipes.session" "$sessions/café.session"
+add_japanese_session "$sessions"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
 # The demo home's one damaged file is the only session that cannot go in.
 damaged=old_laptop.session
@@ -127,6 +173,7 @@ wine "$cli_exe" list >"$out/list.txt" 2>"$out/list.err" || fail "list: $(cat "$o
 tr -d '\r' <"$out/list.txt"
 listed=$(grep -c . "$out/list.txt" || true)
 [ "$listed" -eq "$session_count" ] || fail "list shows $listed sessions, the folder has $session_count"
+check_listed_names "$out/list.txt"
 
 step "vandrel-cli.exe import"
 import_status=0
@@ -142,6 +189,7 @@ rows_after=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
 added=$((rows_after - rows_before))
 echo "$added new rows for $session_count sessions"
 [ "$added" -eq "$expected_rows" ] || fail "$added rows added, expected $expected_rows"
+check_imported_name "$database"
 # Each new row carries the name of one session file, byte for byte, and a
 # windows text that is JSON.
 python3 - "$database" "$rows_before" "$sessions" <<'EOF' || fail "the new rows do not match the session files"

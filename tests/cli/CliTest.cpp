@@ -116,7 +116,7 @@ std::vector<SavedRow> ImportedRows(const fs::path& database)
 }
 
 // The row that importing the session file at path must add.
-SavedRow ExpectedRow(const wxString& path)
+SavedRow ExpectedRow(const FilePath& path)
 {
     SessionData session;
     std::string reason;
@@ -131,19 +131,19 @@ SavedRow ExpectedRow(const wxString& path)
 SessionCatalogue Catalogue(const fs::path& folder)
 {
     SessionCatalogue catalogue;
-    EXPECT_TRUE(ListSessionFiles(wxString::FromUTF8(folder.string()), catalogue)) << folder;
+    EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue)) << folder;
     return catalogue;
 }
 
 std::string FileName(const SessionCatalogueEntry& entry)
 {
-    return wxFileName(entry.path).GetFullName().utf8_string();
+    return fs::path(entry.path).filename().string();
 }
 
 std::string Describe(std::size_t row, const SessionCatalogueEntry& entry)
 {
     return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" ("
-        + entry.path.utf8_string() + ")";
+        + entry.path + ")";
 }
 
 // A home with no browser data, a Session Manager folder with two sessions and
@@ -164,10 +164,10 @@ protected:
         WriteFile(m_damaged, SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
     }
 
-    Outcome Cli(std::vector<std::string> args)
+    Outcome Cli(std::vector<std::string> args, const std::string& locale = "C.UTF-8")
     {
         args.insert(args.begin(), VANDREL_CLI);
-        return RunProgram(args, {"LC_ALL=C.UTF-8", "HOME=" + m_home.string(),
+        return RunProgram(args, {"LC_ALL=" + locale, "HOME=" + m_home.string(),
                                  "XDG_CONFIG_HOME=" + (m_home / ".config").string()},
                           m_temp.Path());
     }
@@ -296,7 +296,7 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
     BuildWindowsJson([&] {
         SessionData session;
         std::string reason;
-        EXPECT_TRUE(ReadSessionData(wxString::FromUTF8(alpha.string()), session, reason));
+        EXPECT_TRUE(ReadSessionData(alpha.string(), session, reason));
         return session;
     }(), alphaJson);
     const struct
@@ -414,12 +414,12 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
 
 // What a writer makes of the session files at paths, in that order; the
 // Session Buddy backup's own exportId and created differ from run to run.
-std::string WriterOutput(ExportFormat format, const std::vector<wxString>& paths)
+std::string WriterOutput(ExportFormat format, const std::vector<FilePath>& paths)
 {
     std::ostringstream out;
     const auto writer = MakeSessionWriter(format, out, CurrentExportStamp());
     writer->Begin();
-    for (const wxString& path : paths) {
+    for (const FilePath& path : paths) {
         SessionData session;
         std::string reason;
         EXPECT_TRUE(ReadSessionData(path, session, reason)) << path << ": " << reason;
@@ -732,6 +732,45 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminal)
     EXPECT_EQ(terminal.out, "\r" + first + "\r" + second + "\r" + std::string(31, ' ') + "\r");
     EXPECT_EQ(ReadFile(m_temp / "terminal-stdout"), "2 of 2 imported successfully\n");
     EXPECT_EQ(CountSavedSessions(m_database), 5);
+}
+
+// File names are bytes and names are UTF-8: in the C locale of a cron job as
+// in a UTF-8 one, a name outside ASCII and a file name that is not UTF-8 are
+// listed, shown (bytes that are not UTF-8 as U+FFFD, in UTF-8 since the C
+// locale cannot show them) and imported byte for byte.
+TEST_F(CliTest, ListsAndImportsEveryFileNameInEveryLocale)
+{
+    const fs::path folder = m_temp / "names";
+    const fs::path cafe = folder / "caf\xc3\xa9.session";
+    WriteSessionFile(cafe, MakeSession("Caf\xc3\xa9", {{"https://c.example/?q=\xc3\xa9"}}));
+    WriteSessionFile(folder / "bad\xff.session", MakeSession("Bad \xff", {{"https://b.example/"}}));
+    WriteSessionFile(folder / "plain.session", MakeSession("Plain", {{"https://p.example/"}}));
+
+    for (const std::string locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const Outcome list = Cli({"list", "--sessions", folder.string()}, locale);
+        EXPECT_EQ(list.exitCode, 0);
+        EXPECT_EQ(list.out, "1\tBad \xef\xbf\xbd\tbad\xef\xbf\xbd.session\n"
+                            "2\tCaf\xc3\xa9\tcaf\xc3\xa9.session\n"
+                            "3\tPlain\tplain.session\n");
+        EXPECT_EQ(list.err, "");
+
+        const Outcome urls = Cli({"urls", cafe.string()}, locale);
+        EXPECT_EQ(urls.exitCode, 0);
+        EXPECT_EQ(urls.out, "https://c.example/?q=\xc3\xa9\n");
+
+        fs::remove(m_database);
+        CreateSessionBuddyDatabase(m_database);
+        const Outcome import
+            = Cli({"import", "--sessions", folder.string(), "--buddy", m_buddy.string()}, locale);
+        EXPECT_EQ(import.exitCode, 0);
+        EXPECT_EQ(import.out, "3 of 3 imported successfully\n");
+        EXPECT_EQ(import.err, "");
+        std::vector<std::string> names;
+        for (const SavedRow& row : ImportedRows(m_database))
+            names.push_back(row.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Bad \xff", "Caf\xc3\xa9", "Plain"}));
+    }
 }
 
 } // namespace

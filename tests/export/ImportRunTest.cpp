@@ -84,7 +84,7 @@ TEST(RunImport, InsertsOneRowPerSessionOrKeepsTheReasonWhyNot)
         const int rowsBefore = CountSavedSessions(database);
 
         const ImportResult result =
-            RunImport({{wxString::FromUTF8(session.string()), "s"}},
+            RunImport({{session.string(), "s"}},
                       SavedSessionsDestination(database.string(), ImportMode::Write));
 
         const bool imported = run.reason.empty();
@@ -134,7 +134,7 @@ TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
         for (const std::string& text : run.files) {
             const fs::path file = temp / ("s" + std::to_string(items.size()) + ".session");
             WriteFile(file, text);
-            items.push_back({wxString::FromUTF8(file.string()), "s"});
+            items.push_back({file.string(), "s"});
         }
         const fs::path database = MakeStore(temp / "buddy", run.store);
         const auto pristine = FolderContents(temp / "buddy");
@@ -203,7 +203,7 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
         const Rows before = SavedSessionRows(database);
 
         const ImportResult result =
-            RunImport({{wxString::FromUTF8(file.string()), "Alpha"}},
+            RunImport({{file.string(), "Alpha"}},
                       SavedSessionsDestination(database.string(), ImportMode::Write, run.duplicates));
 
         EXPECT_EQ(Describe(result), run.alreadyThere ? "1 of 1; 0 already there" : "1 of 1");
@@ -229,7 +229,7 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
         const fs::path file = temp / ("s" + std::to_string(i) + ".session");
         if (i <= 5)
             WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
-        items.push_back({wxString::FromUTF8(file.string()), "Session " + std::to_string(i)});
+        items.push_back({file.string(), "Session " + std::to_string(i)});
     }
     const SessionDestination destination = SavedSessionsDestination(database.string(), ImportMode::Write);
     const ImportResult first = RunImport(items, destination);
@@ -265,7 +265,7 @@ TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
     for (int i = 0; i < 5; ++i) {
         const fs::path file = temp / ("s" + std::to_string(i) + ".session");
         WriteSessionFile(file, KnownSession("S" + std::to_string(i)));
-        items.push_back({wxString::FromUTF8(file.string()), "Name " + std::to_string(i)});
+        items.push_back({file.string(), "Name " + std::to_string(i)});
     }
     for (std::size_t stopAt = 0; stopAt <= items.size(); ++stopAt) {
         SCOPED_TRACE(stopAt);

@@ -629,7 +629,7 @@ TEST(SessionWriters, DemoHomeSessionsReadBackAsTheSessions)
     for (const wxString& file : files) {
         SessionData session;
         std::string reason;
-        if (ReadSessionData(file, session, reason))
+        if (ReadSessionData(file.utf8_string(), session, reason))
             sessions.push_back(session);
     }
     // All but the demo home's one damaged file.

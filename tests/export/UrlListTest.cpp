@@ -33,22 +33,30 @@ TEST(UrlListText, ListsTheAddressesWindowByWindow)
         SCOPED_TRACE(session.label);
         TempDir temp;
         WriteFile(temp / "s.session", session.fileText);
-        EXPECT_EQ(UrlListText(wxString::FromUTF8((temp / "s.session").string())).utf8_string(),
-                  session.text);
+        EXPECT_EQ(UrlListText((temp / "s.session").string()).utf8_string(), session.text);
     }
 }
 
-TEST(UrlListText, ShowsAnAddressTheLocaleCannotReadAsAnEmptyLine)
+// Addresses are UTF-8 in the file and shown decoded as UTF-8 whatever the
+// locale; bytes that are not UTF-8 show as U+FFFD, never as an empty line.
+TEST(UrlListText, ShowsAddressesDecodedAsUtf8InEveryLocale)
 {
-    const ScopedLocale locale("C.UTF-8");
     TempDir temp;
-    const fs::path file = temp / "Käse.session"; // the path itself goes through wxConvLibc too
-    WriteSessionFile(file, MakeSession("s", {{"https://de.wikipedia.org/wiki/Käse",
-                                              "https://example.org/\xff\xfe", "about:blank"}}));
-    EXPECT_EQ(UrlListText(wxString::FromUTF8(file.string())).utf8_string(),
-              "https://de.wikipedia.org/wiki/Käse\n\nabout:blank\n");
-    EXPECT_EQ(UrlListText(wxString::FromUTF8((temp / "missing.session").string())),
-              "Failed to read session");
+    const fs::path file = temp / "K\xc3\xa4se \xff.session"; // the path is opened as it is
+    WriteSessionFile(file, MakeSession("s", {{"https://de.wikipedia.org/wiki/K\xc3\xa4se",
+                                              "https://example.org/\xff\xfe?q=\xe6\x97\xa5",
+                                              "https://example.org/\xe6\x97", "about:blank"}}));
+    for (const char* localeName : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(localeName);
+        const ScopedLocale locale(localeName);
+        ASSERT_TRUE(locale.IsSet());
+        EXPECT_EQ(UrlListText(file.string()),
+                  wxString(L"https://de.wikipedia.org/wiki/K\u00e4se\n"
+                           L"https://example.org/\ufffd\ufffd?q=\u65e5\n"
+                           L"https://example.org/\ufffd\n"
+                           L"about:blank\n"));
+        EXPECT_EQ(UrlListText((temp / "missing.session").string()), "Failed to read session");
+    }
 }
 
 } // namespace

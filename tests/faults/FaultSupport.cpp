@@ -39,12 +39,12 @@ wxString WxPath(const fs::path& path)
     return wxString(path.string().c_str(), wxConvLibc);
 }
 
-void ImportInto(const std::string& database, const std::vector<wxString>& sessionPaths,
+void ImportInto(const std::string& database, const std::vector<std::string>& sessionPaths,
                 ImportCount& count)
 {
     std::vector<ImportItem> items;
-    for (const wxString& path : sessionPaths)
-        items.push_back({path, path});
+    for (const std::string& path : sessionPaths)
+        items.push_back({path, DisplayText(path)});
     const ImportResult result = RunImport(items, SavedSessionsDestination(database, ImportMode::Write));
     count.checked += result.checked;
     count.imported += result.imported;

@@ -18,14 +18,15 @@ namespace vandrel::test {
 
 wxString WxPath(const std::filesystem::path& path);
 
-// Imports the files in order as the import run does: each counts as checked,
-// and as imported when it went in.
+// Imports the files at sessionPaths (as the catalogue gives paths) in order
+// as the import run does: each counts as checked, and as imported when it
+// went in.
 struct ImportCount
 {
     int imported = 0;
     int checked = 0;
 };
-void ImportInto(const std::string& database, const std::vector<wxString>& sessionPaths,
+void ImportInto(const std::string& database, const std::vector<std::string>& sessionPaths,
                 ImportCount& count);
 
 // Every column but the id of the SavedSessions rows with an id above

@@ -45,7 +45,7 @@ TEST(HostileTextTest, StoredByteForByteAndNothingElseChanges)
     const int seedId = LastSavedId(database);
     const std::string before = DatabaseSnapshot(database, seedId);
 
-    std::vector<wxString> paths;
+    std::vector<std::string> paths;
     std::vector<std::vector<std::string>> expectedRows;
     int fileNumber = 0;
     for (const HostileText& text : kHostileTexts) {
@@ -58,7 +58,7 @@ TEST(HostileTextTest, StoredByteForByteAndNothingElseChanges)
         session.windows[1].tabs[0].url += "?q=" + text.title;
         const auto path = dir / "sessions" / (std::to_string(++fileNumber) + ".session");
         WriteSessionFile(path, session);
-        paths.push_back(WxPath(path));
+        paths.push_back(path.string());
         expectedRows.push_back(ExpectedRow(session));
     }
     ImportCount count;

@@ -38,13 +38,13 @@ TEST_P(LockedDatabaseTest, SessionsDuringTheLockFailAndAreCountedTheOthersStayWh
     const int seedId = LastSavedId(database);
 
     std::vector<SessionData> sessions;
-    std::vector<wxString> paths;
+    std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i) {
         sessions.push_back(MakeSession("Session " + std::to_string(i),
                                        {{"https://a.example/", "https://b.example/"}, {"https://c.example/"}}));
         const auto path = dir / "sessions" / ("s" + std::to_string(i) + ".session");
         WriteSessionFile(path, sessions.back());
-        paths.push_back(WxPath(path));
+        paths.push_back(path.string());
     }
 
     ImportCount count;
@@ -115,7 +115,7 @@ TEST(BriefLockTest, ProbeAndInsertWaitForIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             holder.Commit();
         });
-        ImportInto(database.string(), {WxPath(session)}, count);
+        ImportInto(database.string(), {session.string()}, count);
         release.join();
     }
 

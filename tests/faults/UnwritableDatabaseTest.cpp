@@ -38,7 +38,7 @@ protected:
 
     ImportResult Run(ImportMode mode) const
     {
-        return RunImport({{WxPath(m_session), "Kept out"}},
+        return RunImport({{m_session.string(), "Kept out"}},
                          SavedSessionsDestination(m_database.string(), mode));
     }
     bool Import() const { return Run(ImportMode::Write).imported == 1; }

@@ -65,7 +65,7 @@ TEST_P(VanishingSessionFileTest, ThatSessionFailsTheOthersGoIn)
         WriteSessionFile(dir / "sessions" / (std::string(name) + ".session"), sessionsByName[name]);
     }
     SessionCatalogue catalogue;
-    ASSERT_TRUE(ListSessionFiles(WxPath(dir / "sessions"), catalogue));
+    ASSERT_TRUE(ListSessionFiles((dir / "sessions").string(), catalogue));
     ASSERT_EQ(catalogue.size(), 4u);
 
     GetParam().apply(dir / "sessions" / "third.session");

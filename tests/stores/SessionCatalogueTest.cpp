@@ -24,22 +24,22 @@ using vandrel::test::WriteFile;
 
 namespace {
 
-std::vector<std::pair<wxString, wxString>> Entries(const SessionCatalogue& catalogue)
+std::vector<std::pair<std::string, wxString>> Entries(const SessionCatalogue& catalogue)
 {
-    std::vector<std::pair<wxString, wxString>> entries;
+    std::vector<std::pair<std::string, wxString>> entries;
     for (const SessionCatalogueEntry& entry : catalogue)
         entries.emplace_back(entry.path, entry.displayName);
     return entries;
 }
 
-// The entries expected for folder, in the order given: (file name, name).
-std::vector<std::pair<wxString, wxString>> Expected(
-    const wxString& folderText, const std::vector<std::pair<std::string, std::string>>& files)
+// The entries expected for folder, in the order given: (file name, name
+// shown, in UTF-8).
+std::vector<std::pair<std::string, wxString>> Expected(
+    const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files)
 {
-    std::vector<std::pair<wxString, wxString>> entries;
+    std::vector<std::pair<std::string, wxString>> entries;
     for (const auto& [fileName, name] : files)
-        entries.emplace_back(folderText + "/" + wxString::FromUTF8(fileName),
-                             wxString::FromUTF8(name));
+        entries.emplace_back(folder.string() + "/" + fileName, wxString::FromUTF8(name));
     return entries;
 }
 
@@ -189,8 +189,8 @@ TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
 
     const fs::path folder = Root() / "sessions";
     SessionCatalogue catalogue = StaleCatalogue();
-    EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-    EXPECT_EQ(Entries(catalogue), Expected(Wide(folder), sessions));
+    EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
+    EXPECT_EQ(Entries(catalogue), Expected(folder, sessions));
 }
 
 TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNames)
@@ -226,8 +226,8 @@ TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNa
             someListingDiffers = someListingDiffers || ListingOrder(folder) != expectedFileNames;
 
             SessionCatalogue catalogue;
-            EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-            EXPECT_EQ(Entries(catalogue), Expected(Wide(folder), files));
+            EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
+            EXPECT_EQ(Entries(catalogue), Expected(folder, files));
         }
     }
     EXPECT_TRUE(someListingDiffers) << "the file system listed every case in the expected order";
@@ -237,17 +237,18 @@ TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
 {
     Write("sessions/work.session", SessionFileText("Work", "1", kEmptySessionBody));
     SessionCatalogue catalogue;
-    EXPECT_TRUE(ListSessionFiles(Wide(Root() / "sessions") + "/", catalogue));
+    EXPECT_TRUE(ListSessionFiles((Root() / "sessions").string() + "/", catalogue));
     ASSERT_EQ(catalogue.size(), 1u);
-    EXPECT_EQ(catalogue[0].path, Wide(Root() / "sessions") + "//work.session");
+    EXPECT_EQ(catalogue[0].path, (Root() / "sessions").string() + "//work.session");
 }
 
 TEST_F(SessionCatalogueTest, FolderThatCannotBeOpenedLeavesTheCatalogueAlone)
 {
     Write("plain-file", SessionFileText("Work", "1", kEmptySessionBody));
-    const wxString folders[] = {Wide(Root() / "missing"), Wide(Root() / "plain-file"), wxString()};
-    for (const wxString& folder : folders) {
-        SCOPED_TRACE(std::string(folder.utf8_str()));
+    const std::string folders[] = {(Root() / "missing").string(), (Root() / "plain-file").string(),
+                                   "", Root().string() + std::string(1, '\0') + "x"};
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
         SessionCatalogue catalogue = StaleCatalogue();
         EXPECT_FALSE(ListSessionFiles(folder, catalogue));
         EXPECT_EQ(Entries(catalogue), Entries(StaleCatalogue()));
@@ -263,42 +264,44 @@ TEST_F(SessionCatalogueTest, FolderWithoutSessionsEmptiesTheCatalogue)
     for (const char* folder : {"empty", "others"}) {
         SCOPED_TRACE(folder);
         SessionCatalogue catalogue = StaleCatalogue();
-        EXPECT_FALSE(ListSessionFiles(Wide(Root() / folder), catalogue));
+        EXPECT_FALSE(ListSessionFiles((Root() / folder).string(), catalogue));
         EXPECT_TRUE(catalogue.empty());
     }
 }
 
-TEST_F(SessionCatalogueTest, ConvertsPathsAndNamesWithTheCLibraryEncoding)
+// File names are bytes: each is listed and opened as the listing gave it,
+// whatever the locale and whether or not it is UTF-8; names are shown decoded
+// as UTF-8, bytes that are not UTF-8 as U+FFFD.
+TEST_F(SessionCatalogueTest, ListsEveryFileNameWhateverTheLocale)
 {
-    const ScopedLocale utf8("C.UTF-8");
-    if (!utf8.IsSet())
-        GTEST_SKIP() << "no C.UTF-8 locale";
-    const std::vector<std::pair<std::string, std::string>> sessions = {
-        {u8"Küche.session", u8"Küche 日本"},
-        {"plain.session", u8"Straße"},
+    // In the catalogue's order: (file name, name in the file, name shown).
+    const struct
+    {
+        std::string fileName;
+        std::string name;
+        std::string shown;
+    } sessions[] = {
+        {"bad \xff\xfe.session", "Bad \xff name \xe6\x97", "Bad \xef\xbf\xbd name \xef\xbf\xbd"},
+        {"caf\xc3\xa9.session", "Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"K\xfc""che.session", "K\xc3\xbc""che \xe6\x97\xa5\xe6\x9c\xac", "K\xc3\xbc""che \xe6\x97\xa5\xe6\x9c\xac"},
+        {"plain.session", "Stra\xc3\x9f""e", "Stra\xc3\x9f""e"},
     };
-    for (const auto& [fileName, name] : sessions)
-        Write(u8"Sitzungen ü/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
+    const std::string folderName = "Sitzungen \xc3\xbc \xff";
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& session : sessions) {
+        Write(folderName + "/" + session.fileName, SessionFileText(session.name, "1", kEmptySessionBody));
+        expected.emplace_back(session.fileName, session.shown);
+    }
+    const fs::path folder = Root() / folderName;
 
-    const fs::path folder = Root() / u8"Sitzungen ü";
-    SessionCatalogue catalogue;
-    EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-    EXPECT_EQ(Entries(catalogue), Expected(Wide(folder), sessions));
-}
-
-TEST_F(SessionCatalogueTest, LeavesOutPathsTheEncodingCannotExpressAndBlanksSuchNames)
-{
-    const ScopedLocale ascii("C");
-    ASSERT_TRUE(ascii.IsSet());
-    Write(u8"sessions/Küche.session", SessionFileText("Kitchen", "1", kEmptySessionBody));
-    Write("sessions/street.session", SessionFileText(u8"Straße", "1", kEmptySessionBody));
-    Write("sessions/plain.session", SessionFileText("Plain", "1", kEmptySessionBody));
-
-    const fs::path folder = Root() / "sessions";
-    SessionCatalogue catalogue;
-    EXPECT_TRUE(ListSessionFiles(Wide(folder), catalogue));
-    EXPECT_EQ(Entries(catalogue),
-              Expected(Wide(folder), {{"street.session", ""}, {"plain.session", "Plain"}}));
+    for (const char* localeName : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(localeName);
+        const ScopedLocale locale(localeName);
+        ASSERT_TRUE(locale.IsSet());
+        SessionCatalogue catalogue;
+        EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
+        EXPECT_EQ(Entries(catalogue), Expected(folder, expected));
+    }
 }
 
 } // namespace

@@ -52,7 +52,7 @@ std::vector<std::string> ExpectedRow(const fs::path& file)
 {
     SessionData session;
     std::string reason;
-    EXPECT_TRUE(ReadSessionData(PathText(file), session, reason)) << file << ": " << reason;
+    EXPECT_TRUE(ReadSessionData(file.string(), session, reason)) << file << ": " << reason;
     std::string windows;
     BuildWindowsJson(session, windows);
     return {session.name, windows};
