@@ -25,10 +25,11 @@ struct Random
     }
 };
 
-const char* const kSites[] = {"www.example.com", "news.example.org", "ja.wikipedia.org",
+const char* const kSites[] = {"www.example.com",  "news.example.org",   "ja.wikipedia.org",
                               "docs.example.net", "shop.example.co.uk", "forum.example.de"};
-const char* const kWords[] = {"Recherche", "caf\\u00e9", "\\\"quoted\\\"", "pancakes", "Reise",
-                              "\\u65e5\\u672c", "sprint", "Debian", "notes", "how-to", "review"};
+const char* const kWords[] = {"Recherche", "caf\\u00e9",     "\\\"quoted\\\"", "pancakes",
+                              "Reise",     "\\u65e5\\u672c", "sprint",         "Debian",
+                              "notes",     "how-to",         "review"};
 
 void WriteTitle(std::ostream& out, Random& random, int words)
 {
@@ -51,7 +52,8 @@ void WriteEntry(std::ostream& out, Random& random, int tab, int entry, std::uint
     ++id;
     out << "\",\"charset\":\"UTF-8\",\"ID\":" << id << ",\"docshellID\":" << tab
         << ",\"originalURI\":\"https://" << kSites[random.Next(6)] << "/r/" << random.Next(1000)
-        << "\",\"loadReplace\":false,\"referrer\":\"https://www.example.com/\",\"referrerPolicy\":1,"
+        << "\",\"loadReplace\":false,\"referrer\":\"https://www.example.com/"
+           "\",\"referrerPolicy\":1,"
            "\"triggeringPrincipal_base64\":\"{\\\"3\\\":{}}\","
            "\"structuredCloneState\":\"AgAAAAAA8f8AAAAACAD//wAAAAA=\",\"structuredCloneVersion\":8,"
            "\"docIdentifier\":"
@@ -61,8 +63,8 @@ void WriteEntry(std::ostream& out, Random& random, int tab, int entry, std::uint
         ++id;
         out << (child ? "," : "") << "{\"url\":\"https://ads.example.net/frame?slot=" << child
             << "&id=" << random.Next(1000000) << "\",\"ID\":" << id << ",\"docshellID\":" << id
-            << ",\"referrer\":\"https://www.example.com/\",\"scroll\":\"0,0\",\"docIdentifier\":" << id
-            << ",\"persist\":true}";
+            << ",\"referrer\":\"https://www.example.com/\",\"scroll\":\"0,0\",\"docIdentifier\":"
+            << id << ",\"persist\":true}";
     }
     out << "]}";
 }
@@ -118,7 +120,8 @@ std::uint64_t WriteRealisticSession(const std::filesystem::path& path, std::uint
     Random random;
     std::uint64_t id = 0;
     out << "{\"windows\":[";
-    for (int window = 0; static_cast<std::uint64_t>(out.tellp()) - bodyStart < bodyBytes; ++window) {
+    for (int window = 0; static_cast<std::uint64_t>(out.tellp()) - bodyStart < bodyBytes;
+         ++window) {
         if (window)
             out << ',';
         WriteWindow(out, random, window, id);
@@ -135,7 +138,8 @@ std::uint64_t WriteLongTitleSession(const std::filesystem::path& path, std::uint
     std::ofstream out(path, std::ios::binary);
     WriteHeader(out, "Long title", "\n");
     const auto bodyStart = static_cast<std::uint64_t>(out.tellp());
-    out << "{\"windows\":[{\"tabs\":[{\"entries\":[{\"url\":\"https://www.example.com/\",\"title\":\"";
+    out << "{\"windows\":[{\"tabs\":[{\"entries\":[{\"url\":\"https://www.example.com/"
+           "\",\"title\":\"";
     const std::string chunk = std::string(1000, 'x') + "\\\"";
     while (static_cast<std::uint64_t>(out.tellp()) - bodyStart < bodyBytes)
         out << chunk;

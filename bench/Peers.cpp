@@ -133,7 +133,8 @@ ReadResult ReadWithRapidJson(const fs::path& path)
             writer.StartObject();
             writer.Key("favIconUrl");
             if (attributes.HasMember("image"))
-                writer.String(attributes["image"].GetString(), attributes["image"].GetStringLength());
+                writer.String(attributes["image"].GetString(),
+                              attributes["image"].GetStringLength());
             else
                 writer.String("");
             writer.Key("id");
@@ -223,8 +224,8 @@ ReadResult ReadWithNlohmann(const fs::path& path)
     ReadResult result;
     const std::string bytes = ReadWholeFile(path);
     const std::size_t body = BodyOffset(bytes.data(), bytes.size());
-    const nlohmann::json document
-        = nlohmann::json::parse(bytes.begin() + static_cast<std::ptrdiff_t>(body), bytes.end(), nullptr, false);
+    const nlohmann::json document = nlohmann::json::parse(
+        bytes.begin() + static_cast<std::ptrdiff_t>(body), bytes.end(), nullptr, false);
     if (document.is_discarded() || !document.contains("windows"))
         return result;
     for (const auto& window : document["windows"]) {
@@ -236,10 +237,12 @@ ReadResult ReadWithNlohmann(const fs::path& path)
                 continue;
             const auto& entry = tab["entries"].at(tab["index"].get<std::size_t>() - 1);
             const auto& url = entry["url"].get_ref<const std::string&>();
-            const auto& title = entry.contains("title") ? entry["title"].get_ref<const std::string&>() : url;
+            const auto& title =
+                entry.contains("title") ? entry["title"].get_ref<const std::string&>() : url;
             const auto& attributes = tab["attributes"];
-            const std::size_t image
-                = attributes.contains("image") ? attributes["image"].get_ref<const std::string&>().size() : 0;
+            const std::size_t image = attributes.contains("image")
+                ? attributes["image"].get_ref<const std::string&>().size()
+                : 0;
             result.bytes += image + url.size() + title.size();
             ++result.tabs;
         }

@@ -46,8 +46,9 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kRuns = 5;
 
 const std::map<std::string, ReadResult (*)(const fs::path&)> kInProcess = {
-    {"vandrel", ReadWithVandrel},   {"rapidjson", ReadWithRapidJson}, {"simdjson", ReadWithSimdjson},
-    {"nlohmann", ReadWithNlohmann}, {"read", ReadFileOnly},
+    {"vandrel", ReadWithVandrel},   {"rapidjson", ReadWithRapidJson},
+    {"simdjson", ReadWithSimdjson}, {"nlohmann", ReadWithNlohmann},
+    {"read", ReadFileOnly},
 };
 
 struct Run
@@ -126,7 +127,8 @@ Run Median(const std::function<Run()>& once)
     std::vector<Run> runs;
     for (int i = 0; i < kRuns; ++i)
         runs.push_back(once());
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     Run median = runs[kRuns / 2];
     for (const Run& run : runs) {
         median.ok = median.ok && run.ok;
@@ -145,7 +147,8 @@ std::string Fixed(double value, int decimals)
 void PrintRow(const std::string& label, const Run& run, double fileBytes)
 {
     std::printf("  %-44s %9s ms %8s MB/s %8s MiB %6s x file%s\n", label.c_str(),
-                Fixed(run.seconds * 1000, 1).c_str(), Fixed(fileBytes / kMB / run.seconds, 0).c_str(),
+                Fixed(run.seconds * 1000, 1).c_str(),
+                Fixed(fileBytes / kMB / run.seconds, 0).c_str(),
                 Fixed(run.peakBytes / kMiB, 1).c_str(), Fixed(run.peakBytes / fileBytes, 2).c_str(),
                 run.ok ? "" : "  FAILED");
 }
@@ -196,8 +199,9 @@ public:
 
     void RunAll()
     {
-        std::printf("Vandrel reading benchmark: median of %d runs, peak RSS of each run's own process\n",
-                    kRuns);
+        std::printf(
+            "Vandrel reading benchmark: median of %d runs, peak RSS of each run's own process\n",
+            kRuns);
         ReadingCases();
         MemoryCases();
         CatalogueCase();
@@ -223,13 +227,15 @@ private:
             const char* name;
             std::uint64_t megabytes;
             bool crlf;
-        } files[] = {{"realistic-10MB-crlf", 10, true}, {"realistic-50MB", 50, false},
+        } files[] = {{"realistic-10MB-crlf", 10, true},
+                     {"realistic-50MB", 50, false},
                      {"realistic-100MB", 100, false}};
         for (const auto& spec : files) {
             const fs::path file = MakeFile(spec.name, spec.megabytes, spec.crlf);
             m_files[spec.megabytes] = file;
             const auto bytes = static_cast<double>(fs::file_size(file));
-            std::printf("\n%s (%.1f MB%s)\n", spec.name, bytes / kMB, spec.crlf ? ", CR LF header" : "");
+            std::printf("\n%s (%.1f MB%s)\n", spec.name, bytes / kMB,
+                        spec.crlf ? ", CR LF header" : "");
             const Run cli = Median([&] { return CliJson(file); });
             PrintRow("vandrel-cli json > /dev/null", cli, bytes);
             std::map<std::string, Run> runs;
@@ -261,8 +267,8 @@ private:
     fs::path MakeBuddyStore(const std::string& name)
     {
         const fs::path home = m_folder / name;
-        const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \"" + VANDREL_DEMO_HOME_SCRIPT
-            + "\" \"" + home.string() + "\" > /dev/null";
+        const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \""
+            + VANDREL_DEMO_HOME_SCRIPT + "\" \"" + home.string() + "\" > /dev/null";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("the demo home script failed");
         return home / ".config/google-chrome/Default/databases"
@@ -292,8 +298,8 @@ private:
         std::printf("\nimport, and a file that is one long title (100 MB)\n");
         const Run import = CliImport(FolderWith(big, "import-100MB"), buddy);
         PrintRow("vandrel-cli import, realistic 100 MB", import, bigBytes);
-        m_goals.push_back({"2  import 100 MB: peak RSS / file size", import.peakBytes / bigBytes, "<= 1.0",
-                           import.ok && import.peakBytes <= bigBytes});
+        m_goals.push_back({"2  import 100 MB: peak RSS / file size", import.peakBytes / bigBytes,
+                           "<= 1.0", import.ok && import.peakBytes <= bigBytes});
 
         const fs::path longTitle = m_folder / "long-title-100MB";
         const auto body = static_cast<double>(WriteLongTitleSession(longTitle, 100 * kMB));
@@ -313,15 +319,18 @@ private:
         // again where it is held whole, at most one 64 KiB piece where it streams.
         const double window = 32768;
         const double piece = 65536;
-        m_goals.push_back({"2  long title, vandrel-cli json: (peak - idle) / (model + text + window)",
-                           (json.peakBytes - idle.peakBytes) / (body + piece + window), "<= 1.0",
-                           json.ok && json.peakBytes - idle.peakBytes <= body + piece + window});
-        m_goals.push_back({"2  long title, reader moving into the model: same ratio",
-                           (inProcess.peakBytes - idleChild.peakBytes) / (body + piece + window), "<= 1.0",
-                           inProcess.ok && inProcess.peakBytes - idleChild.peakBytes <= body + piece + window});
-        m_goals.push_back({"2  long title, vandrel-cli import: (peak - idle) / (model + text + window)",
-                           (longImport.peakBytes - idle.peakBytes) / (2 * body + window), "<= 1.0",
-                           longImport.ok && longImport.peakBytes - idle.peakBytes <= 2 * body + window});
+        m_goals.push_back(
+            {"2  long title, vandrel-cli json: (peak - idle) / (model + text + window)",
+             (json.peakBytes - idle.peakBytes) / (body + piece + window), "<= 1.0",
+             json.ok && json.peakBytes - idle.peakBytes <= body + piece + window});
+        m_goals.push_back(
+            {"2  long title, reader moving into the model: same ratio",
+             (inProcess.peakBytes - idleChild.peakBytes) / (body + piece + window), "<= 1.0",
+             inProcess.ok && inProcess.peakBytes - idleChild.peakBytes <= body + piece + window});
+        m_goals.push_back(
+            {"2  long title, vandrel-cli import: (peak - idle) / (model + text + window)",
+             (longImport.peakBytes - idle.peakBytes) / (2 * body + window), "<= 1.0",
+             longImport.ok && longImport.peakBytes - idle.peakBytes <= 2 * body + window});
     }
 
     void CatalogueCase()
@@ -329,7 +338,9 @@ private:
         const fs::path folder = m_folder / "catalogue";
         WriteSessionFolder(folder, 5000, 20000);
         std::printf("\ncatalogue of 5,000 session files of 20 KB\n");
-        const Run list = Median([&] { return RunProgram({VANDREL_CLI, "list", "--sessions", folder.string()}); });
+        const Run list = Median([&] {
+            return RunProgram({VANDREL_CLI, "list", "--sessions", folder.string()});
+        });
         const Run head = Median([&] {
             return RunProgram({"sh", "-c", "head -q -n 2 \"$0\"/* > /dev/null", folder.string()});
         });
@@ -337,7 +348,8 @@ private:
         PrintRow("vandrel-cli list", list, bytes);
         PrintRow("head -q -n 2 over the same files", head, bytes);
         m_goals.push_back({"3  list 5,000 files: vandrel-cli list time / head time",
-                           list.seconds / head.seconds, "<= 1.2", list.seconds <= 1.2 * head.seconds});
+                           list.seconds / head.seconds, "<= 1.2",
+                           list.seconds <= 1.2 * head.seconds});
         m_catalogue = folder;
     }
 
@@ -350,7 +362,8 @@ private:
         const fs::path pythonBuddy = MakeBuddyStore("import-home-python");
         const Run vandrel = Median([&] { return CliImport(sessions, vandrelBuddy); });
         const Run python = Median([&] {
-            return RunProgram({VANDREL_PYTHON, VANDREL_PYTHON_IMPORTER, sessions.string(), pythonBuddy.string()});
+            return RunProgram(
+                {VANDREL_PYTHON, VANDREL_PYTHON_IMPORTER, sessions.string(), pythonBuddy.string()});
         });
         const double bytes = 1000.0 * 20000;
         PrintRow("vandrel-cli import", vandrel, bytes);
@@ -368,7 +381,8 @@ private:
         const double cli = CountInstructions({VANDREL_CLI, "json", file.string()});
         if (cli < 0) {
             std::printf("  valgrind not found or failed: skipped\n");
-            m_goals.push_back({"1  json: instructions per body byte (callgrind)", -1, "<= 15", false});
+            m_goals.push_back(
+                {"1  json: instructions per body byte (callgrind)", -1, "<= 15", false});
             return;
         }
         std::printf("  %-44s %8s\n", "vandrel-cli json", Fixed(cli / body, 1).c_str());

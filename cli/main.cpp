@@ -106,7 +106,8 @@ int LocateDatabase(const FilePath& folderArgument, std::string& databasePath)
         return kExitSomeFailed;
     }
     ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
-                "in \"" + LocaleText(folder) + "\"");
+                "in \""
+                + LocaleText(folder) + "\"");
     return kExitUsage;
 }
 
@@ -288,7 +289,8 @@ int RunImportCommand(const Request& request)
     std::vector<std::size_t> rows;
     if (!LoadCatalogue(request.sessionsFolder, catalogue))
         return kExitUsage;
-    if (const int located = LocateDatabase(request.buddyFolder, databasePath); located != kExitSuccess)
+    if (const int located = LocateDatabase(request.buddyFolder, databasePath);
+        located != kExitSuccess)
         return located;
     if (!SelectRows(request.onlyRows, catalogue.size(), rows))
         return kExitUsage;
@@ -308,7 +310,8 @@ int RunImportCommand(const Request& request)
     for (std::size_t item = 0; item < items.size(); ++item) {
         const std::string session = DescribeSession(rows[item], catalogue[rows[item]]);
         if (failure != result.failures.end() && failure->item == item) {
-            std::cerr << (request.dryRun ? "Would fail to import session " : "Failed to import session ")
+            std::cerr << (request.dryRun ? "Would fail to import session "
+                                         : "Failed to import session ")
                       << session << ": " << failure->reason << '\n';
             ++failure;
         } else if (alreadyThere != result.alreadyThere.end() && *alreadyThere == item) {
@@ -326,7 +329,8 @@ int RunImportCommand(const Request& request)
         std::cout << LocaleText(ImportSummaryMessage(result.imported, result.checked)) << '\n';
     if (const std::size_t there = result.alreadyThere.size(); there > 0) {
         const bool one = there == 1;
-        std::cout << there << " of them " << (request.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
+        std::cout << there << " of them "
+                  << (request.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
                   << " already in Session Buddy (--allow-duplicates adds " << (one ? "it" : "them")
                   << " again)\n";
     }
@@ -350,9 +354,9 @@ int RunExportCommand(const Request& request)
     }
     const bool toStandardOutput = request.outputFile == "-";
     if (!result.fileProblem.empty())
-        ReportError((toStandardOutput ? std::string("standard output")
-                                      : "\"" + request.outputFile + "\"")
-                    + " was not written: " + result.fileProblem);
+        ReportError(
+            (toStandardOutput ? std::string("standard output") : "\"" + request.outputFile + "\"")
+            + " was not written: " + result.fileProblem);
     // The summary stays out of an export that goes to standard output.
     (toStandardOutput ? std::cerr : std::cout)
         << LocaleText(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
@@ -378,34 +382,40 @@ int RunCommand(int argc, char** argv)
     // user's real profile: leaving the option out does that.
     const CLI::Validator folderGiven(
         [](std::string& text) -> std::string {
-            return text.empty() ? "an empty folder; leave the option out for the default store" : "";
+            return text.empty() ? "an empty folder; leave the option out for the default store"
+                                : "";
         },
         "");
 
-    CLI::App* list = app.add_subcommand("list", "List the sessions of the Session Manager folder: "
-                                                "number, name and file, tab-separated");
-    CLI::Option* listSessions
-        = list->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
+    CLI::App* list = app.add_subcommand("list",
+                                        "List the sessions of the Session Manager folder: "
+                                        "number, name and file, tab-separated");
+    CLI::Option* listSessions =
+        list->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
     bool listProfiles = false;
     list->add_flag("--profiles", listProfiles,
                    "list the Firefox profiles instead: \"*\" for the one used by default, number "
                    "of sessions, name and sessions folder, tab-separated")
         ->excludes(listSessions);
 
-    CLI::App* urls = app.add_subcommand("urls", "Show the tab addresses of a session file, one a "
-                                                "line, with [Window<n>] headers when it has several");
+    CLI::App* urls = app.add_subcommand("urls",
+                                        "Show the tab addresses of a session file, one a "
+                                        "line, with [Window<n>] headers when it has several");
     urls->add_option("FILE", request.sessionFile, sessionFileHelp)->required();
 
-    CLI::App* json = app.add_subcommand("json", "Show the windows text that importing a session "
-                                                "file would store in Session Buddy");
+    CLI::App* json = app.add_subcommand("json",
+                                        "Show the windows text that importing a session "
+                                        "file would store in Session Buddy");
     json->add_option("FILE", request.sessionFile, sessionFileHelp)->required();
 
-    CLI::App* import = app.add_subcommand("import", "Import the sessions into Session Buddy (close "
-                                                    "Chrome first)");
+    CLI::App* import = app.add_subcommand("import",
+                                          "Import the sessions into Session Buddy (close "
+                                          "Chrome first)");
     import->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
-    import->add_option("--buddy", request.buddyFolder,
-                       "Session Buddy database folder (default: the extension's folder in "
-                       "Chrome's Default profile)")
+    import
+        ->add_option("--buddy", request.buddyFolder,
+                     "Session Buddy database folder (default: the extension's folder in "
+                     "Chrome's Default profile)")
         ->check(folderGiven);
     const CLI::Validator rowNumber(
         [](std::string& text) -> std::string {
@@ -441,11 +451,13 @@ int RunCommand(int argc, char** argv)
         ->type_name("FORMAT")
         ->check(CLI::Validator(
             [&request](std::string& text) -> std::string {
-                return ExportFormatFromKey(text, request.format) ? ""
-                                                                 : "unknown format \"" + text + "\"";
+                return ExportFormatFromKey(text, request.format)
+                    ? ""
+                    : "unknown format \"" + text + "\"";
             },
             ""));
-    exportCommand->add_option("--sessions", request.sessionsFolder, sessionsHelp)->check(folderGiven);
+    exportCommand->add_option("--sessions", request.sessionsFolder, sessionsHelp)
+        ->check(folderGiven);
     addOnly(exportCommand, "export only these sessions, numbered as by list");
     exportCommand
         ->add_option("-o,--output", request.outputFile,
@@ -468,7 +480,8 @@ int RunCommand(int argc, char** argv)
     }
 
     if (app.get_subcommands().empty()) {
-        ReportError("a command is required: list, urls, json, import or export (see vandrel-cli --help)");
+        ReportError(
+            "a command is required: list, urls, json, import or export (see vandrel-cli --help)");
         return kExitUsage;
     }
 

@@ -35,12 +35,23 @@ std::string BookmarkTitleText(const std::string& text)
     std::string html;
     for (const char c : Decoded(text)) {
         switch (c) {
-        case '&': html += "&amp;"; break;
-        case '<': html += "&lt;"; break;
-        case '>': html += "&gt;"; break;
-        case '"': html += "&quot;"; break;
-        case '\'': html += "&#39;"; break;
-        default: html += IsControl(static_cast<unsigned char>(c)) ? ' ' : c;
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '"':
+            html += "&quot;";
+            break;
+        case '\'':
+            html += "&#39;";
+            break;
+        default:
+            html += IsControl(static_cast<unsigned char>(c)) ? ' ' : c;
         }
     }
     return html;
@@ -71,8 +82,7 @@ std::string BookmarkAddressText(const std::string& text)
 
 } // namespace
 
-BookmarksWriter::BookmarksWriter(std::ostream& out)
-    : m_out(out)
+BookmarksWriter::BookmarksWriter(std::ostream& out) : m_out(out)
 {
 }
 
@@ -91,8 +101,8 @@ void BookmarksWriter::Add(const SessionData& session)
         m_addDate = " ADD_DATE=\"" + text + '"';
         m_folderDates = m_addDate + " LAST_MODIFIED=\"" + text + '"';
     }
-    OpenFolder(Indent, session.name.empty() ? UtcMinuteText(seconds)
-                                            : BookmarkTitleText(session.name));
+    OpenFolder(Indent,
+               session.name.empty() ? UtcMinuteText(seconds) : BookmarkTitleText(session.name));
     const std::string inner = std::string(Indent) + Indent;
     if (session.windows.size() == 1) {
         AddBookmarks(inner, session.windows.front());

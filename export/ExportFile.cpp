@@ -30,8 +30,14 @@ long WriteSome(int fd, const char* data, std::size_t size)
     const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
     return _write(fd, data, chunk);
 }
-bool SyncFile(int fd) { return _commit(fd) == 0; }
-bool CloseFile(int fd) { return _close(fd) == 0; }
+bool SyncFile(int fd)
+{
+    return _commit(fd) == 0;
+}
+bool CloseFile(int fd)
+{
+    return _close(fd) == 0;
+}
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
@@ -46,8 +52,14 @@ long WriteSome(int fd, const char* data, std::size_t size)
 {
     return static_cast<long>(write(fd, data, size));
 }
-bool SyncFile(int fd) { return fsync(fd) == 0; }
-bool CloseFile(int fd) { return close(fd) == 0; }
+bool SyncFile(int fd)
+{
+    return fsync(fd) == 0;
+}
+bool CloseFile(int fd)
+{
+    return close(fd) == 0;
+}
 bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
@@ -79,8 +91,7 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target)
 class ExportFile::FileBuffer : public std::streambuf
 {
 public:
-    explicit FileBuffer(int fd)
-        : m_fd(fd), m_buffer(64 * 1024)
+    explicit FileBuffer(int fd) : m_fd(fd), m_buffer(64 * 1024)
     {
         setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
     }

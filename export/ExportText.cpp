@@ -114,8 +114,8 @@ std::string IsoUtcMilliseconds(std::int64_t milliseconds)
     const UtcTime time = BreakDownUtc(seconds);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02dT%02d:%02d:%02d.%03dZ",
-                  static_cast<long long>(time.year), time.month, time.day, time.hour,
-                  time.minute, time.second, static_cast<int>(milliseconds - seconds * 1000));
+                  static_cast<long long>(time.year), time.month, time.day, time.hour, time.minute,
+                  time.second, static_cast<int>(milliseconds - seconds * 1000));
     return buffer;
 }
 
@@ -124,7 +124,6 @@ std::string UtcMinuteText(std::int64_t seconds)
     const UtcTime time = BreakDownUtc(seconds);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d %02d:%02d UTC",
-                  static_cast<long long>(time.year), time.month, time.day, time.hour,
-                  time.minute);
+                  static_cast<long long>(time.year), time.month, time.day, time.hour, time.minute);
     return buffer;
 }

@@ -27,7 +27,7 @@ SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8,
     const auto rows = std::make_shared<Rows>();
     const bool dryRun = mode == ImportMode::DryRun;
     return [databasePathUtf8, dryRun, duplicates, rows](SessionData&& session,
-                                                       std::string& reason) {
+                                                        std::string& reason) {
         if (duplicates == Duplicates::Skip && !rows->read) {
             // Tried again with the next session when it fails (a lock held for a moment).
             if (!ReadSavedSessionKeys(databasePathUtf8, rows->keys, reason))

@@ -65,7 +65,8 @@ bool ReadSessionData(const FilePath& sessionPath, SessionData& session, std::str
 
 // Called before each item with its index, the number of items and the
 // item's name; false stops the run there, before that item.
-using ImportProgress = std::function<bool(std::size_t item, std::size_t count, const wxString& name)>;
+using ImportProgress =
+    std::function<bool(std::size_t item, std::size_t count, const wxString& name)>;
 
 // Runs the items in order: each is read, then handed to destination; each
 // counts as checked, and as imported when the destination took it or already

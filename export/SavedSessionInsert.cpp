@@ -43,7 +43,8 @@ UtcParts BreakDownUtc(std::int64_t seconds)
     const std::int64_t shifted = days + 719468; // days since 0000-03-01
     const std::int64_t era = shifted / 146097;
     const std::int64_t dayOfEra = shifted - era * 146097;
-    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t marchMonth = (5 * dayOfYear + 2) / 153; // 0 is March
     parts.day = static_cast<int>(dayOfYear - (153 * marchMonth + 2) / 5 + 1);
@@ -122,9 +123,8 @@ bool BindRow(const SqliteConnection& connection, SqliteStatement& insert, const 
     }
     const std::string empty;
     const std::string notDeleted = "false";
-    const std::string* const textValues[] = {&name,          &row.timestamp, &row.timestamp,
-                                             &row.timestamp, &empty,         &empty,
-                                             &notDeleted,    &empty};
+    const std::string* const textValues[] = {&name,  &row.timestamp, &row.timestamp, &row.timestamp,
+                                             &empty, &empty,         &notDeleted,    &empty};
     int index = 1;
     bool bound = true;
     for (const std::string* value : textValues)
@@ -141,8 +141,7 @@ bool BindRow(const SqliteConnection& connection, SqliteStatement& insert, const 
 
 // What the insert's step needs besides the statement: a writable file, a
 // folder in which SQLite can make its journal, and the write lock.
-bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath,
-                 std::string& reason)
+bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath, std::string& reason)
 {
     if (connection.IsReadOnly()) {
         reason = DatabaseFailureReason(SQLITE_READONLY);
@@ -247,8 +246,9 @@ bool ReadSavedSessionKeys(const std::string& databasePath, std::set<SavedSession
     if (!OpenForInsert(connection, reason))
         return false;
     // A NULL in deleted is not the mark "true": such a row is shown.
-    SqliteStatement rows(connection, "SELECT name, creationDateTime, windows FROM SavedSessions "
-                                     "WHERE deleted IS NOT 'true'");
+    SqliteStatement rows(connection,
+                         "SELECT name, creationDateTime, windows FROM SavedSessions "
+                         "WHERE deleted IS NOT 'true'");
     if (!rows.IsPrepared()) {
         reason = PrepareFailureReason(connection);
         return false;

@@ -17,8 +17,7 @@ std::string ChildId(const std::string& parentId, std::size_t position)
 }
 
 // Writes "key":number, for a geometry that is there and not the default.
-void WriteGeometry(std::ostream& out, const char* key, const std::string& text,
-                   bool zeroIsDefault)
+void WriteGeometry(std::ostream& out, const char* key, const std::string& text, bool zeroIsDefault)
 {
     const std::string number = GeometryNumber(text);
     if (number.empty() || (zeroIsDefault && IsZeroNumber(number)))

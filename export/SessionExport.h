@@ -13,8 +13,7 @@
 // largest single session, not by the file. A write error shows in the
 // stream's state, which the caller checks (ExportFile::Commit does).
 
-enum class ExportFormat
-{
+enum class ExportFormat {
     SessionBuddy,      // Session Buddy backup, "nxs.json.v2"
     Bookmarks,         // Netscape bookmark file
     TabSessionManager, // Tab Session Manager backup

@@ -37,8 +37,7 @@ void WriteGeometry(std::ostream& out, const char* key, const std::string& text)
 
 } // namespace
 
-TabSessionManagerWriter::TabSessionManagerWriter(std::ostream& out)
-    : m_out(out)
+TabSessionManagerWriter::TabSessionManagerWriter(std::ostream& out) : m_out(out)
 {
 }
 

@@ -15,7 +15,10 @@ class CountingSink
 {
 public:
     void Put(const char*, std::size_t size) { m_size += size; }
-    void PutEscaped(const std::string& text) { m_size += EscapedJsonStringLength(text.data(), text.size()); }
+    void PutEscaped(const std::string& text)
+    {
+        m_size += EscapedJsonStringLength(text.data(), text.size());
+    }
     std::size_t Size() const { return m_size; }
 
 private:
@@ -28,7 +31,10 @@ class StringSink
 public:
     explicit StringSink(std::string& text) : m_text(text) {}
     void Put(const char* text, std::size_t size) { m_text.append(text, size); }
-    void PutEscaped(const std::string& text) { AppendEscapedJsonString(text.data(), text.size(), m_text); }
+    void PutEscaped(const std::string& text)
+    {
+        AppendEscapedJsonString(text.data(), text.size(), m_text);
+    }
 
 private:
     std::string& m_text;

@@ -14,8 +14,7 @@ void Fail(const char* condition, const char* file, int line)
     std::abort();
 }
 
-InputFile::InputFile()
-    : m_fd(memfd_create("vandrel-fuzz-session", 0))
+InputFile::InputFile() : m_fd(memfd_create("vandrel-fuzz-session", 0))
 {
     if (m_fd < 0) {
         std::perror("memfd_create");
@@ -34,8 +33,8 @@ const std::string& InputFile::Write(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(ftruncate(m_fd, 0) == 0);
     std::size_t written = 0;
     while (written < size) {
-        const ssize_t result = pwrite(m_fd, data + written, size - written,
-                                      static_cast<off_t>(written));
+        const ssize_t result =
+            pwrite(m_fd, data + written, size - written, static_cast<off_t>(written));
         FUZZ_CHECK(result > 0);
         written += static_cast<std::size_t>(result);
     }
@@ -104,7 +103,8 @@ bool SameTree(const Node& left, const Node& right)
         return true;
     }
     default:
-        return static_cast<const LeafNode&>(left).value == static_cast<const LeafNode&>(right).value;
+        return static_cast<const LeafNode&>(left).value
+            == static_cast<const LeafNode&>(right).value;
     }
 }
 

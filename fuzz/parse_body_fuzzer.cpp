@@ -45,7 +45,8 @@ ParseOutcome Parse(const std::string& body, Parse parse)
 
 ParseOutcome Parse(const std::string& body)
 {
-    return Parse(body, [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); });
+    return Parse(body,
+                 [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); });
 }
 
 ParseOutcome ParseSessionMembers(const std::string& body)

@@ -59,7 +59,14 @@ std::size_t ValidEscapeLength(const char* text, std::size_t size, std::size_t po
     if (pos + 1 >= size)
         return 0;
     switch (text[pos + 1]) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
         return 2;
     case 'u':
         if (pos + 6 > size)
@@ -95,7 +102,6 @@ std::size_t EscapedJsonStringLength(const char* text, std::size_t size)
     AppendEscapedJson(text, size, counter);
     return counter.length;
 }
-
 
 // ---------------------------------------------------------------------------
 // Decoding the model's JSON string text (used by the export writers)
@@ -165,7 +171,9 @@ bool IsLowSurrogate(long unit)
 // byte sequences of the Unicode standard.
 int Utf8SequenceLength(const std::string& text, std::size_t pos)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
     const unsigned char lead = byte(pos);
     if (lead < 0x80)
         return 1;
@@ -202,16 +210,34 @@ std::size_t DecodeJsonEscape(const std::string& text, std::size_t pos, std::stri
     if (pos + 1 >= text.size() || text[pos] != '\\')
         return 0;
     switch (text[pos + 1]) {
-    case '"': out += '"'; return 2;
-    case '\\': out += '\\'; return 2;
-    case '/': out += '/'; return 2;
-    case 'b': out += '\b'; return 2;
-    case 'f': out += '\f'; return 2;
-    case 'n': out += '\n'; return 2;
-    case 'r': out += '\r'; return 2;
-    case 't': out += '\t'; return 2;
-    case 'u': break;
-    default: return 0;
+    case '"':
+        out += '"';
+        return 2;
+    case '\\':
+        out += '\\';
+        return 2;
+    case '/':
+        out += '/';
+        return 2;
+    case 'b':
+        out += '\b';
+        return 2;
+    case 'f':
+        out += '\f';
+        return 2;
+    case 'n':
+        out += '\n';
+        return 2;
+    case 'r':
+        out += '\r';
+        return 2;
+    case 't':
+        out += '\t';
+        return 2;
+    case 'u':
+        break;
+    default:
+        return 0;
     }
     const long unit = ReadUnicodeEscape(text, pos);
     if (unit < 0 || IsLowSurrogate(unit))

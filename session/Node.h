@@ -7,8 +7,7 @@
 // The parsed body of a session file: objects become GroupingNodes, arrays of
 // objects ArrayNodes, scalars LeafNodes holding their text unconverted.
 
-enum NodeType : std::int32_t
-{
+enum NodeType : std::int32_t {
     NodeTypeLeaf = 0,
     NodeTypeGroup = 1,
     NodeTypeArray = 2,
@@ -55,7 +54,7 @@ public:
 
     // Appends to the last element; throws std::logic_error when there is none.
     void AddChild(Node* child) override;
-    void BeginElement() override;        // appends a new, empty element
+    void BeginElement() override; // appends a new, empty element
     // First member named key of element index; null when index is out of range
     // or the element has no such member.
     Node* FindChild(std::uint32_t index, const std::string& key) const;

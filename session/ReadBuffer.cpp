@@ -44,8 +44,8 @@ bool ReadBuffer::Refill()
         // Joins each CR LF pair into its LF, in place.
         char* kept = window;
         for (const char* from = window; from < window + size;) {
-            const auto* carriageReturn
-                = static_cast<const char*>(std::memchr(from, '\r', window + size - from));
+            const auto* carriageReturn =
+                static_cast<const char*>(std::memchr(from, '\r', window + size - from));
             const char* runEnd = carriageReturn ? carriageReturn : window + size;
             if (kept != from)
                 std::memmove(kept, from, static_cast<std::size_t>(runEnd - from));

@@ -11,13 +11,14 @@
 
 namespace {
 
-constexpr char kEncrypted[]
-    = "the session looks encrypted: Vandrel can only read sessions saved without encryption";
+constexpr char kEncrypted[] =
+    "the session looks encrypted: Vandrel can only read sessions saved without encryption";
 
 bool IsBase64Byte(char byte)
 {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')
-        || byte == '+' || byte == '/' || byte == '=' || byte == '\n';
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+        || (byte >= '0' && byte <= '9') || byte == '+' || byte == '/' || byte == '='
+        || byte == '\n';
 }
 
 bool IsBinaryByte(char byte)
@@ -73,7 +74,9 @@ bool Required(const Node* node, const T*& found)
 class SessionBuilder
 {
 public:
-    SessionBuilder(bool moveTexts, std::string& reason) : m_moveTexts(moveTexts), m_reason(reason) {}
+    SessionBuilder(bool moveTexts, std::string& reason) : m_moveTexts(moveTexts), m_reason(reason)
+    {
+    }
 
     bool Build(const SessionFile& file, SessionData& data)
     {
@@ -121,7 +124,8 @@ private:
         return true;
     }
 
-    bool ReadGeometry(const ArrayNode& windows, std::uint32_t index, const char* key, std::string& text)
+    bool ReadGeometry(const ArrayNode& windows, std::uint32_t index, const char* key,
+                      std::string& text)
     {
         const LeafNode* leaf = nullptr;
         if (!Required(windows.FindChild(index, key), leaf) || !IsJsonNumber(leaf->value))

@@ -21,8 +21,7 @@ constexpr char kTimestampPrefix[] = "timestamp=";
 constexpr char kNotSessionFile[] = "not a Session Manager file: ";
 constexpr std::size_t kNameLookReadSize = 4096;
 
-enum class LineRead
-{
+enum class LineRead {
     Line,
     Missing, // the input ended before the line began
     TooLong,
@@ -160,7 +159,8 @@ bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& rea
     if (!ReadLine(input, 2, line, reason))
         return false;
     if (!StartsWith(line, kNamePrefix, sizeof kNamePrefix - 1)) {
-        reason = std::string(kNotSessionFile) + "line 2 does not start with \"" + kNamePrefix + "\"";
+        reason =
+            std::string(kNotSessionFile) + "line 2 does not start with \"" + kNamePrefix + "\"";
         return false;
     }
     name.assign(line, sizeof kNamePrefix - 1, std::string::npos);

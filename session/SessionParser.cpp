@@ -32,8 +32,7 @@ constexpr char kAfterOuterObject[] = "Parsing failed - content after the outer o
 constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
 
 // Whose members a container holds, and so which of them become nodes.
-enum class Members : std::uint8_t
-{
+enum class Members : std::uint8_t {
     All,        // every member (the whole tree)
     Session,    // the outer object
     Window,     // the objects of "windows"
@@ -65,7 +64,9 @@ bool Is(std::string_view key, const char (&name)[N])
 Wanted Want(Members members, std::string_view key)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
-    constexpr auto leaf = [](std::uint8_t bit) { return Wanted{true, NodeTypeLeaf, Members::None, bit}; };
+    constexpr auto leaf = [](std::uint8_t bit) {
+        return Wanted{true, NodeTypeLeaf, Members::None, bit};
+    };
     switch (members) {
     case Members::All:
         return {true, kAnyKind, Members::All, 0};
@@ -143,7 +144,8 @@ public:
     Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes) : m_input(input)
     {
         m_open.reserve(16);
-        m_open.push_back({&root, NodeTypeGroup, nodes == BodyNodes::All ? Members::All : Members::Session, 0});
+        m_open.push_back(
+            {&root, NodeTypeGroup, nodes == BodyNodes::All ? Members::All : Members::Session, 0});
     }
 
     void Parse()
@@ -207,7 +209,8 @@ private:
             name.assign(key.data(), key.size()); // key is gone once the input moves on
         Expect(':', kNoColon);
         const auto inner = [&](std::int32_t kind) {
-            return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner : Members::None;
+            return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner
+                                                                            : Members::None;
         };
 
         switch (m_input.Peek()) {
@@ -219,7 +222,8 @@ private:
                     Add(new GroupingNode(std::move(name)));
                 return false;
             }
-            Open(keep ? new GroupingNode(std::move(name)) : nullptr, NodeTypeGroup, inner(NodeTypeGroup));
+            Open(keep ? new GroupingNode(std::move(name)) : nullptr, NodeTypeGroup,
+                 inner(NodeTypeGroup));
             return true;
         case '[':
             m_input.Advance();
@@ -280,7 +284,8 @@ private:
             const std::size_t size = static_cast<std::size_t>(m_input.End() - start);
             const auto* bracket = static_cast<const char*>(std::memchr(start, ']', size));
             const char* stop = bracket ? bracket : m_input.End();
-            if (const auto* zero = static_cast<const char*>(std::memchr(start, '\0', stop - start))) {
+            if (const auto* zero =
+                    static_cast<const char*>(std::memchr(start, '\0', stop - start))) {
                 m_input.MoveTo(zero);
                 Fail(kZeroByte);
             }

@@ -41,8 +41,7 @@ void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 // each tab "index", "attributes" with its "image", and "entries" with each
 // entry's "url" and "title"). Either way the whole body is checked by the same
 // grammar and fails alike; skipped members cost no node and no copy.
-enum class BodyNodes
-{
+enum class BodyNodes {
     All,
     SessionMembers,
 };

@@ -35,7 +35,8 @@ SqliteStatement::SqliteStatement(const SqliteConnection& connection, const std::
     if (!connection.IsOpen())
         return;
     if (sqlite3_prepare_v2(connection.Handle(), sql.c_str(), static_cast<int>(sql.size()),
-                           &m_statement, nullptr) != SQLITE_OK) {
+                           &m_statement, nullptr)
+        != SQLITE_OK) {
         // A failed prepare leaves the pointer null, but be explicit.
         sqlite3_finalize(m_statement);
         m_statement = nullptr;

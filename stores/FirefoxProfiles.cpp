@@ -120,7 +120,8 @@ std::size_t FirstWithSessions(const std::vector<FirefoxProfile>& profiles, wxUni
 {
     for (std::size_t index = 0; index < profiles.size(); ++index) {
         SessionCatalogue catalogue;
-        if (ListSessionFiles(PathFromText(ProfileSessionsFolder(profiles[index], separator)), catalogue))
+        if (ListSessionFiles(PathFromText(ProfileSessionsFolder(profiles[index], separator)),
+                             catalogue))
             return index;
     }
     return FirefoxProfiles::kNone;
@@ -135,9 +136,8 @@ ProfilesIni ParseProfilesIni(const std::string& text)
     std::vector<std::string> sectionOrder;
     IniSection* current = nullptr;
     const std::string byteOrderMark = "\xef\xbb\xbf";
-    std::size_t start = text.compare(0, byteOrderMark.size(), byteOrderMark) == 0
-        ? byteOrderMark.size()
-        : 0;
+    std::size_t start =
+        text.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? byteOrderMark.size() : 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         const std::string line = Trimmed(text.substr(start, end - start));
@@ -228,8 +228,8 @@ FirefoxProfiles FindFirefoxProfiles(const FirefoxFolders& folders)
 {
     // wxDir and wxFile report what they cannot open through wxLog; discovery is silent.
     const wxLogNull silence;
-    const ProfilesIni ini
-        = ParseProfilesIni(ReadProfilesIni(folders.firefox + folders.separator + "profiles.ini"));
+    const ProfilesIni ini =
+        ParseProfilesIni(ReadProfilesIni(folders.firefox + folders.separator + "profiles.ini"));
 
     FirefoxProfiles found;
     // Firefox finds the profile an [Install...] section names by its Path= text.

@@ -93,8 +93,8 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
         if (!ReadSessionName(path, name))
             continue;
         wxString shownFileName = DisplayText(fileName);
-        found.push_back({std::move(fileName), std::move(shownFileName),
-                         {std::move(path), DisplayText(name)}});
+        found.push_back(
+            {std::move(fileName), std::move(shownFileName), {std::move(path), DisplayText(name)}});
     }
     std::sort(found.begin(), found.end(), ListsBefore);
     catalogue.clear();

@@ -27,8 +27,8 @@ wxString ChromeStorePath()
 {
     const wxUniChar separator = wxFileName::GetPathSeparator();
     if (wxTheApp)
-        return WindowsChromeStorePath(StandardPaths().GetUserLocalDataDir(),
-                                      wxTheApp->GetAppName(), separator);
+        return WindowsChromeStorePath(StandardPaths().GetUserLocalDataDir(), wxTheApp->GetAppName(),
+                                      separator);
     // Without an application object GetUserLocalDataDir() would read the
     // missing object's name; the cache folder is the local application-data
     // folder itself, with no name appended.

@@ -53,7 +53,8 @@ std::string WellFormedUtf8(std::string_view bytes)
         while (fitting < shape.length && at + fitting < bytes.size()) {
             const auto byte = static_cast<unsigned char>(bytes[at + fitting]);
             const bool second = fitting == 1;
-            if (byte < (second ? shape.secondLow : 0x80) || byte > (second ? shape.secondHigh : 0xBF))
+            if (byte < (second ? shape.secondLow : 0x80)
+                || byte > (second ? shape.secondHigh : 0xBF))
                 break;
             ++fitting;
         }

@@ -2,8 +2,7 @@
 
 #include <wx/intl.h>
 
-namespace
-{
+namespace {
 constexpr int kBorder = 5;
 constexpr int kWideBorder = 15;
 
@@ -27,8 +26,8 @@ wxStaticLine* CreateLine(wxWindow* parent)
 // The bold captions "About:", "Version:" and "Usage:" in the normal font's size.
 void MakeCaption(wxStaticText* caption)
 {
-    caption->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT,
-                            wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
+    caption->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                            wxFONTWEIGHT_BOLD, false, wxEmptyString));
 }
 
 wxFlexGridSizer* CreateGrid(int rows, int columns)
@@ -71,8 +70,10 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     m_aboutLabel = CreateText(this, _("About:"), -1);
     MakeCaption(m_aboutLabel);
     factsGrid->Add(m_aboutLabel, 0, wxALIGN_RIGHT | wxTOP | wxLEFT, kWideBorder);
-    m_descriptionText = CreateText(this, _("A utility to import saved browsing sessions from Firefox "
-                                           "(Session Manager) to Chrome (Session Buddy)."), 140);
+    m_descriptionText = CreateText(this,
+                                   _("A utility to import saved browsing sessions from Firefox "
+                                     "(Session Manager) to Chrome (Session Buddy)."),
+                                   140);
     factsGrid->Add(m_descriptionText, 0, wxALL, kWideBorder);
     m_versionLabel = CreateText(this, _("Version:"), -1);
     MakeCaption(m_versionLabel);
@@ -92,8 +93,10 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     usageGrid->Add(m_usageStep1, 0, wxALL, kWideBorder);
     m_usageNumber2 = CreateText(this, _("2."), -1);
     usageGrid->Add(m_usageNumber2, 0, wxBOTTOM | wxLEFT, kWideBorder);
-    m_usageStep2 = CreateText(this, _("Optionally select individual sessions to import under the "
-                                      "sessions tab. Note: All are selected by default."), 180);
+    m_usageStep2 = CreateText(this,
+                              _("Optionally select individual sessions to import under the "
+                                "sessions tab. Note: All are selected by default."),
+                              180);
     usageGrid->Add(m_usageStep2, 0, wxBOTTOM | wxRIGHT | wxLEFT, kWideBorder);
     m_usageNumber3 = CreateText(this, _("3."), -1);
     usageGrid->Add(m_usageNumber3, 0, wxBOTTOM | wxLEFT, kWideBorder);
@@ -106,7 +109,8 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     mainSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, kBorder);
 
     m_stdButtonSizer = new wxStdDialogButtonSizer();
-    m_aboutOkButton = new wxButton(this, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    m_aboutOkButton =
+        new wxButton(this, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_stdButtonSizer->AddButton(m_aboutOkButton);
     m_stdButtonSizer->Realize();
     mainSizer->Add(m_stdButtonSizer, 0, wxALIGN_RIGHT | wxBOTTOM | wxRIGHT, kBorder);

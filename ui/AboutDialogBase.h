@@ -16,8 +16,8 @@
 class AboutDialogBase : public wxDialog
 {
 public:
-    AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
-                    const wxPoint& pos, const wxSize& size, long style);
+    AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                    const wxSize& size, long style);
     ~AboutDialogBase() override;
 
 protected:

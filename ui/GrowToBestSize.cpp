@@ -8,8 +8,7 @@ void GrowToBestSizeWhenShown(wxTopLevelWindow& window, std::function<void()> aft
         event.Skip();
         wxSize fitting = window.GetSize();
         fitting.IncTo(window.GetBestSize());
-        if (event.IsShown() && fitting != window.GetSize())
-        {
+        if (event.IsShown() && fitting != window.GetSize()) {
             window.SetSize(fitting);
             window.Centre(wxBOTH);
             if (afterGrowing)

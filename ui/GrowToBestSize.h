@@ -9,4 +9,5 @@
 // is shown it grows to its best size where that is larger, and is centred
 // again; GTK measures the bold and larger texts only once the window is on
 // the screen. afterGrowing, where given, runs once the window has grown.
-void GrowToBestSizeWhenShown(wxTopLevelWindow& window, std::function<void()> afterGrowing = nullptr);
+void GrowToBestSizeWhenShown(wxTopLevelWindow& window,
+                             std::function<void()> afterGrowing = nullptr);

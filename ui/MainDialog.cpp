@@ -29,8 +29,7 @@
 #include "ui/EmbeddedImages.h"
 #include "ui/GrowToBestSize.h"
 
-namespace
-{
+namespace {
 // The URL list window opens beside the main dialog rather than over it.
 constexpr int kUrlDialogOffset = 420;
 
@@ -53,20 +52,20 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<ImportItem>
     constexpr std::size_t kMaxListed = 20;
     // "1 checked session was", "2,006 checked sessions were".
     const auto sessionsWere = [](std::size_t count) {
-        return GroupedNumber(count) + (count == 1 ? " checked session was" : " checked sessions were");
+        return GroupedNumber(count)
+            + (count == 1 ? " checked session was" : " checked sessions were");
     };
     wxString text = fileProblem;
     const auto addParagraph = [&text](const wxString& paragraph) {
         text << (text.empty() ? "" : "\n\n") << paragraph;
     };
     if (result.notAttempted > 0)
-        addParagraph("The import was cancelled: " + sessionsWere(static_cast<std::size_t>(result.notAttempted))
+        addParagraph("The import was cancelled: "
+                     + sessionsWere(static_cast<std::size_t>(result.notAttempted))
                      + " not attempted.");
-    if (!result.failures.empty())
-    {
+    if (!result.failures.empty()) {
         wxString failed = failedHeading;
-        for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i)
-        {
+        for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i) {
             const FailedSession& failure = result.failures[i];
             failed << "\n" << items[failure.item].displayName << ": " << wxString(failure.reason);
         }
@@ -102,11 +101,10 @@ const ExportFormat kExportFormats[] = {ExportFormat::SessionBuddy, ExportFormat:
 wxString ExportWildcard()
 {
     wxString wildcard;
-    for (const ExportFormat format : kExportFormats)
-    {
+    for (const ExportFormat format : kExportFormats) {
         const wxString extension = ExportFileExtension(format);
-        wildcard << (wildcard.empty() ? "" : "|") << ExportFormatTitle(format) << " (*." << extension
-                 << ")|*." << extension;
+        wildcard << (wildcard.empty() ? "" : "|") << ExportFormatTitle(format) << " (*."
+                 << extension << ")|*." << extension;
     }
     return wildcard;
 }
@@ -182,8 +180,7 @@ MainDialog::MainDialog(wxWindow* parent)
 
 void MainDialog::RefreshSessionList()
 {
-    if (ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles))
-    {
+    if (ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles)) {
         ShowStoreStatus(m_firefoxStatusBitmap, true);
         m_sessionsPanel->Enable();
         wxArrayString names;
@@ -196,9 +193,7 @@ void MainDialog::RefreshSessionList()
         if (m_databaseFound)
             m_okButton->Enable();
         // A shown URL list keeps its text until the user highlights a row.
-    }
-    else
-    {
+    } else {
         ShowStoreStatus(m_firefoxStatusBitmap, false);
         ShowNoSessionData();
         m_sessionsFound = false;
@@ -228,7 +223,8 @@ void MainDialog::RefreshUrlList()
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
 {
-    wxDirDialog dialog(this, message, pathText->GetValue(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(this, message, pathText->GetValue(),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         SetPathText(pathText, dialog.GetPath());
 }
@@ -257,8 +253,7 @@ void MainDialog::UpdateExportButton()
 std::vector<unsigned int> MainDialog::CheckedRows() const
 {
     std::vector<unsigned int> rows;
-    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i)
-    {
+    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i) {
         if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
             rows.push_back(static_cast<unsigned int>(i));
     }
@@ -276,8 +271,7 @@ std::vector<ImportItem> MainDialog::ItemsOfRows(const std::vector<unsigned int>&
 void MainDialog::OnSessionListKey(wxKeyEvent& event)
 {
     const int row = m_sessionChecklist->GetSelection();
-    if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() || row == wxNOT_FOUND)
-    {
+    if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() || row == wxNOT_FOUND) {
         event.Skip();
         return;
     }
@@ -310,7 +304,8 @@ void MainDialog::OnBrowseFirefox(wxCommandEvent&)
 void MainDialog::OnChromePathChanged(wxCommandEvent&)
 {
     std::string problem;
-    m_databaseFound = FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath, problem);
+    m_databaseFound =
+        FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath, problem);
     ShowStoreStatus(m_chromeStatusBitmap, m_databaseFound);
     m_chromeStatusBitmap->SetToolTip(DatabaseStatusTip(m_databaseFound, m_databasePath, problem));
     // Only for a folder without a database: one that is there but locked or
@@ -374,8 +369,7 @@ void MainDialog::OnOK(wxCommandEvent&)
             const long elapsed = m_importClock ? m_importClock() : watch.Time();
             // A label: "&" in a name would otherwise vanish as a mnemonic mark.
             const wxString text = wxControl::EscapeMnemonics(ImportProgressText(item, count, name));
-            if (!progress && elapsed > kProgressDelayMs)
-            {
+            if (!progress && elapsed > kProgressDelayMs) {
                 busy.reset();
                 progress = std::make_unique<wxGenericProgressDialog>(
                     "Importing", text, static_cast<int>(count), this,
@@ -385,12 +379,12 @@ void MainDialog::OnOK(wxCommandEvent&)
         };
         const std::string databasePath =
             SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();
-        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write), showProgress);
+        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write),
+                           showProgress);
     }
     // What is in Session Buddy now is unchecked: the list shows what is left.
     auto failure = result.failures.begin();
-    for (std::size_t item = 0; item < static_cast<std::size_t>(result.checked); ++item)
-    {
+    for (std::size_t item = 0; item < static_cast<std::size_t>(result.checked); ++item) {
         if (failure != result.failures.end() && failure->item == item)
             ++failure;
         else
@@ -409,16 +403,16 @@ void MainDialog::OnExport(wxCommandEvent&)
     if (chooser.ShowModal() != wxID_OK)
         return;
     const int type = chooser.GetFilterIndex();
-    const ExportFormat format =
-        type >= 0 && type < static_cast<int>(std::size(kExportFormats)) ? kExportFormats[type]
-                                                                        : kExportFormats[0];
+    const ExportFormat format = type >= 0 && type < static_cast<int>(std::size(kExportFormats))
+        ? kExportFormats[type]
+        : kExportFormats[0];
     const wxFileName target = WithExportExtension(chooser.GetPath(), format);
     // The save dialog asked about the name as typed, not about this one.
     if (target.GetFullPath() != chooser.GetPath() && target.Exists()
         && wxMessageBox(wxString::Format("\"%s\" already exists.\nDo you want to replace it?",
                                          target.GetFullName()),
                         "Export", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this)
-               != wxYES)
+            != wxYES)
         return;
 
     const std::vector<ImportItem> items = ItemsOfRows(CheckedRows());
@@ -429,7 +423,9 @@ void MainDialog::OnExport(wxCommandEvent&)
     }
     const wxString fileProblem = result.fileProblem.empty()
         ? wxString()
-        : wxString::Format("\"%s\" was not written: %s.", target.GetFullPath(), wxString(result.fileProblem));
+        : wxString::Format("\"%s\" was not written: %s.", target.GetFullPath(),
+                           wxString(result.fileProblem));
     ShowRunReport("Export Finished", ExportSummaryMessage(result.run.imported, result.run.checked),
-                  "Some of the checked sessions were not exported:", items, result.run, fileProblem);
+                  "Some of the checked sessions were not exported:", items, result.run,
+                  fileProblem);
 }

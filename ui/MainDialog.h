@@ -70,7 +70,7 @@ private:
 
     SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     TextOutputDialog m_urlDialog;
-    bool m_sessionsFound = false;    // the last scan of the Session Manager folder found sessions
-    bool m_databaseFound = false;    // the last probe of the Session Buddy folder found the database
-    wxString m_databasePath;         // the database's file name inside the Session Buddy folder
+    bool m_sessionsFound = false; // the last scan of the Session Manager folder found sessions
+    bool m_databaseFound = false; // the last probe of the Session Buddy folder found the database
+    wxString m_databasePath;      // the database's file name inside the Session Buddy folder
 };

@@ -4,8 +4,7 @@
 
 #include <wx/intl.h>
 
-namespace
-{
+namespace {
 constexpr int kBorder = 5;
 const wxSize kPictureSize(32, 32);
 constexpr int kPathFieldMinHeight = 20;
@@ -28,8 +27,8 @@ wxStaticText* CreateLabel(wxWindow* parent, const wxString& text)
 
 wxStaticBitmap* CreatePicture(wxWindow* parent)
 {
-    auto* picture = new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap, wxDefaultPosition,
-                                       wxDefaultSize, 0);
+    auto* picture =
+        new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxDefaultSize, 0);
     picture->SetMinSize(kPictureSize);
     return picture;
 }
@@ -42,8 +41,7 @@ wxButton* CreateButton(wxWindow* parent, wxWindowID id, const wxString& label)
 void InsertBeforeHelp(wxSizer* buttonRow, wxButton* button, wxButton* helpButton)
 {
     std::size_t index = 0;
-    for (const wxSizerItem* item : buttonRow->GetChildren())
-    {
+    for (const wxSizerItem* item : buttonRow->GetChildren()) {
         if (item->GetWindow() == helpButton)
             break;
         ++index;
@@ -65,7 +63,8 @@ MainDialogBase::MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& 
     BuildSessionsPage();
     mainSizer->Add(m_notebook, 1, wxALL | wxEXPAND, kBorder);
 
-    m_staticLine = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
+    m_staticLine =
+        new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     mainSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, kBorder);
 
     m_stdButtonSizer = new wxStdDialogButtonSizer();
@@ -120,7 +119,8 @@ void MainDialogBase::ConnectHandlers(bool connect)
 
 void MainDialogBase::BuildLocationsPage()
 {
-    m_locationsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_locationsPanel =
+        new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     AddSpacer(pageSizer);
     pageSizer->Add(BuildStoreGrid(_("Firefox Session Manager Store:"), m_firefoxStoreLabel,
@@ -141,7 +141,8 @@ void MainDialogBase::BuildLocationsPage()
 }
 
 wxFlexGridSizer* MainDialogBase::BuildStoreGrid(const wxString& label, wxStaticText*& storeLabel,
-                                                wxStaticBitmap*& logoBitmap, wxStaticBitmap*& statusBitmap,
+                                                wxStaticBitmap*& logoBitmap,
+                                                wxStaticBitmap*& statusBitmap,
                                                 wxTextCtrl*& pathText, wxButton*& browseButton)
 {
     auto* grid = new wxFlexGridSizer(2, 4, 0, 0);
@@ -183,7 +184,8 @@ wxSizer* MainDialogBase::BuildHintSpace()
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     // Under the path field: past the store grid's two picture columns.
     line->AddSpacer(2 * (kPictureSize.x + 2 * kBorder));
-    m_chromeHintText = CreateLabel(m_locationsPanel, _("Not found - use Export... for today's Session Buddy"));
+    m_chromeHintText =
+        CreateLabel(m_locationsPanel, _("Not found - use Export... for today's Session Buddy"));
     line->Add(m_chromeHintText, 0, wxLEFT | wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, kBorder);
     space->Add(line, 0, 0, kBorder);
     return space;
@@ -191,7 +193,8 @@ wxSizer* MainDialogBase::BuildHintSpace()
 
 void MainDialogBase::BuildSessionsPage()
 {
-    m_sessionsPanel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_sessionsPanel =
+        new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     m_sessionChecklist = new wxCheckListBox(m_sessionsPanel, wxID_ANY, wxDefaultPosition,
                                             wxDefaultSize, 0, nullptr, 0);

@@ -18,8 +18,8 @@
 class MainDialogBase : public wxDialog
 {
 public:
-    MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
-                   const wxPoint& pos, const wxSize& size, long style);
+    MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style);
     ~MainDialogBase() override;
 
 protected:

@@ -10,13 +10,15 @@ TextOutputDialogBase::TextOutputDialogBase(wxWindow* parent, wxWindowID id, cons
     SetSizeHints(wxSize(250, -1), wxDefaultSize);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_urlListLabel = new wxStaticText(this, wxID_ANY, _("List of URLs open in currently selected session."),
-                                      wxDefaultPosition, wxDefaultSize, 0);
+    m_urlListLabel =
+        new wxStaticText(this, wxID_ANY, _("List of URLs open in currently selected session."),
+                         wxDefaultPosition, wxDefaultSize, 0);
     m_urlListLabel->Wrap(-1);
     sizer->Add(m_urlListLabel, 0, wxALL, 5);
 
-    m_urlTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL | wxHSCROLL);
+    m_urlTextCtrl =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL | wxHSCROLL);
     sizer->Add(m_urlTextCtrl, 1, wxALL | wxEXPAND, 5);
 
     SetSizer(sizer);

@@ -10,8 +10,8 @@
 class TextOutputDialogBase : public wxDialog
 {
 public:
-    TextOutputDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
-                         const wxPoint& pos, const wxSize& size, long style);
+    TextOutputDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style);
     ~TextOutputDialogBase() override;
 
 protected:

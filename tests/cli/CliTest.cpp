@@ -68,8 +68,10 @@ Outcome RunProgram(const std::vector<std::string>& command,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -142,8 +144,8 @@ std::string FileName(const SessionCatalogueEntry& entry)
 
 std::string Describe(std::size_t row, const SessionCatalogueEntry& entry)
 {
-    return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" ("
-        + entry.path + ")";
+    return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" (" + entry.path
+        + ")";
 }
 
 // A home with no browser data, a Session Manager folder with two sessions and
@@ -156,9 +158,10 @@ protected:
     {
         fs::create_directories(m_home);
         WriteSessionFile(m_sessions / "alpha.session", KnownSession());
-        WriteSessionFile(m_sessions / "beta.session",
-                         MakeSession("Beta – Café ☕", {{"https://c.example/"}, {"https://d.example/?q=é"}}),
-                         "\r\n");
+        WriteSessionFile(
+            m_sessions / "beta.session",
+            MakeSession("Beta – Café ☕", {{"https://c.example/"}, {"https://d.example/?q=é"}}),
+            "\r\n");
         WriteFile(m_sessions / "notes.txt", "[SessionManager v1]\nname=not a session\n");
         CreateSessionBuddyDatabase(m_database);
         WriteFile(m_damaged, SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
@@ -167,8 +170,9 @@ protected:
     Outcome Cli(std::vector<std::string> args, const std::string& locale = "C.UTF-8")
     {
         args.insert(args.begin(), VANDREL_CLI);
-        return RunProgram(args, {"LC_ALL=" + locale, "HOME=" + m_home.string(),
-                                 "XDG_CONFIG_HOME=" + (m_home / ".config").string()},
+        return RunProgram(args,
+                          {"LC_ALL=" + locale, "HOME=" + m_home.string(),
+                           "XDG_CONFIG_HOME=" + (m_home / ".config").string()},
                           m_temp.Path());
     }
 
@@ -220,7 +224,8 @@ TEST_F(CliTest, BadUsageIsExitCodeTwoWithAMessageOnStandardError)
         {"import", "--only", "0", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
         {"import", "--only", "two", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
         {"import", "--only", "3", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
-        {"import", "--only", "1,-1", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()},
+        {"import", "--only", "1,-1", "--sessions", m_sessions.string(), "--buddy",
+         m_buddy.string()},
         {"export", "--sessions", m_sessions.string()},
         {"export", "--format", "html", "--sessions", m_sessions.string()},
         {"export", "--format", "bookmarks", "--sessions", m_sessions.string(), "-o", ""},
@@ -268,12 +273,15 @@ TEST_F(CliTest, AStoreNotFoundIsNamedWithTheFolderLookedAt)
         {{"list", "--sessions", missing.string()}, sessionManager, missing},
         {{"list", "--sessions", noSessions.string()}, sessionManager, noSessions},
         {{"list"}, sessionManager, m_home}, // the default store of an empty home
-        {{"import", "--sessions", missing.string(), "--buddy", m_buddy.string()}, sessionManager,
+        {{"import", "--sessions", missing.string(), "--buddy", m_buddy.string()},
+         sessionManager,
          missing},
-        {{"import", "--sessions", m_sessions.string(), "--buddy", missing.string()}, sessionBuddy,
+        {{"import", "--sessions", m_sessions.string(), "--buddy", missing.string()},
+         sessionBuddy,
          missing},
         {{"import", "--dry-run", "--sessions", m_sessions.string(), "--buddy", m_sessions.string()},
-         sessionBuddy, m_sessions},
+         sessionBuddy,
+         m_sessions},
         {{"import", "--sessions", m_sessions.string()}, sessionBuddy, m_home},
     };
     for (const auto& lookup : cases) {
@@ -293,12 +301,14 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
     const fs::path alpha = m_sessions / "alpha.session";
     const fs::path beta = m_sessions / "beta.session";
     std::string alphaJson;
-    BuildWindowsJson([&] {
-        SessionData session;
-        std::string reason;
-        EXPECT_TRUE(ReadSessionData(alpha.string(), session, reason));
-        return session;
-    }(), alphaJson);
+    BuildWindowsJson(
+        [&] {
+            SessionData session;
+            std::string reason;
+            EXPECT_TRUE(ReadSessionData(alpha.string(), session, reason));
+            return session;
+        }(),
+        alphaJson);
     const struct
     {
         std::vector<std::string> args;
@@ -307,12 +317,16 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
         std::string errMention;
     } cases[] = {
         {{"urls", alpha.string()}, 0, "https://a.example/\nhttps://b.example/\n", ""},
-        {{"urls", beta.string()}, 0, "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/?q=é\n",
+        {{"urls", beta.string()},
+         0,
+         "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/?q=é\n",
          ""},
         {{"urls", m_damaged.string()}, 1, "", "Failed to read session " + m_damaged.string()},
         {{"json", alpha.string()}, 0, alphaJson + "\n", ""},
         {{"json", m_damaged.string()}, 1, "", "Failed to read session " + m_damaged.string()},
-        {{"json", (m_temp / "missing.session").string()}, 1, "",
+        {{"json", (m_temp / "missing.session").string()},
+         1,
+         "",
          "Failed to read session " + (m_temp / "missing.session").string() + ": "},
     };
     for (const auto& show : cases) {
@@ -367,9 +381,10 @@ TEST_F(CliTest, DryRunReportsWithoutWriting)
     const Outcome outcome = Cli({"import", "--dry-run", "--only", "1,2", "--sessions",
                                  m_sessions.string(), "--buddy", m_buddy.string()});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.out, "Would import session " + Describe(0, catalogue[0]) + "\nWould import session "
-                               + Describe(1, catalogue[1])
-                               + "\n2 of 2 would be imported (dry run: the database was not changed)\n");
+    EXPECT_EQ(outcome.out,
+              "Would import session " + Describe(0, catalogue[0]) + "\nWould import session "
+                  + Describe(1, catalogue[1])
+                  + "\n2 of 2 would be imported (dry run: the database was not changed)\n");
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(ReadFile(m_database), database);
 }
@@ -382,7 +397,8 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
     ASSERT_EQ(demo.exitCode, 0) << demo.err;
     const fs::path sessions = m_home / ".mozilla/firefox/q8v3k1mz.default-release/sessions";
     const fs::path database = m_home
-        / ".config/google-chrome/Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1";
+        / ".config/google-chrome/Default/databases/"
+          "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1";
     const std::string pristine = ReadFile(database);
 
     const SessionCatalogue catalogue = Catalogue(sessions);
@@ -470,7 +486,8 @@ TEST_F(CliTest, ExportWritesTheChosenSessionsInEachFormat)
         EXPECT_EQ(written.err, "");
         const std::string text = ReadFile(file);
         EXPECT_EQ(ExportedNames(format, text), names);
-        ExpectSameExport(format, text, WriterOutput(format, {catalogue[0].path, catalogue[1].path}));
+        ExpectSameExport(format, text,
+                         WriterOutput(format, {catalogue[0].path, catalogue[1].path}));
         EXPECT_EQ(FolderContents(file.parent_path()).size(), 1u) << "a temporary file is left";
 
         // Standard output takes the file alone; the summary goes to standard error.
@@ -581,8 +598,8 @@ TEST_F(CliTest, ImportWritesTheRowOfAKnownFile)
 {
     const SessionCatalogue catalogue = Catalogue(m_sessions);
     const std::string alpha = FileName(catalogue[0]) == "alpha.session" ? "1" : "2";
-    const Outcome outcome = Cli({"import", "--only", alpha, "--sessions", m_sessions.string(), "--buddy",
-                                 m_buddy.string()});
+    const Outcome outcome = Cli({"import", "--only", alpha, "--sessions", m_sessions.string(),
+                                 "--buddy", m_buddy.string()});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     const Rows rows = SavedSessionRows(m_database, 2);
     ASSERT_EQ(rows.size(), 1u);
@@ -600,19 +617,22 @@ TEST_F(CliTest, DryRunAndImportAgreeAndGiveTheReason)
     const std::string reason = ": the SavedSessions table has another shape\n";
     const std::string database = ReadFile(m_database);
 
-    const Outcome dryRun = Cli({"import", "--dry-run", "--sessions", m_sessions.string(), "--buddy",
-                                m_buddy.string()});
+    const Outcome dryRun = Cli(
+        {"import", "--dry-run", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
     EXPECT_EQ(dryRun.exitCode, 1);
     EXPECT_EQ(dryRun.out, "0 of 2 would be imported (dry run: the database was not changed)\n");
-    EXPECT_EQ(dryRun.err, "Would fail to import session " + Describe(0, catalogue[0]) + reason
-                              + "Would fail to import session " + Describe(1, catalogue[1]) + reason);
+    EXPECT_EQ(dryRun.err,
+              "Would fail to import session " + Describe(0, catalogue[0]) + reason
+                  + "Would fail to import session " + Describe(1, catalogue[1]) + reason);
     EXPECT_EQ(ReadFile(m_database), database);
 
-    const Outcome import = Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
+    const Outcome import =
+        Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_EQ(import.out, ImportSummaryMessage(0, 2).utf8_string() + "\n");
-    EXPECT_EQ(import.err, "Failed to import session " + Describe(0, catalogue[0]) + reason
-                              + "Failed to import session " + Describe(1, catalogue[1]) + reason);
+    EXPECT_EQ(import.err,
+              "Failed to import session " + Describe(0, catalogue[0]) + reason
+                  + "Failed to import session " + Describe(1, catalogue[1]) + reason);
     EXPECT_EQ(ReadFile(m_database), database);
 }
 
@@ -621,11 +641,13 @@ TEST_F(CliTest, DryRunAndImportAgreeAndGiveTheReason)
 TEST_F(CliTest, ALockedDatabaseIsNotReportedAsMissing)
 {
     LockHolder lock(m_database, "BEGIN EXCLUSIVE");
-    const Outcome outcome = Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
+    const Outcome outcome =
+        Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "vandrel-cli: Session Buddy store cannot be used: \"" + m_database.string()
-                               + "\": the database is locked by another program (is Chrome running?)\n");
+    EXPECT_EQ(outcome.err,
+              "vandrel-cli: Session Buddy store cannot be used: \"" + m_database.string()
+                  + "\": the database is locked by another program (is Chrome running?)\n");
 }
 
 // list's tab-separated lines stay three fields whatever a name holds.
@@ -643,8 +665,9 @@ TEST_F(CliTest, ListPutsSpacesForTabsAndLineBreaksInNames)
     for (std::string line; std::getline(out, line);)
         lines.push_back(line.substr(line.find('\t') + 1));
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Line\tline break.session",
-                                               "Tab here and there\ttab here.session"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Line\tline break.session",
+                                        "Tab here and there\ttab here.session"}));
 }
 
 // Output that cannot be written is a failure, for every command.
@@ -664,7 +687,8 @@ TEST_F(CliTest, AWriteErrorOnStandardOutputExitsOne)
         const Outcome outcome = RunProgram(command, {"LC_ALL=C.UTF-8", "HOME=" + m_home.string()},
                                            m_temp.Path(), "/dev/full");
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_NE(outcome.err.find("cannot write to standard output"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("cannot write to standard output"), std::string::npos)
+            << outcome.err;
     }
 }
 
@@ -687,17 +711,21 @@ TEST_F(CliTest, ImportLeavesOutSessionsAlreadyThereUnlessDuplicatesAreAllowed)
 
     const Outcome dryRun = Cli(with("--dry-run"));
     EXPECT_EQ(dryRun.exitCode, 0);
-    EXPECT_EQ(dryRun.out, "Already in Session Buddy, would not be added again: session " + Describe(0, catalogue[0])
-                              + "\nAlready in Session Buddy, would not be added again: session "
-                              + Describe(1, catalogue[1])
-                              + "\n2 of 2 would be imported (dry run: the database was not changed)\n"
-                                "2 of them are already in Session Buddy (--allow-duplicates adds them again)\n");
+    EXPECT_EQ(
+        dryRun.out,
+        "Already in Session Buddy, would not be added again: session " + Describe(0, catalogue[0])
+            + "\nAlready in Session Buddy, would not be added again: session "
+            + Describe(1, catalogue[1])
+            + "\n2 of 2 would be imported (dry run: the database was not changed)\n"
+              "2 of them are already in Session Buddy (--allow-duplicates adds them again)\n");
     const Outcome again = Cli(import);
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, "Already in Session Buddy, not added again: session " + Describe(0, catalogue[0])
-                             + "\nAlready in Session Buddy, not added again: session " + Describe(1, catalogue[1])
-                             + "\n2 of 2 imported successfully\n"
-                               "2 of them were already in Session Buddy (--allow-duplicates adds them again)\n");
+    EXPECT_EQ(
+        again.out,
+        "Already in Session Buddy, not added again: session " + Describe(0, catalogue[0])
+            + "\nAlready in Session Buddy, not added again: session " + Describe(1, catalogue[1])
+            + "\n2 of 2 imported successfully\n"
+              "2 of them were already in Session Buddy (--allow-duplicates adds them again)\n");
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(ImportedRows(m_database), rows);
 
@@ -714,8 +742,8 @@ TEST_F(CliTest, ImportLeavesOutSessionsAlreadyThereUnlessDuplicatesAreAllowed)
 // session's line written over the one before, the last cleared at the end.
 TEST_F(CliTest, ProgressLineOnlyOnATerminal)
 {
-    const std::vector<std::string> import = {"import", "--sessions", m_sessions.string(), "--buddy",
-                                             m_buddy.string(), "--allow-duplicates"};
+    const std::vector<std::string> import = {"import",  "--sessions",     m_sessions.string(),
+                                             "--buddy", m_buddy.string(), "--allow-duplicates"};
     const Outcome piped = Cli(import);
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");
@@ -724,8 +752,9 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminal)
     for (const std::string& arg : import)
         command += " '" + arg + "'";
     command += " > '" + (m_temp / "terminal-stdout").string() + "'";
-    const Outcome terminal = RunProgram({"/usr/bin/script", "--quiet", "--return", "--command", command, "/dev/null"},
-                                        {"LC_ALL=C.UTF-8", "HOME=" + m_home.string()}, m_temp.Path());
+    const Outcome terminal =
+        RunProgram({"/usr/bin/script", "--quiet", "--return", "--command", command, "/dev/null"},
+                   {"LC_ALL=C.UTF-8", "HOME=" + m_home.string()}, m_temp.Path());
     EXPECT_EQ(terminal.exitCode, 0) << terminal.err;
     const std::string first = "Importing 1 of 2: Alpha";
     const std::string second = "Importing 2 of 2: Beta – Café ☕"; // 31 characters
@@ -750,9 +779,10 @@ TEST_F(CliTest, ListsAndImportsEveryFileNameInEveryLocale)
         SCOPED_TRACE(locale);
         const Outcome list = Cli({"list", "--sessions", folder.string()}, locale);
         EXPECT_EQ(list.exitCode, 0);
-        EXPECT_EQ(list.out, "1\tBad \xef\xbf\xbd\tbad\xef\xbf\xbd.session\n"
-                            "2\tCaf\xc3\xa9\tcaf\xc3\xa9.session\n"
-                            "3\tPlain\tplain.session\n");
+        EXPECT_EQ(list.out,
+                  "1\tBad \xef\xbf\xbd\tbad\xef\xbf\xbd.session\n"
+                  "2\tCaf\xc3\xa9\tcaf\xc3\xa9.session\n"
+                  "3\tPlain\tplain.session\n");
         EXPECT_EQ(list.err, "");
 
         const Outcome urls = Cli({"urls", cafe.string()}, locale);
@@ -761,8 +791,8 @@ TEST_F(CliTest, ListsAndImportsEveryFileNameInEveryLocale)
 
         fs::remove(m_database);
         CreateSessionBuddyDatabase(m_database);
-        const Outcome import
-            = Cli({"import", "--sessions", folder.string(), "--buddy", m_buddy.string()}, locale);
+        const Outcome import =
+            Cli({"import", "--sessions", folder.string(), "--buddy", m_buddy.string()}, locale);
         EXPECT_EQ(import.exitCode, 0);
         EXPECT_EQ(import.out, "3 of 3 imported successfully\n");
         EXPECT_EQ(import.err, "");

@@ -131,8 +131,7 @@ TEST(ExportFormat, UtcTimesAsText)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsoUtcMilliseconds(c.milliseconds), c.iso) << c.milliseconds;
-        const std::int64_t seconds =
-            c.milliseconds / 1000 - (c.milliseconds % 1000 < 0 ? 1 : 0);
+        const std::int64_t seconds = c.milliseconds / 1000 - (c.milliseconds % 1000 < 0 ? 1 : 0);
         EXPECT_EQ(UtcMinuteText(seconds), c.minute) << c.milliseconds;
     }
 }

@@ -18,8 +18,8 @@ namespace {
 
 TEST(ImportSummaryMessage, ReportsTheCountsAndAdvisesWhenSomeFailed)
 {
-    const std::string advice =
-        "\n\nPlease ensure Chrome is closed before trying to import, or locking the SQLite DB may fail!";
+    const std::string advice = "\n\nPlease ensure Chrome is closed before trying to import, or "
+                               "locking the SQLite DB may fail!";
     const struct
     {
         int imported;
@@ -32,7 +32,8 @@ TEST(ImportSummaryMessage, ReportsTheCountsAndAdvisesWhenSomeFailed)
         {0, 12, "0 of 12 imported successfully" + advice},
     };
     for (const auto& summary : cases)
-        EXPECT_EQ(ImportSummaryMessage(summary.imported, summary.checked).utf8_string(), summary.message);
+        EXPECT_EQ(ImportSummaryMessage(summary.imported, summary.checked).utf8_string(),
+                  summary.message);
 }
 
 // The Session Buddy database "1" of folder, of the given kind or missing.
@@ -44,25 +45,29 @@ fs::path MakeStore(const fs::path& folder, std::optional<DatabaseFile> kind)
     return database;
 }
 
-const std::string kGood = SessionFileText("Good", "1338700000000",
-                                          SessionBody(MakeSession("Good", {{"A"}, {"B", "C"}})));
+const std::string kGood =
+    SessionFileText("Good", "1338700000000", SessionBody(MakeSession("Good", {{"A"}, {"B", "C"}})));
 
 struct RunCase
 {
     const char* label;
     std::string fileText; // empty: no file at all
     std::optional<DatabaseFile> store;
-    std::string reason;   // empty: imported
-    bool exactReason;     // database reasons are exact, reading reasons only named
+    std::string reason; // empty: imported
+    bool exactReason;   // database reasons are exact, reading reasons only named
 };
 
 const RunCase kRunCases[] = {
     {"good file", kGood, DatabaseFile::SessionBuddy, "", true},
     {"missing file", "", DatabaseFile::SessionBuddy, "open", false},
-    {"not a Session Manager file", "[SessionManager]\nname=s\n", DatabaseFile::SessionBuddy, "Session Manager", false},
-    {"body cut off", kGood.substr(0, kGood.find("\"B\"") + 2), DatabaseFile::SessionBuddy, "body", false},
+    {"not a Session Manager file", "[SessionManager]\nname=s\n", DatabaseFile::SessionBuddy,
+     "Session Manager", false},
+    {"body cut off", kGood.substr(0, kGood.find("\"B\"") + 2), DatabaseFile::SessionBuddy, "body",
+     false},
     {"tab without entries",
-     SessionFileText("s", "1", R"({"windows":[{"tabs":[{"attributes":{},"index":1}],"width":1,"height":1,"screenX":0,"screenY":0}]})"),
+     SessionFileText(
+         "s", "1",
+         R"({"windows":[{"tabs":[{"attributes":{},"index":1}],"width":1,"height":1,"screenX":0,"screenY":0}]})"),
      DatabaseFile::SessionBuddy, "window", false},
     {"database without SavedSessions", kGood, DatabaseFile::OtherSchema,
      "the database has no SavedSessions table", true},
@@ -124,8 +129,10 @@ TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
         {"a damaged file among good ones", goodAndDamaged, DatabaseFile::SessionBuddy, 2},
         {"SavedSessions of thirteen columns", goodAndDamaged, DatabaseFile::ThirteenColumns, 0},
         {"no database file", {kGood}, std::nullopt, 0},
-        {"the same session twice, and once more after a damaged one", {kGood, kGood, kRunCases[3].fileText, kGood},
-         DatabaseFile::SessionBuddy, 3},
+        {"the same session twice, and once more after a damaged one",
+         {kGood, kGood, kRunCases[3].fileText, kGood},
+         DatabaseFile::SessionBuddy,
+         3},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.label);
@@ -160,7 +167,8 @@ void InsertRow(const fs::path& database, const std::vector<std::string>& row)
     std::string sql = "INSERT INTO SavedSessions VALUES (NULL";
     for (std::size_t column = 0; column < row.size(); ++column) {
         std::string value = row[column];
-        for (std::size_t at = value.find('\''); at != std::string::npos; at = value.find('\'', at + 2))
+        for (std::size_t at = value.find('\''); at != std::string::npos;
+             at = value.find('\'', at + 2))
             value.insert(at, "'");
         sql += column >= 9 ? ", " + value : ", '" + value + "'";
     }
@@ -202,9 +210,9 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
         InsertRow(database, run.present);
         const Rows before = SavedSessionRows(database);
 
-        const ImportResult result =
-            RunImport({{file.string(), "Alpha"}},
-                      SavedSessionsDestination(database.string(), ImportMode::Write, run.duplicates));
+        const ImportResult result = RunImport(
+            {{file.string(), "Alpha"}},
+            SavedSessionsDestination(database.string(), ImportMode::Write, run.duplicates));
 
         EXPECT_EQ(Describe(result), run.alreadyThere ? "1 of 1; 0 already there" : "1 of 1");
         Rows expected = before;
@@ -231,7 +239,8 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
             WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
         items.push_back({file.string(), "Session " + std::to_string(i)});
     }
-    const SessionDestination destination = SavedSessionsDestination(database.string(), ImportMode::Write);
+    const SessionDestination destination =
+        SavedSessionsDestination(database.string(), ImportMode::Write);
     const ImportResult first = RunImport(items, destination);
     EXPECT_EQ(first.imported, 5);
     EXPECT_EQ(first.failures.size(), 4u);
@@ -241,10 +250,12 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
                          KnownSession("Session " + std::to_string(i)));
     const ImportResult predicted =
         RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
-    const ImportResult second = RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
+    const ImportResult second =
+        RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
 
-    EXPECT_EQ(Describe(second), "9 of 9; 0 already there; 1 already there; 2 already there; "
-                                "3 already there; 4 already there");
+    EXPECT_EQ(Describe(second),
+              "9 of 9; 0 already there; 1 already there; 2 already there; "
+              "3 already there; 4 already there");
     EXPECT_EQ(Describe(predicted), Describe(second));
     Rows expected;
     for (int i = 1; i <= 9; ++i) {
@@ -271,13 +282,14 @@ TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
         SCOPED_TRACE(stopAt);
         const int rowsBefore = CountSavedSessions(database);
         std::vector<std::string> asked;
-        const ImportResult result =
-            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write, Duplicates::Allow),
-                      [&](std::size_t item, std::size_t count, const wxString& name) {
-                          asked.push_back(std::to_string(item) + "/" + std::to_string(count) + " "
-                                          + name.utf8_string());
-                          return item != stopAt;
-                      });
+        const ImportResult result = RunImport(
+            items,
+            SavedSessionsDestination(database.string(), ImportMode::Write, Duplicates::Allow),
+            [&](std::size_t item, std::size_t count, const wxString& name) {
+                asked.push_back(std::to_string(item) + "/" + std::to_string(count) + " "
+                                + name.utf8_string());
+                return item != stopAt;
+            });
 
         std::vector<std::string> expectedAsked;
         for (std::size_t item = 0; item < items.size() && item <= stopAt; ++item)
@@ -304,7 +316,8 @@ TEST(ImportProgressText, CountsFromOneWithThousandsSeparated)
         {1233999, 12345678, "Importing 1,234,000 of 12,345,678: Name"},
     };
     for (const auto& progress : cases)
-        EXPECT_EQ(ImportProgressText(progress.item, progress.count, "Name").utf8_string(), progress.text);
+        EXPECT_EQ(ImportProgressText(progress.item, progress.count, "Name").utf8_string(),
+                  progress.text);
 }
 
 } // namespace

@@ -78,15 +78,19 @@ TEST(JsonTextDecode, ReplacesEachIllFormedUtf8SequenceByOneReplacementCharacter)
         {"plain \x7F\x01", "plain \x7F\x01"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
          "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
-        {"a\xFF" "b", "a" + R + "b"},
+        {"a\xFF"
+         "b",
+         "a" + R + "b"},
         {"\x80\xBF", R + R},
-        {"\xC0\xAF \xC1\xBF", R + R + " " + R + R},              // overlong forms
-        {"\xE0\x80\x80", R + R + R},                             // overlong three bytes
-        {"\xED\xA0\x80", R + R + R},                             // an encoded surrogate
+        {"\xC0\xAF \xC1\xBF", R + R + " " + R + R},                 // overlong forms
+        {"\xE0\x80\x80", R + R + R},                                // overlong three bytes
+        {"\xED\xA0\x80", R + R + R},                                // an encoded surrogate
         {"\xF4\x90\x80\x80 \xF5\x80", R + R + R + R + " " + R + R}, // past U+10FFFF
-        {"\xE2\x82", R},                                         // cut at the end
-        {"\xE2\x82" "x", R + "x"},                               // cut before ASCII
-        {"\xF0\x9F\x98\xC3\xA9", R + "\xC3\xA9"},                // cut before a character
+        {"\xE2\x82", R},                                            // cut at the end
+        {"\xE2\x82"
+         "x",
+         R + "x"},                                // cut before ASCII
+        {"\xF0\x9F\x98\xC3\xA9", R + "\xC3\xA9"}, // cut before a character
         {"\xC3", R},
     };
     for (const auto& c : cases) {

@@ -42,9 +42,11 @@ std::vector<Row> TypedRows(const fs::path& path, const std::string& table)
 {
     std::string columns;
     for (const auto& column : Query(path, "SELECT name FROM pragma_table_info('" + table + "')"))
-        columns += (columns.empty() ? "" : ", ") + ("typeof(\"" + column[0] + "\"), \"" + column[0] + "\"");
+        columns += (columns.empty() ? "" : ", ")
+            + ("typeof(\"" + column[0] + "\"), \"" + column[0] + "\"");
     std::vector<Row> rows;
-    for (const auto& pairs : Query(path, "SELECT " + columns + " FROM \"" + table + "\" ORDER BY rowid")) {
+    for (const auto& pairs :
+         Query(path, "SELECT " + columns + " FROM \"" + table + "\" ORDER BY rowid")) {
         Row& row = rows.emplace_back();
         for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
             row.push_back({pairs[i], pairs[i + 1]});
@@ -63,8 +65,7 @@ std::map<std::string, std::vector<Row>> Tables(const fs::path& path)
 
 // Checks that after one successful insert the database holds its old rows and
 // tables unchanged plus exactly one new SavedSessions row, and returns that row.
-Row NewRowBeside(const std::map<std::string, std::vector<Row>>& before,
-                             const fs::path& path)
+Row NewRowBeside(const std::map<std::string, std::vector<Row>>& before, const fs::path& path)
 {
     auto after = Tables(path);
     std::vector<Row> saved = after["SavedSessions"];
@@ -157,10 +158,20 @@ TEST_F(SavedSessionInsert, WritesTheFourteenValuesWithTheirTypes)
         const Value text = {"text", ""};
         const Value time = {"text", "2012-05-03-05-06-40"};
         const Row expected = {
-            {"integer", newId}, {"text", "Work"}, time, time, time, text, text,
-            {"text", "false"},  text,  {"text", windows},
-            {"integer", c.windowCount}, {"integer", "0"},
-            {"integer", c.tabCount},    {"integer", "0"},
+            {"integer", newId},
+            {"text", "Work"},
+            time,
+            time,
+            time,
+            text,
+            text,
+            {"text", "false"},
+            text,
+            {"text", windows},
+            {"integer", c.windowCount},
+            {"integer", "0"},
+            {"integer", c.tabCount},
+            {"integer", "0"},
         };
         EXPECT_EQ(row, expected);
         const nlohmann::json parsed = nlohmann::json::parse(row[9].bytes);
@@ -202,8 +213,7 @@ TEST_F(SavedSessionInsert, TwoCallsForOneSessionAddTwoRows)
     const auto rows = TypedRows(m_database, "SavedSessions");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NE(rows[1][0], rows[2][0]);
-    EXPECT_EQ(Row(rows[1].begin() + 1, rows[1].end()),
-              Row(rows[2].begin() + 1, rows[2].end()));
+    EXPECT_EQ(Row(rows[1].begin() + 1, rows[1].end()), Row(rows[2].begin() + 1, rows[2].end()));
 }
 
 // Session Buddy's SavedSessions up to unfilteredTabCount: with the id, one
@@ -218,8 +228,10 @@ fs::path DatabaseWithSavedSessions(const fs::path& folder, const std::string& co
 {
     const fs::path path = folder / "1";
     CreateSessionBuddyDatabase(path);
-    ExecuteSql(path, "DROP TABLE SavedSessions; CREATE TABLE SavedSessions (" + columns + ");"
-            "INSERT INTO SavedSessions (name) VALUES ('kept');");
+    ExecuteSql(path,
+               "DROP TABLE SavedSessions; CREATE TABLE SavedSessions (" + columns
+                   + ");"
+                     "INSERT INTO SavedSessions (name) VALUES ('kept');");
     return path;
 }
 

@@ -101,8 +101,9 @@ void CheckSessionBuddy(const std::string& text, const std::vector<SessionData>& 
     ASSERT_EQ(text.rfind("{\"format\":\"nxs.json.v2\",", 0), 0u);
     const ordered_json backup = ParseJson(text);
     ASSERT_TRUE(backup.is_object());
-    EXPECT_EQ(Keys(backup), (std::vector<std::string>{"format", "exportId", "created", "scope",
-                                                         "source", "collections"}));
+    EXPECT_EQ(Keys(backup),
+              (std::vector<std::string>{"format", "exportId", "created", "scope", "source",
+                                        "collections"}));
     EXPECT_EQ(backup["exportId"], Stamp.exportId);
     EXPECT_EQ(backup["created"], "2023-11-14T22:13:20.123Z");
     EXPECT_EQ(backup["scope"], "all");
@@ -122,8 +123,8 @@ void CheckSessionBuddy(const std::string& text, const std::vector<SessionData>& 
         SCOPED_TRACE("collection " + std::to_string(s));
         const SessionData& session = sessions[s];
         const ordered_json& collection = collections[s];
-        std::vector<std::string> keys{"id", "sourceType", "created", "updated", "touched",
-                                      "pinned", "folders"};
+        std::vector<std::string> keys{"id",      "sourceType", "created", "updated",
+                                      "touched", "pinned",     "folders"};
         if (!session.name.empty())
             keys.push_back("title");
         EXPECT_EQ(Keys(collection), keys);
@@ -221,10 +222,10 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
         SCOPED_TRACE("session " + std::to_string(s));
         const SessionData& session = sessions[s];
         const ordered_json& written = backup[s];
-        EXPECT_EQ(Keys(written), (std::vector<std::string>{
-                                     "windows", "windowsNumber", "windowsInfo", "tabsNumber",
-                                     "name", "date", "lastEditedTime", "sessionStartTime", "tag",
-                                     "id"}));
+        EXPECT_EQ(Keys(written),
+                  (std::vector<std::string>{"windows", "windowsNumber", "windowsInfo", "tabsNumber",
+                                            "name", "date", "lastEditedTime", "sessionStartTime",
+                                            "tag", "id"}));
         EXPECT_EQ(written["name"], Decoded(session.name));
         for (const char* key : {"date", "lastEditedTime", "sessionStartTime"})
             EXPECT_EQ(written[key], Milliseconds(session)) << key;
@@ -250,9 +251,9 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
             windowKeys.push_back(windowKey);
 
             const ordered_json& info = infos[windowKey];
-            EXPECT_EQ(Keys(info), (std::vector<std::string>{"id", "left", "top", "width",
-                                                            "height", "state", "type",
-                                                            "incognito", "focused"}));
+            EXPECT_EQ(Keys(info),
+                      (std::vector<std::string>{"id", "left", "top", "width", "height", "state",
+                                                "type", "incognito", "focused"}));
             EXPECT_EQ(info["id"], windowId);
             EXPECT_EQ(info["left"], ordered_json::parse(window.screenX));
             EXPECT_EQ(info["top"], ordered_json::parse(window.screenY));
@@ -271,10 +272,10 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
                 const std::size_t tabId = nextId++;
                 tabKeys.push_back(std::to_string(tabId));
                 const ordered_json& written = tabs[tabKeys.back()];
-                EXPECT_EQ(Keys(written), (std::vector<std::string>{
-                                             "id", "index", "windowId", "url", "title",
-                                             "favIconUrl", "active", "pinned", "incognito",
-                                             "status"}));
+                EXPECT_EQ(Keys(written),
+                          (std::vector<std::string>{"id", "index", "windowId", "url", "title",
+                                                    "favIconUrl", "active", "pinned", "incognito",
+                                                    "status"}));
                 EXPECT_EQ(written["id"], tabId);
                 EXPECT_EQ(written["index"], t);
                 EXPECT_EQ(written["windowId"], windowId);
@@ -387,10 +388,7 @@ public:
     }
 
 private:
-    std::string Next()
-    {
-        return m_next < m_lines.size() ? m_lines[m_next++] : "(end of file)";
-    }
+    std::string Next() { return m_next < m_lines.size() ? m_lines[m_next++] : "(end of file)"; }
 
     void ReadList(const std::string& indent, BookmarkFolder& folder)
     {
@@ -413,7 +411,8 @@ private:
                 ReadList(inner, child);
                 folder.folders.push_back(child);
             } else if (std::regex_match(line, match, BookmarkLine) && match[1] == inner) {
-                folder.bookmarks.push_back({AttributeAddress(match[2]), match[3], HtmlText(match[4])});
+                folder.bookmarks.push_back(
+                    {AttributeAddress(match[2]), match[3], HtmlText(match[4])});
             } else {
                 ADD_FAILURE() << "unexpected line: " << line;
                 return;
@@ -588,8 +587,7 @@ const struct
     {"session without windows", {Renamed(SessionWithTabCounts({}), "Empty", 1338700000)}},
     {"one empty window", {Renamed(SessionWithTabCounts({0}), "Blank", 1338700001)}},
     {"one window", {SessionWithTabCounts({3})}},
-    {"many windows, one empty",
-     {Renamed(SessionWithTabCounts({2, 0, 3}), "Three", 1338700002)}},
+    {"many windows, one empty", {Renamed(SessionWithTabCounts({2, 0, 3}), "Three", 1338700002)}},
     {"hard texts", {HardSession()}},
     {"unnamed, and at time 0",
      {Renamed(SessionWithTabCounts({1}), "", 1338700000),
@@ -669,7 +667,8 @@ TEST(SessionWriters, HardTextsReadBackDecoded)
         TabData& tab = session.windows[0].tabs[0];
         tab.title = tab.url = tab.favicon = c.model;
 
-        const ordered_json backup = ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
+        const ordered_json backup =
+            ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
         const ordered_json& collection = backup["collections"][0];
         const ordered_json& link = collection["folders"][0]["links"][0];
         EXPECT_EQ(collection["title"], c.decoded);
@@ -717,9 +716,11 @@ TEST(SessionWriters, JsonStringsAreWrittenAsTheWindowsTextWritesThem)
         SCOPED_TRACE(c.model);
         SessionData session = SessionWithTabCounts({1});
         session.windows[0].tabs[0].title = c.model;
-        EXPECT_NE(Export(ExportFormat::SessionBuddy, {session}).find(",\"title\":" + c.written + ","),
-                  std::string::npos);
-        EXPECT_NE(Export(ExportFormat::TabSessionManager, {session}).find(",\"title\":" + c.written + ","),
+        EXPECT_NE(
+            Export(ExportFormat::SessionBuddy, {session}).find(",\"title\":" + c.written + ","),
+            std::string::npos);
+        EXPECT_NE(Export(ExportFormat::TabSessionManager, {session})
+                      .find(",\"title\":" + c.written + ","),
                   std::string::npos);
     }
 }
@@ -754,7 +755,8 @@ TEST(SessionWriters, SessionIdsFollowTheSessionContent)
 {
     const SessionData base = SessionWithTabCounts({2, 1});
     const auto Ids = [](const SessionData& session) {
-        const ordered_json backup = ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
+        const ordered_json backup =
+            ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
         const ordered_json manager =
             ordered_json::parse(Export(ExportFormat::TabSessionManager, {session}));
         return std::make_pair(backup["collections"][0]["id"].get<std::string>(),
@@ -768,21 +770,47 @@ TEST(SessionWriters, SessionIdsFollowTheSessionContent)
         const char* name;
         std::function<void(SessionData&)> change;
     } changes[] = {
-        {"name", [](SessionData& s) { s.name += " "; }},
-        {"time", [](SessionData& s) { ++s.timestamp; }},
-        {"title", [](SessionData& s) { s.windows[1].tabs[0].title += "x"; }},
-        {"address", [](SessionData& s) { s.windows[0].tabs[0].url += "x"; }},
-        {"favicon", [](SessionData& s) { s.windows[0].tabs[1].favicon.clear(); }},
-        {"selected", [](SessionData& s) { s.windows[0].tabs[0].selected = true; }},
-        {"geometry", [](SessionData& s) { s.windows[0].width = "1281"; }},
+        {"name",
+         [](SessionData& s) {
+             s.name += " ";
+         }},
+        {"time",
+         [](SessionData& s) {
+             ++s.timestamp;
+         }},
+        {"title",
+         [](SessionData& s) {
+             s.windows[1].tabs[0].title += "x";
+         }},
+        {"address",
+         [](SessionData& s) {
+             s.windows[0].tabs[0].url += "x";
+         }},
+        {"favicon",
+         [](SessionData& s) {
+             s.windows[0].tabs[1].favicon.clear();
+         }},
+        {"selected",
+         [](SessionData& s) {
+             s.windows[0].tabs[0].selected = true;
+         }},
+        {"geometry",
+         [](SessionData& s) {
+             s.windows[0].width = "1281";
+         }},
         {"tab moved to the other window",
          [](SessionData& s) {
              s.windows[1].tabs.insert(s.windows[1].tabs.begin(), s.windows[0].tabs.back());
              s.windows[0].tabs.pop_back();
          }},
         {"title and address texts swapped",
-         [](SessionData& s) { std::swap(s.windows[1].tabs[0].title, s.windows[1].tabs[0].url); }},
-        {"window order", [](SessionData& s) { std::swap(s.windows[0], s.windows[1]); }},
+         [](SessionData& s) {
+             std::swap(s.windows[1].tabs[0].title, s.windows[1].tabs[0].url);
+         }},
+        {"window order",
+         [](SessionData& s) {
+             std::swap(s.windows[0], s.windows[1]);
+         }},
     };
     std::set<std::string> seen{baseIds.first, baseIds.second};
     for (const auto& c : changes) {

@@ -20,12 +20,14 @@ TEST(UrlListText, ListsTheAddressesWindowByWindow)
         std::string fileText;
         std::string text;
     } cases[] = {
-        {"one window: no headers", SessionFileText("s", "1000", SessionBody(MakeSession("s", {{"A", "B", "C"}}))),
+        {"one window: no headers",
+         SessionFileText("s", "1000", SessionBody(MakeSession("s", {{"A", "B", "C"}}))),
          "A\nB\nC\n"},
         {"three windows", SessionFileText("s", "1000", threeWindows, "\r\n"),
          "[Window0]\nA\nB\n[Window1]\nC\n[Window2]\nD\n"},
         {"no windows", SessionFileText("s", "1000", R"({"windows":[]})"), ""},
-        {"body cut off", SessionFileText("s", "1000", threeWindows.substr(0, 42)), "Failed to read session"},
+        {"body cut off", SessionFileText("s", "1000", threeWindows.substr(0, 42)),
+         "Failed to read session"},
         {"not a session file", "[SessionManager]\nname=s\n", "Failed to read session"},
     };
     const ScopedLocale locale("C.UTF-8");
@@ -43,9 +45,11 @@ TEST(UrlListText, ShowsAddressesDecodedAsUtf8InEveryLocale)
 {
     TempDir temp;
     const fs::path file = temp / "K\xc3\xa4se \xff.session"; // the path is opened as it is
-    WriteSessionFile(file, MakeSession("s", {{"https://de.wikipedia.org/wiki/K\xc3\xa4se",
-                                              "https://example.org/\xff\xfe?q=\xe6\x97\xa5",
-                                              "https://example.org/\xe6\x97", "about:blank"}}));
+    WriteSessionFile(file,
+                     MakeSession("s",
+                                 {{"https://de.wikipedia.org/wiki/K\xc3\xa4se",
+                                   "https://example.org/\xff\xfe?q=\xe6\x97\xa5",
+                                   "https://example.org/\xe6\x97", "about:blank"}}));
     for (const char* localeName : {"C", "C.UTF-8"}) {
         SCOPED_TRACE(localeName);
         const ScopedLocale locale(localeName);

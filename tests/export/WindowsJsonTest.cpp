@@ -54,7 +54,8 @@ TEST(WindowsJson, WritesOneWindowWithTwoTabsByteForByte)
 TEST(WindowsJson, WrittenToAStreamAsBuilt)
 {
     SessionData session = SessionWithTabCounts({3000, 0, 2});
-    session.windows[2].tabs[0].title = std::string(200000, 'x') + "\"q\" \\ caf\\u00e9 \x01" + std::string(70000, 'y');
+    session.windows[2].tabs[0].title =
+        std::string(200000, 'x') + "\"q\" \\ caf\\u00e9 \x01" + std::string(70000, 'y');
     session.windows[2].tabs[1].url = "http://a/\"b\"";
     std::ostringstream out;
     WriteWindowsJson(session, out);

@@ -62,13 +62,14 @@ TEST_P(DeepNestingTest, SessionFileIsRejected)
     EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, DeepNestingTest,
-    testing::Values(NestingCase{"ClosedObjects", NestedObjects(kDepth, true)},
-                    NestingCase{"OpenObjects", NestedObjects(kDepth, false)},
-                    NestingCase{"ClosedArrays", NestedArrays(kDepth, true)},
-                    NestingCase{"OpenArrays", NestedArrays(kDepth, false)}),
-    [](const testing::TestParamInfo<NestingCase>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Faults, DeepNestingTest,
+                         testing::Values(NestingCase{"ClosedObjects", NestedObjects(kDepth, true)},
+                                         NestingCase{"OpenObjects", NestedObjects(kDepth, false)},
+                                         NestingCase{"ClosedArrays", NestedArrays(kDepth, true)},
+                                         NestingCase{"OpenArrays", NestedArrays(kDepth, false)}),
+                         [](const testing::TestParamInfo<NestingCase>& info) {
+                             return info.param.what;
+                         });
 
 // A body cut off deep inside its nesting: the parser stops at the bound
 // (the closed bodies are the parser tests' own cases) and the partial tree it

@@ -45,7 +45,8 @@ void ImportInto(const std::string& database, const std::vector<std::string>& ses
     std::vector<ImportItem> items;
     for (const std::string& path : sessionPaths)
         items.push_back({path, DisplayText(path)});
-    const ImportResult result = RunImport(items, SavedSessionsDestination(database, ImportMode::Write));
+    const ImportResult result =
+        RunImport(items, SavedSessionsDestination(database, ImportMode::Write));
     count.checked += result.checked;
     count.imported += result.imported;
 }
@@ -68,8 +69,13 @@ std::vector<std::string> ExpectedRow(const SessionData& session)
     std::size_t tabs = 0;
     for (const WindowData& window : session.windows)
         tabs += window.tabs.size();
-    return {session.name, time, time, time, "", "", "false", "", windows,
-            std::to_string(session.windows.size()), "0", std::to_string(tabs), "0"};
+    return {session.name, time,
+            time,         time,
+            "",           "",
+            "false",      "",
+            windows,      std::to_string(session.windows.size()),
+            "0",          std::to_string(tabs),
+            "0"};
 }
 
 int LastSavedId(const fs::path& database)
@@ -83,7 +89,8 @@ std::string DatabaseSnapshot(const fs::path& database, int lastSavedId)
     const auto tables = Query(database, "SELECT name, sql FROM sqlite_master ORDER BY name");
     for (const auto& table : tables) {
         snapshot += table[1] + "\n";
-        if (table[0] == "sqlite_sequence" || table[1] == "NULL" || table[1].rfind("CREATE TABLE", 0) != 0)
+        if (table[0] == "sqlite_sequence" || table[1] == "NULL"
+            || table[1].rfind("CREATE TABLE", 0) != 0)
             continue;
         std::string select = "SELECT * FROM \"" + table[0] + "\"";
         if (table[0] == "SavedSessions")
@@ -122,7 +129,8 @@ std::optional<bool> RunInChildProcess(const std::function<bool()>& work)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         if (account
-            && (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0 || setuid(account->uid) != 0))
+            && (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0
+                || setuid(account->uid) != 0))
             _exit(kCannotDropRoot);
         _exit(work() ? kTrue : kFalse);
     }

@@ -31,7 +31,8 @@ const HostileText kHostileTexts[] = {
     {"Robert'); UPDATE SavedSessions SET name='x' WHERE 1; --", "' OR '1'='1"},
     {"quotes ' \" '' \"\" ` ; -- /* */", "say \"hi\" and 'bye'; \\'; \\\\ end"},
     {"%s %n %x {0} ${x} $(id)", "<script>alert(1)</script>"},
-    {"\xc3\x28 \xa0\xa1 \xe2\x28\xa1 \xf0\x28\x8c\xbc \xc0\xaf \xed\xa0\x80 \xff\xfe", "\xe2\x82 \x80 \xfe\xff"},
+    {"\xc3\x28 \xa0\xa1 \xe2\x28\xa1 \xf0\x28\x8c\xbc \xc0\xaf \xed\xa0\x80 \xff\xfe",
+     "\xe2\x82 \x80 \xfe\xff"},
     {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
     {AllBytes(false), AllBytes(true)},
     {"", ""},
@@ -50,7 +51,8 @@ TEST(HostileTextTest, StoredByteForByteAndNothingElseChanges)
     int fileNumber = 0;
     for (const HostileText& text : kHostileTexts) {
         SessionData session = MakeSession(
-            text.name, {{"http://example.com/1", "http://example.com/2"}, {"http://example.com/3"}});
+            text.name,
+            {{"http://example.com/1", "http://example.com/2"}, {"http://example.com/3"}});
         session.windows[0].tabs[0].title = text.title;
         session.windows[0].tabs[1].title = "plain";
         session.windows[1].tabs[0].title = text.title;

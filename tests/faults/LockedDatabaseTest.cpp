@@ -40,8 +40,9 @@ TEST_P(LockedDatabaseTest, SessionsDuringTheLockFailAndAreCountedTheOthersStayWh
     std::vector<SessionData> sessions;
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i) {
-        sessions.push_back(MakeSession("Session " + std::to_string(i),
-                                       {{"https://a.example/", "https://b.example/"}, {"https://c.example/"}}));
+        sessions.push_back(
+            MakeSession("Session " + std::to_string(i),
+                        {{"https://a.example/", "https://b.example/"}, {"https://c.example/"}}));
         const auto path = dir / "sessions" / ("s" + std::to_string(i) + ".session");
         WriteSessionFile(path, sessions.back());
         paths.push_back(path.string());
@@ -51,8 +52,9 @@ TEST_P(LockedDatabaseTest, SessionsDuringTheLockFailAndAreCountedTheOthersStayWh
     ImportInto(database.string(), {paths[0], paths[1]}, count);
     {
         // The other process writes a row of its own inside the transaction.
-        LockHolder holder(database, std::string(GetParam().begin)
-                                        + ";\nINSERT INTO Settings VALUES('lockHolder', 1)");
+        LockHolder holder(database,
+                          std::string(GetParam().begin)
+                              + ";\nINSERT INTO Settings VALUES('lockHolder', 1)");
         ImportInto(database.string(), {paths[2], paths[3], paths[4]}, count);
         holder.Commit();
     }
@@ -60,13 +62,21 @@ TEST_P(LockedDatabaseTest, SessionsDuringTheLockFailAndAreCountedTheOthersStayWh
 
     EXPECT_EQ(count.checked, 6);
     EXPECT_EQ(count.imported, 3);
-    EXPECT_TRUE(ImportSummaryMessage(count.imported, count.checked).StartsWith("3 of 6 imported successfully\n\n"));
+    EXPECT_TRUE(ImportSummaryMessage(count.imported, count.checked)
+                    .StartsWith("3 of 6 imported successfully\n\n"));
     EXPECT_EQ(SavedRowsFrom(database, seedId + 1),
-              (std::vector<std::vector<std::string>>{ExpectedRow(sessions[0]), ExpectedRow(sessions[1]),
-                                                     ExpectedRow(sessions[5])}));
+              (std::vector<std::vector<std::string>>{
+                  ExpectedRow(sessions[0]), ExpectedRow(sessions[1]), ExpectedRow(sessions[5])}));
     // The first row as Session Buddy must read it, written out in full.
     const std::vector<std::string> firstRow = {
-        "Session 0", "2012-05-03-05-06-40", "2012-05-03-05-06-40", "2012-05-03-05-06-40", "", "", "false", "",
+        "Session 0",
+        "2012-05-03-05-06-40",
+        "2012-05-03-05-06-40",
+        "2012-05-03-05-06-40",
+        "",
+        "",
+        "false",
+        "",
         R"([{"focused":false,"height":768,"id":20,"incognito":false,"left":-8,"tabs":[)"
         R"({"favIconUrl":"","id":21,"incognito":false,"index":0,"pinned":false,"selected":false,)"
         R"("status":"complete","title":"Page","url":"https://a.example/","windowId":20},)"
@@ -77,7 +87,10 @@ TEST_P(LockedDatabaseTest, SessionsDuringTheLockFailAndAreCountedTheOthersStayWh
         R"({"favIconUrl":"","id":24,"incognito":false,"index":0,"pinned":false,"selected":true,)"
         R"("status":"complete","title":"Page","url":"https://c.example/","windowId":23}],)"
         R"("top":0,"type":"normal","width":1024}])",
-        "2", "0", "3", "0"};
+        "2",
+        "0",
+        "3",
+        "0"};
     EXPECT_EQ(SavedRowsFrom(database, seedId + 1).at(0), firstRow);
     EXPECT_EQ(IntegrityCheck(database), "ok");
     // The other process's own write went in as well.
@@ -127,7 +140,9 @@ TEST(BriefLockTest, ProbeAndInsertWaitForIt)
 INSTANTIATE_TEST_SUITE_P(Faults, LockedDatabaseTest,
                          testing::Values(LockCase{"Immediate", "BEGIN IMMEDIATE"},
                                          LockCase{"Exclusive", "BEGIN EXCLUSIVE"}),
-                         [](const testing::TestParamInfo<LockCase>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<LockCase>& info) {
+                             return info.param.what;
+                         });
 
 } // namespace
 } // namespace vandrel::test

@@ -34,16 +34,30 @@ void KeepBytes(const fs::path& file, std::size_t count)
 }
 
 const Sabotage kSabotages[] = {
-    {"Deleted", [](const fs::path& file) { fs::remove(file); }},
-    {"Emptied", [](const fs::path& file) { KeepBytes(file, 0); }},
-    {"CutInTheHeader", [](const fs::path& file) { KeepBytes(file, 25); }},
-    {"CutInTheBody", [](const fs::path& file) { KeepBytes(file, fs::file_size(file) - 30); }},
-    {"ReplacedByAFolder", [](const fs::path& file) {
+    {"Deleted",
+     [](const fs::path& file) {
+         fs::remove(file);
+     }},
+    {"Emptied",
+     [](const fs::path& file) {
+         KeepBytes(file, 0);
+     }},
+    {"CutInTheHeader",
+     [](const fs::path& file) {
+         KeepBytes(file, 25);
+     }},
+    {"CutInTheBody",
+     [](const fs::path& file) {
+         KeepBytes(file, fs::file_size(file) - 30);
+     }},
+    {"ReplacedByAFolder",
+     [](const fs::path& file) {
          fs::remove(file);
          fs::create_directory(file);
      }},
     // Opening a pipe nobody writes to would wait forever.
-    {"ReplacedByAPipe", [](const fs::path& file) {
+    {"ReplacedByAPipe",
+     [](const fs::path& file) {
          fs::remove(file);
          ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
      }},
@@ -84,7 +98,9 @@ TEST_P(VanishingSessionFileTest, ThatSessionFailsTheOthersGoIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, VanishingSessionFileTest, testing::ValuesIn(kSabotages),
-                         [](const testing::TestParamInfo<Sabotage>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<Sabotage>& info) {
+                             return info.param.what;
+                         });
 
 } // namespace
 } // namespace vandrel::test

@@ -50,7 +50,8 @@ std::vector<Input> CorpusInputs()
     std::vector<Input> inputs;
     for (const char* target : {"read_session", "windows_json"})
         for (const fs::path& file : FilesIn(corpus / target))
-            inputs.push_back({std::string(target) + "/" + file.filename().string(), ReadFile(file)});
+            inputs.push_back(
+                {std::string(target) + "/" + file.filename().string(), ReadFile(file)});
     for (const fs::path& file : FilesIn(corpus / "parse_body"))
         inputs.push_back({"parse_body/" + file.filename().string(),
                           SessionFileText("seed", "1338700000000", ReadFile(file))});
@@ -60,8 +61,8 @@ std::vector<Input> CorpusInputs()
 std::vector<Input> DemoHomeInputs(const TempDir& dir)
 {
     const fs::path home = dir / "home";
-    const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \"" + VANDREL_DEMO_HOME_SCRIPT + "\" \""
-        + home.string() + "\" > /dev/null";
+    const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \""
+        + VANDREL_DEMO_HOME_SCRIPT + "\" \"" + home.string() + "\" > /dev/null";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("the demo home script failed");
     std::vector<Input> inputs;
@@ -197,7 +198,8 @@ protected:
     {
         const Parsed expected = ParseWith(reference::ParseSessionBody, body);
         const Parsed actual = ParseWith(
-            [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); }, body);
+            [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); },
+            body);
         EXPECT_EQ(actual.error, expected.error);
         EXPECT_EQ(actual.tree, expected.tree);
     }
@@ -228,7 +230,8 @@ protected:
             CompareRead(SessionFileText(std::string(shift, 'n'), "1338700000000", body));
             const std::size_t brace = body.find('{');
             if (brace != std::string::npos)
-                CompareParse("{\"pad\":\"" + std::string(shift, 'x') + "\"," + body.substr(brace + 1));
+                CompareParse("{\"pad\":\"" + std::string(shift, 'x') + "\","
+                             + body.substr(brace + 1));
         }
     }
 

@@ -14,7 +14,8 @@ std::string DescribeNode(const Node& node)
     case NodeTypeLeaf:
         return node.name + "=" + static_cast<const LeafNode&>(node).value;
     case NodeTypeGroup:
-        return node.name + "{" + DescribeMembers(static_cast<const GroupingNode&>(node).children) + "}";
+        return node.name + "{" + DescribeMembers(static_cast<const GroupingNode&>(node).children)
+            + "}";
     case NodeTypeArray: {
         std::string text = node.name + "[";
         for (const auto& element : static_cast<const ArrayNode&>(node).elements)

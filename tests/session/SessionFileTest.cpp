@@ -53,26 +53,31 @@ TEST(SessionFile, HeaderLines)
         std::string name;
         std::int64_t timestamp;
     } cases[] = {
-        {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work", 1500000000},
-        {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true, "a = b ",
+        {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work",
          1500000000},
+        {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true,
+         "a = b ", 1500000000},
         {"first line with a trailing space",
          "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
-        {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "", 0},
+        {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "",
+         0},
         {"old format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, false, "", 0},
         {"empty file", "", false, "", 0},
-        {"no name line", "[SessionManager v2]\nName=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
-        {"no timestamp line", "[SessionManager v2]\nname=a\ntime=1000\n\n" + kNoWindows, false, "a", 0},
+        {"no name line", "[SessionManager v2]\nName=a\ntimestamp=1000\n\n" + kNoWindows, false, "",
+         0},
+        {"no timestamp line", "[SessionManager v2]\nname=a\ntime=1000\n\n" + kNoWindows, false, "a",
+         0},
         {"header lines only", "[SessionManager v2]\nname=a\ntimestamp=1000\n", false, "a", 1},
         {"settings line and no body", SessionFileText("a", "1000", ""), false, "a", 1},
-        {"empty settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n\n" + kNoWindows, true,
-         "a", 1},
+        {"empty settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n\n" + kNoWindows,
+         true, "a", 1},
         {"body on the settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n" + kNoWindows,
          false, "a", 1},
         {"digits then text", SessionFileText("t", "1500000000123abc", kNoWindows), true, "t",
          1500000000},
         {"leading space", SessionFileText("t", " 1234567", kNoWindows), true, "t", 1234},
-        {"negative, truncated toward zero", SessionFileText("t", "-1999", kNoWindows), true, "t", -1},
+        {"negative, truncated toward zero", SessionFileText("t", "-1999", kNoWindows), true, "t",
+         -1},
         {"no number", SessionFileText("t", "abc", kNoWindows), true, "t", 0},
         {"empty time", SessionFileText("t", "", kNoWindows), true, "t", 0},
         {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 2147483648},
@@ -82,7 +87,8 @@ TEST(SessionFile, HeaderLines)
         {"smallest time", SessionFileText("t", "-9223372036854775808", kNoWindows), true, "t",
          -9223372036854775},
         {"beyond 64 bits", SessionFileText("t", "9223372036854775808", kNoWindows), true, "t", 0},
-        {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t", 0},
+        {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t",
+         0},
         {"plus sign", SessionFileText("t", "+5000", kNoWindows), true, "t", 5},
         {"sign without digits", SessionFileText("t", "- 5000", kNoWindows), true, "t", 0},
     };
@@ -102,8 +108,8 @@ TEST(SessionFile, MissingFileAndParseErrors)
 
     // A failed parse keeps what it built for the file to free.
     SessionFile truncated;
-    EXPECT_FALSE(ReadText(SessionFileText("a", "1000", R"({"windows":[{"width":1,"tabs":[{"u":"ht)"),
-                          truncated));
+    EXPECT_FALSE(ReadText(
+        SessionFileText("a", "1000", R"({"windows":[{"width":1,"tabs":[{"u":"ht)"), truncated));
     ASSERT_TRUE(truncated.root);
     EXPECT_TRUE(static_cast<const GroupingNode&>(*truncated.root).FindChild("windows"));
 }
@@ -146,35 +152,48 @@ TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
         std::string reason;
     } cases[] = {
         {"whole", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[])"), "read"},
-        {"line 1", "[SessionManager]\nname=a\n", "not a Session Manager file: line 1 is not \"[SessionManager v2]\""},
+        {"line 1", "[SessionManager]\nname=a\n",
+         "not a Session Manager file: line 1 is not \"[SessionManager v2]\""},
         {"empty", "", "not a Session Manager file: line 1 is missing"},
-        {"line 2", "[SessionManager v2]\nName=a\n", "not a Session Manager file: line 2 does not start with \"name=\""},
-        {"line 3", "[SessionManager v2]\nname=a\ntime=1\n", "not a Session Manager file: line 3 does not start with \"timestamp=\""},
-        {"line 4", "[SessionManager v2]\nname=a\ntimestamp=1\n", "not a Session Manager file: line 4 is missing"},
+        {"line 2", "[SessionManager v2]\nName=a\n",
+         "not a Session Manager file: line 2 does not start with \"name=\""},
+        {"line 3", "[SessionManager v2]\nname=a\ntime=1\n",
+         "not a Session Manager file: line 3 does not start with \"timestamp=\""},
+        {"line 4", "[SessionManager v2]\nname=a\ntimestamp=1\n",
+         "not a Session Manager file: line 4 is missing"},
         {"parse error", badColon,
          Unreadable("Parsing failed with unexpected character (1)", badColon.find(" :"))},
         {"parse error after CR LF lines", crlfBadColon,
          Unreadable("Parsing failed with unexpected character (1)", crlfBadColon.find(" :"))},
         {"cut body", cut, Unreadable("Parsing failed - unexpected end of input", cut.size())},
-        {"base64 body", SessionFileText("a", "1000", "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd"),
+        {"base64 body",
+         SessionFileText("a", "1000", "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd"),
          encrypted},
-        {"binary body", SessionFileText("a", "1000", std::string("\x93\x01\x7f\x00\x12q", 6)), encrypted},
+        {"binary body", SessionFileText("a", "1000", std::string("\x93\x01\x7f\x00\x12q", 6)),
+         encrypted},
         {"plain text body", SessionFileText("a", "1000", "Hello, this is no session."),
-         Unreadable("Parsing failed with unexpected character (0)", SessionFileText("a", "1000", "").size())},
+         Unreadable("Parsing failed with unexpected character (0)",
+                    SessionFileText("a", "1000", "").size())},
         {"no windows", SessionFileText("a", "1000", R"({"selectedWindow":1})"),
          "the body has no \"windows\" list"},
         {"width of window 2",
-         SessionFileText("a", "1000", R"({"windows":[{"width":1,"height":1,"screenX":0,"screenY":0,"tabs":[]},)"
-                                      R"({"width":"wide","height":1,"screenX":0,"screenY":0,"tabs":[]}]})"),
+         SessionFileText("a", "1000",
+                         R"({"windows":[{"width":1,"height":1,"screenX":0,"screenY":0,"tabs":[]},)"
+                         R"({"width":"wide","height":1,"screenX":0,"screenY":0,"tabs":[]}]})"),
          "window 2 has no usable \"width\""},
         {"no tabs", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0)"),
          "window 1 has no \"tabs\" list"},
-        {"no attributes", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"entries":[]}])"),
+        {"no attributes",
+         OneWindow(
+             R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"entries":[]}])"),
          "tab 1 of window 1 has no \"attributes\" object"},
         {"index past the entries",
-         OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":3,"attributes":{},"entries":[{"url":"u"}]}])"),
+         OneWindow(
+             R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":3,"attributes":{},"entries":[{"url":"u"}]}])"),
          "tab 1 of window 1 has no history entry number 3"},
-        {"entry without url", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"hidden":true},)" + tab + "]"),
+        {"entry without url",
+         OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"hidden":true},)" + tab
+                   + "]"),
          "tab 2 of window 1 has no usable \"url\""},
     };
     for (const auto& c : cases) {
@@ -210,8 +229,10 @@ TEST(SessionFile, LongTitleReadsWhole)
     }
     const TempDir dir;
     const fs::path path = dir / "long.session";
-    WriteFile(path, OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,)"
-                              R"("attributes":{},"entries":[{"url":"u","title":")" + written + "\"}]}]"));
+    WriteFile(path,
+              OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,)"
+                        R"("attributes":{},"entries":[{"url":"u","title":")"
+                        + written + "\"}]}]"));
     for (const bool move : {false, true}) {
         SessionFile file;
         SessionData data;
@@ -226,7 +247,9 @@ TEST(SessionFile, LongTitleReadsWhole)
 
 TEST(SessionFile, BuildsWindowsAndTabs)
 {
-    const Built result = ReadAndBuild(SessionFileText("Trip", "1600000000500", R"({"windows":[)"
+    const Built result = ReadAndBuild(SessionFileText(
+        "Trip", "1600000000500",
+        R"({"windows":[)"
         R"({"tabs":[)"
         R"({"entries":[{"url":"http://a/1","title":"One"},{"url":"http://a/2","title":"Two \"2\""},)"
         R"({"url":"http://a/3"}],"index":2,"attributes":{"image":"http://a/i.png"}},)"
@@ -275,21 +298,11 @@ TEST(SessionFile, WindowGeometryMustBeNumbers)
         bool built;
         const char* text;
     } values[] = {
-        {"652", true, "652"},
-        {R"("652")", true, "652"},
-        {R"(" 7 ")", true, " 7 "},
-        {"-8", true, "-8"},
-        {"1.5e+3", true, "1.5e+3"},
-        {nullptr, false, ""},
-        {"1024px", false, ""},
-        {R"("1024px")", false, ""},
-        {"true", false, ""},
-        {R"("")", false, ""},
-        {"01", false, ""},
-        {"1.", false, ""},
-        {"{}", false, ""},
-        {R"({"a":1})", false, ""},
-        {R"([{"a":1}])", false, ""},
+        {"652", true, "652"},  {R"("652")", true, "652"},  {R"(" 7 ")", true, " 7 "},
+        {"-8", true, "-8"},    {"1.5e+3", true, "1.5e+3"}, {nullptr, false, ""},
+        {"1024px", false, ""}, {R"("1024px")", false, ""}, {"true", false, ""},
+        {R"("")", false, ""},  {"01", false, ""},          {"1.", false, ""},
+        {"{}", false, ""},     {R"({"a":1})", false, ""},  {R"([{"a":1}])", false, ""},
     };
     const char* keys[] = {"width", "height", "screenX", "screenY"};
     for (const char* key : keys) {
@@ -331,31 +344,36 @@ TEST(SessionFile, TabMembers)
          R"({"url":"u3","title":"t3"}]},{"index":1,"attributes":{},"entries":[{"url":"v"}]}])",
          true, "t2|u2|;v|v||*"},
         {"index 0", R"([{"index":0,"attributes":{},"entries":[{"url":"u"}]}])", false, ""},
-        {"index past the entries", R"([{"index":2,"attributes":{},"entries":[{"url":"u"}]}])", false,
+        {"index past the entries", R"([{"index":2,"attributes":{},"entries":[{"url":"u"}]}])",
+         false, ""},
+        {"index not a number", R"([{"index":"x","attributes":{},"entries":[{"url":"u"}]}])", false,
          ""},
-        {"index not a number", R"([{"index":"x","attributes":{},"entries":[{"url":"u"}]}])", false, ""},
         {"no attributes", R"([{"index":1,"entries":[{"url":"u"}]}])", false, ""},
         {"no entries", R"([{"index":1,"attributes":{}}])", false, ""},
         {"empty entries", R"([{"index":1,"attributes":{},"entries":[]}])", false, ""},
-        {"entry without url", R"([{"index":1,"attributes":{},"entries":[{"title":"t"}]}])", false, ""},
+        {"entry without url", R"([{"index":1,"attributes":{},"entries":[{"title":"t"}]}])", false,
+         ""},
         {"tabs as an object", R"({"a":1})", false, ""},
         {"tabs as a scalar", "5", false, ""},
-        {"index as an object", R"([{"index":{},"attributes":{},"entries":[{"url":"u"}]}])", false, ""},
-        {"attributes as a scalar", R"([{"index":1,"attributes":"a","entries":[{"url":"u"}]}])", false,
+        {"index as an object", R"([{"index":{},"attributes":{},"entries":[{"url":"u"}]}])", false,
          ""},
+        {"attributes as a scalar", R"([{"index":1,"attributes":"a","entries":[{"url":"u"}]}])",
+         false, ""},
         {"attributes as an array",
          R"([{"index":1,"attributes":[{"image":"i"}],"entries":[{"url":"u"}]}])", false, ""},
         {"image as an object", R"([{"index":1,"attributes":{"image":{}},"entries":[{"url":"u"}]}])",
          false, ""},
-        {"entries as an object", R"([{"index":1,"attributes":{},"entries":{"url":"u"}}])", false, ""},
-        {"url as an object", R"([{"index":1,"attributes":{},"entries":[{"url":{"a":1}}]}])", false, ""},
-        {"title as an object", R"([{"index":1,"attributes":{},"entries":[{"url":"u","title":{}}]}])",
-         false, ""},
+        {"entries as an object", R"([{"index":1,"attributes":{},"entries":{"url":"u"}}])", false,
+         ""},
+        {"url as an object", R"([{"index":1,"attributes":{},"entries":[{"url":{"a":1}}]}])", false,
+         ""},
+        {"title as an object",
+         R"([{"index":1,"attributes":{},"entries":[{"url":"u","title":{}}]}])", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const Built result = ReadAndBuild(
-            OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":)" + std::string(c.tabs)));
+        const Built result = ReadAndBuild(OneWindow(
+            R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":)" + std::string(c.tabs)));
         ASSERT_TRUE(result.read);
         EXPECT_EQ(result.built, c.built);
         if (c.built) {
@@ -371,9 +389,10 @@ TEST(SessionFile, CrLfFileReadsLikeLfFile)
     const std::string padOpen = R"({"pad":")";
     const std::string padClose = R"(",)";
     const std::size_t readSize = 32768;
-    const std::string body = padOpen + std::string(readSize - 1 - padOpen.size() - padClose.size(), 'x')
-        + padClose + "\n" + R"("windows":[{"width":1,"height":2,"screenX":3,"screenY":4,)"
-        + "\n" + R"("tabs":[{"index":1,"attributes":{},"entries":[{"url":"u","title":"a)" + "\n"
+    const std::string body = padOpen
+        + std::string(readSize - 1 - padOpen.size() - padClose.size(), 'x') + padClose + "\n"
+        + R"("windows":[{"width":1,"height":2,"screenX":3,"screenY":4,)" + "\n"
+        + R"("tabs":[{"index":1,"attributes":{},"entries":[{"url":"u","title":"a)" + "\n"
         + R"(b"}]}]}]})";
     const std::string lfText = SessionFileText("n", "5000", body);
     std::string crlfText;

@@ -100,7 +100,9 @@ TEST(SessionParser, GrammarCases)
         // A body cut short with objects or arrays still open is no session,
         // also when the cut falls right after a member.
         {R"({"a":"x",)", "a=x", kUnexpectedEnd},
-        {R"({"a":"x")" "\n", "a=x", kUnexpectedEnd},
+        {R"({"a":"x")"
+         "\n",
+         "a=x", kUnexpectedEnd},
         {R"({"w":[{"x":1},)", "w[{x=1}]", kUnexpectedEnd},
         {R"({"w":[{"x":1}],"o":{"p":2},)", "w[{x=1}];o{p=2}", kUnexpectedEnd},
         {"{\"a\":\"x\0y\"}"s, "", "Parsing failed - zero byte in input"},
@@ -217,7 +219,8 @@ TEST(SessionParser, FarTooDeepNestingFails)
         EXPECT_TRUE(parsed.root);
 
         const vandrel::test::TempDir dir;
-        vandrel::test::WriteFile(dir / "deep.session", vandrel::test::SessionFileText("deep", "1", body));
+        vandrel::test::WriteFile(dir / "deep.session",
+                                 vandrel::test::SessionFileText("deep", "1", body));
         SessionFile file;
         std::string reason;
         EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file, reason));
@@ -314,8 +317,8 @@ TEST(SessionParser, TokensAcrossReadBoundaries)
             for (std::size_t start = firstStart; start <= boundary + 1; ++start) {
                 const std::size_t padSize = start - padOpen.size() - padClose.size();
                 SCOPED_TRACE("token " + token.members + " at " + std::to_string(start));
-                const Parsed parsed = Parse(padOpen + std::string(padSize, 'x') + padClose
-                                            + token.members + "}");
+                const Parsed parsed =
+                    Parse(padOpen + std::string(padSize, 'x') + padClose + token.members + "}");
                 ASSERT_EQ(parsed.error, "");
                 const auto& members = parsed.Root().children;
                 ASSERT_FALSE(members.empty());
@@ -336,8 +339,8 @@ TEST(SessionParser, TokensLongerThanTheWindow)
         text += R"(ab"c\\)";
     }
     const std::string digits(40000, '7');
-    const Parsed parsed = Parse(R"({"s":")" + written + "\"," + std::string(40000, '\n')
-                                + R"("d":)" + digits + R"(,"e":[{"k":")" + written + "\"}]}");
+    const Parsed parsed = Parse(R"({"s":")" + written + "\"," + std::string(40000, '\n') + R"("d":)"
+                                + digits + R"(,"e":[{"k":")" + written + "\"}]}");
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(parsed.Root().children.size(), 3u);
     EXPECT_EQ(static_cast<const LeafNode*>(parsed.Root().FindChild("s"))->value, text);

@@ -22,8 +22,8 @@ std::map<std::string, long long> FolderSnapshot(const fs::path& folder)
     std::map<std::string, long long> entries;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const bool isFile = entry.is_regular_file();
-        entries[fs::relative(entry.path(), folder).string()]
-            = isFile ? static_cast<long long>(entry.file_size()) : -1;
+        entries[fs::relative(entry.path(), folder).string()] =
+            isFile ? static_cast<long long>(entry.file_size()) : -1;
     }
     return entries;
 }

@@ -48,22 +48,28 @@ TEST(ProfilesIni, ReadsProfilesAndInstallDefaultsAsFirefoxDoes)
         {"CR line ends, byte-order mark, comments, blanks around keys and values",
          "\xef\xbb\xbf; written by hand\r[Profile0]\r  Name = Work \r# Path=ignored\r"
          "Path=\t/home/ann/work\t\rIsRelative = 0\rDefault= 1",
-         {"Work|/home/ann/work|absolute|default"}, {}},
+         {"Work|/home/ann/work|absolute|default"},
+         {}},
         {"numbered out of order, with gaps; other section names ignored",
          "[Profile7]\nPath=seven\n[Profile01]\nPath=leading-zero\n[ProfileX]\nPath=x\n"
          "[profile2]\nPath=lower-case\n[Profile2]\nPath=two\n[Install]\nDefault=two\n"
          "[InstallA]\nDefault=seven\n[InstallB]\nDefault=\n[InstallC]\nDefault=two\n",
-         {"|two|absolute", "|seven|absolute"}, {"seven", "two"}},
+         {"|two|absolute", "|seven|absolute"},
+         {"seven", "two"}},
         {"later keys replace earlier ones, a repeated section continues",
          "[Profile0]\nPath=first\nDefault=1\n[General]\nVersion=2\n[Profile0]\nPath=second\n"
          "Default=0\nIsRelative=1\n",
-         {"|second|relative"}, {}},
+         {"|second|relative"},
+         {}},
         {"IsRelative and Default only when exactly 1",
-         "[Profile0]\nPath=p\nIsRelative=true\nDefault=yes\n", {"|p|absolute"}, {}},
+         "[Profile0]\nPath=p\nIsRelative=true\nDefault=yes\n",
+         {"|p|absolute"},
+         {}},
         {"malformed lines are left out",
          "Path=before any section\n[Profile0\nPath=after a broken header\n[Profile1]\n"
          "no equals sign\n=no key\nPath=kept=with equals\n[Install9\nDefault=kept\n",
-         {"|kept=with equals|absolute"}, {}},
+         {"|kept=with equals|absolute"},
+         {}},
         {"empty text", "", {}, {}},
         {"binary junk", std::string(junk, sizeof junk - 1), {}, {}},
     };
@@ -135,8 +141,7 @@ TEST(ProfilesIni, ResolvesRelativeAndAbsolutePathsForEachPlatform)
 struct FirefoxHome
 {
     explicit FirefoxHome(bool profilesBelow)
-        : firefox(root / "Firefox")
-        , profiles(profilesBelow ? firefox / "Profiles" : firefox)
+        : firefox(root / "Firefox"), profiles(profilesBelow ? firefox / "Profiles" : firefox)
     {
         fs::create_directories(profiles);
     }
@@ -174,41 +179,52 @@ TEST(FirefoxProfiles, PicksTheInstallDefaultThenDefault1ThenSessionsThenTheNamed
         const char* used; // profile folder below the profiles folder, "${OUT}", or nullptr
     };
     const std::string installWork = "[InstallAB12]\nDefault=${P}work\n";
-    const std::string profiles
-        = "[Profile0]\nName=default\nIsRelative=1\nPath=${P}x.default\nDefault=1\n"
-          "[Profile1]\nName=work\nIsRelative=1\nPath=${P}work\n"
-          "[Profile2]\nName=old\nIsRelative=1\nPath=${P}old\n";
+    const std::string profiles =
+        "[Profile0]\nName=default\nIsRelative=1\nPath=${P}x.default\nDefault=1\n"
+        "[Profile1]\nName=work\nIsRelative=1\nPath=${P}work\n"
+        "[Profile2]\nName=old\nIsRelative=1\nPath=${P}old\n";
     const Case cases[] = {
         {"the install's default, even without sessions",
-         {installWork + profiles, {"x.default", "work", "old"}, {"x.default", "old"}, {}}, "work"},
+         {installWork + profiles, {"x.default", "work", "old"}, {"x.default", "old"}, {}},
+         "work"},
         {"CRLF and blanks do not hide the install's default",
          {Expand(installWork + profiles, {{"\n", " \r\n"}}), {"x.default", "work", "old"}, {}, {}},
          "work"},
         {"an install naming a missing profile: Default=1",
-         {installWork + profiles, {"x.default", "old"}, {"old"}, {}}, "x.default"},
+         {installWork + profiles, {"x.default", "old"}, {"old"}, {}},
+         "x.default"},
         {"an install naming no listed profile: Default=1",
          {"[InstallAB12]\nDefault=${P}gone\n" + profiles, {"x.default", "work", "old"}, {}, {}},
          "x.default"},
         {"of two marked Default=1 the later, as Firefox takes it",
-         {profiles + "[Profile2]\nDefault=1\n", {"x.default", "work", "old"}, {}, {}}, "old"},
+         {profiles + "[Profile2]\nDefault=1\n", {"x.default", "work", "old"}, {}, {}},
+         "old"},
         {"no defaults: the first in profiles.ini's order with a session file",
          {"[Profile0]\nIsRelative=1\nPath=${P}empty.default\n"
           "[Profile1]\nIsRelative=1\nPath=${P}notes\n[Profile2]\nIsRelative=1\nPath=${P}b\n"
           "[Profile3]\nIsRelative=1\nPath=${P}a\n",
-          {"empty.default", "notes", "a", "b"}, {"a", "b"}, {"notes"}},
+          {"empty.default", "notes", "a", "b"},
+          {"a", "b"},
+          {"notes"}},
          "b"},
         {"a folder profiles.ini does not list, holding sessions",
-         {"[Profile0]\nIsRelative=1\nPath=${P}empty.default\n", {"empty.default", "unlisted"},
-          {"unlisted"}, {}},
+         {"[Profile0]\nIsRelative=1\nPath=${P}empty.default\n",
+          {"empty.default", "unlisted"},
+          {"unlisted"},
+          {}},
          "unlisted"},
         {"no profiles.ini: a folder holding sessions before one named default",
-         {"", {"x.default", "work"}, {"work"}, {}}, "work"},
+         {"", {"x.default", "work"}, {"work"}, {}},
+         "work"},
         {"no sessions anywhere: the folder named default",
-         {"", {"work", "x.default", "Default"}, {}, {"work"}}, "x.default"},
+         {"", {"work", "x.default", "Default"}, {}, {"work"}},
+         "x.default"},
         {"an absolute path outside the Firefox folder",
          {"[Profile0]\nIsRelative=0\nPath=${OUT}/\nDefault=1\n[Profile1]\nIsRelative=1\n"
           "Path=${P}x.default\n",
-          {"x.default"}, {"x.default"}, {}},
+          {"x.default"},
+          {"x.default"},
+          {}},
          "${OUT}"},
         {"a relative path leaving the Firefox folder is no profile",
          {"[Profile0]\nIsRelative=1\nPath=../elsewhere\nDefault=1\n", {"y.default"}, {}, {}},
@@ -216,12 +232,18 @@ TEST(FirefoxProfiles, PicksTheInstallDefaultThenDefault1ThenSessionsThenTheNamed
         {"profiles that do not exist or have no path are passed over",
          {"[InstallAB12]\nDefault=${P}gone\n[Profile0]\nIsRelative=1\nPath=${P}gone\nDefault=1\n"
           "[Profile1]\nName=no path\nDefault=1\n[Profile2]\nIsRelative=1\nPath=${P}work\n",
-          {"work", "z.default"}, {"work"}, {}},
+          {"work", "z.default"},
+          {"work"},
+          {}},
          "work"},
         {"malformed profiles.ini: the folders decide",
          {"[Profile0\nPath=\xff\nDefault=1\n[Profile1]\nPath=\xff\nDefault=1\n",
-          {"work", "x.default"}, {}, {}}, "x.default"},
-        {"nothing qualifies", {"[General]\nVersion=2\n", {"work", "Default User"}, {}, {}},
+          {"work", "x.default"},
+          {},
+          {}},
+         "x.default"},
+        {"nothing qualifies",
+         {"[General]\nVersion=2\n", {"work", "Default User"}, {}, {}},
          nullptr},
     };
     for (const bool profilesBelow : {true, false}) {
@@ -229,8 +251,8 @@ TEST(FirefoxProfiles, PicksTheInstallDefaultThenDefault1ThenSessionsThenTheNamed
             SCOPED_TRACE(std::string(c.what) + (profilesBelow ? " (Windows, macOS)" : " (Linux)"));
             const FirefoxHome home(profilesBelow);
             const fs::path outside = home.root / "elsewhere";
-            const std::map<std::string, std::string> values
-                = {{"${P}", profilesBelow ? "Profiles/" : ""}, {"${OUT}", outside.string()}};
+            const std::map<std::string, std::string> values = {
+                {"${P}", profilesBelow ? "Profiles/" : ""}, {"${OUT}", outside.string()}};
             if (!c.layout.ini.empty())
                 WriteFile(home.firefox / "profiles.ini", Expand(c.layout.ini, values));
             fs::create_directories(outside / "sessions");

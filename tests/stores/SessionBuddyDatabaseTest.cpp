@@ -65,7 +65,8 @@ TEST(HasSavedSessionsTable, FindsOnlyADatabaseWhoseSavedSessionsHasAnId)
              ExecuteSql(p, "CREATE TABLE SavedSessions (name TEXT, windows TEXT)");
          },
          false, ""},
-        {"SavedSessions damaged", CreateDamagedSessionBuddyDatabase, false, "the database is damaged"},
+        {"SavedSessions damaged", CreateDamagedSessionBuddyDatabase, false,
+         "the database is damaged"},
         {"text file", [](const fs::path& p) { WriteFile(p, "SavedSessions\nid\n"); }, false, ""},
         {"SQLite signature over garbage",
          [](const fs::path& p) {
@@ -118,7 +119,8 @@ TEST(HasSavedSessionsTable, TellsALockedDatabaseFromNoDatabase)
         EXPECT_FALSE(HasSavedSessionsTable(candidate.string(), problem));
         EXPECT_EQ(problem, kLocked);
         wxString fileName;
-        EXPECT_FALSE(FindSessionBuddyDatabase(wxString::FromUTF8(root.Path().string()), fileName, problem));
+        EXPECT_FALSE(
+            FindSessionBuddyDatabase(wxString::FromUTF8(root.Path().string()), fileName, problem));
         EXPECT_EQ(fileName, "1");
         EXPECT_EQ(problem, kLocked);
     }
@@ -158,11 +160,17 @@ struct ProbeCase
 TEST(FindSessionBuddyDatabase, ProbesTheNamesOneToNineInOrder)
 {
     const ProbeCase cases[] = {
-        {"database under 1", {{"1", DatabaseFile::SessionBuddy}, {"2", DatabaseFile::SessionBuddy}}, true,
+        {"database under 1",
+         {{"1", DatabaseFile::SessionBuddy}, {"2", DatabaseFile::SessionBuddy}},
+         true,
          "1"},
-        {"foreign database under 1", {{"1", DatabaseFile::OtherSchema}, {"2", DatabaseFile::SessionBuddy}},
-         true, "2"},
-        {"text file under 1, no 2", {{"1", DatabaseFile::Text}, {"3", DatabaseFile::SessionBuddy}}, true,
+        {"foreign database under 1",
+         {{"1", DatabaseFile::OtherSchema}, {"2", DatabaseFile::SessionBuddy}},
+         true,
+         "2"},
+        {"text file under 1, no 2",
+         {{"1", DatabaseFile::Text}, {"3", DatabaseFile::SessionBuddy}},
+         true,
          "3"},
         {"database under 9", {{"9", DatabaseFile::SessionBuddy}}, true, "9"},
         {"database under 10", {{"10", DatabaseFile::SessionBuddy}}, false, "9"},
@@ -200,7 +208,8 @@ TEST(SessionBuddyDatabasePath, KeepsTheFolderTextAsItIs)
 {
     const wxString separator = wxString(wxFileName::GetPathSeparator());
     EXPECT_EQ(SessionBuddyDatabasePath("/a/b", "3"), "/a/b" + separator + "3");
-    EXPECT_EQ(SessionBuddyDatabasePath("/a/b" + separator, "1"), "/a/b" + separator + separator + "1");
+    EXPECT_EQ(SessionBuddyDatabasePath("/a/b" + separator, "1"),
+              "/a/b" + separator + separator + "1");
 }
 
 } // namespace

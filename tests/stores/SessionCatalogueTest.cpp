@@ -34,8 +34,8 @@ std::vector<std::pair<std::string, wxString>> Entries(const SessionCatalogue& ca
 
 // The entries expected for folder, in the order given: (file name, name
 // shown, in UTF-8).
-std::vector<std::pair<std::string, wxString>> Expected(
-    const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files)
+std::vector<std::pair<std::string, wxString>>
+Expected(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files)
 {
     std::vector<std::pair<std::string, wxString>> entries;
     for (const auto& [fileName, name] : files)
@@ -154,8 +154,8 @@ long long BytesReadByThisProcess()
 
 TEST_F(SessionCatalogueTest, ReadsNoFurtherThanTheHeader)
 {
-    const fs::path file
-        = Write("big.session", SessionFileText("Big", "1", "[" + std::string(2 << 20, ' ') + "]"));
+    const fs::path file =
+        Write("big.session", SessionFileText("Big", "1", "[" + std::string(2 << 20, ' ') + "]"));
     const long long before = BytesReadByThisProcess();
     if (before < 0)
         GTEST_SKIP() << "/proc/self/io is not readable";
@@ -199,13 +199,19 @@ TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNa
     // against the names, and each case is laid out once in its own order and
     // once reversed, so that no file system's listing order gives the result.
     const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
-        {{"z.session", "Session 1"}, {"y.session", "session 2"}, {"x.session", "Session 10"},
-         {"w.session", "Session 10b"}, {"v.session", "SESSION 100"}},
+        {{"z.session", "Session 1"},
+         {"y.session", "session 2"},
+         {"x.session", "Session 10"},
+         {"w.session", "Session 10b"},
+         {"v.session", "SESSION 100"}},
         {{"c.session", "Trip 9"}, {"b.session", "trip 09 b"}, {"a.session", "Trip 10"}},
         // Names equal but for case: the file names decide, naturally and
         // without regard to case or leading zeros, then by their exact text.
-        {{"Copy 2.session", "Work"}, {"copy 10.session", "work"}, {"Copy 011.session", "WORK"},
-         {"Copy 11.session", "Work"}, {"copy 011.session", "Work"}},
+        {{"Copy 2.session", "Work"},
+         {"copy 10.session", "work"},
+         {"Copy 011.session", "WORK"},
+         {"Copy 11.session", "Work"},
+         {"copy 011.session", "Work"}},
         {{"d.session", ""}, {"c.session", "9 lives"}, {"b.session", "10"}, {"a.session", "a"}},
     };
     bool someListingDiffers = false;
@@ -283,13 +289,23 @@ TEST_F(SessionCatalogueTest, ListsEveryFileNameWhateverTheLocale)
     } sessions[] = {
         {"bad \xff\xfe.session", "Bad \xff name \xe6\x97", "Bad \xef\xbf\xbd name \xef\xbf\xbd"},
         {"caf\xc3\xa9.session", "Caf\xc3\xa9", "Caf\xc3\xa9"},
-        {"K\xfc""che.session", "K\xc3\xbc""che \xe6\x97\xa5\xe6\x9c\xac", "K\xc3\xbc""che \xe6\x97\xa5\xe6\x9c\xac"},
-        {"plain.session", "Stra\xc3\x9f""e", "Stra\xc3\x9f""e"},
+        {"K\xfc"
+         "che.session",
+         "K\xc3\xbc"
+         "che \xe6\x97\xa5\xe6\x9c\xac",
+         "K\xc3\xbc"
+         "che \xe6\x97\xa5\xe6\x9c\xac"},
+        {"plain.session",
+         "Stra\xc3\x9f"
+         "e",
+         "Stra\xc3\x9f"
+         "e"},
     };
     const std::string folderName = "Sitzungen \xc3\xbc \xff";
     std::vector<std::pair<std::string, std::string>> expected;
     for (const auto& session : sessions) {
-        Write(folderName + "/" + session.fileName, SessionFileText(session.name, "1", kEmptySessionBody));
+        Write(folderName + "/" + session.fileName,
+              SessionFileText(session.name, "1", kEmptySessionBody));
         expected.emplace_back(session.fileName, session.shown);
     }
     const fs::path folder = Root() / folderName;

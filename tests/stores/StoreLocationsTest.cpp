@@ -23,9 +23,8 @@ const wxString kSessionBuddyTail =
 
 TEST(WindowsStorePathRules, ChromeStoreIsTheLocalFolderWithoutTheApplicationsName)
 {
-    const wxString tail =
-        "Google\\Chrome\\User Data\\Default\\databases\\"
-        "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+    const wxString tail = "Google\\Chrome\\User Data\\Default\\databases\\"
+                          "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
     struct Case
     {
         wxString localFolder;
@@ -34,8 +33,7 @@ TEST(WindowsStorePathRules, ChromeStoreIsTheLocalFolderWithoutTheApplicationsNam
     const Case cases[] = {
         {"C:\\Users\\ann\\AppData\\Local", "Vandrel"},
         // Cut by characters, not bytes.
-        {wxString::FromUTF8("C:\\Users\\Zoë\\AppData\\Local"),
-         wxString::FromUTF8("Vändrel 日本")},
+        {wxString::FromUTF8("C:\\Users\\Zoë\\AppData\\Local"), wxString::FromUTF8("Vändrel 日本")},
         // A name with a separator in it, as a vendor prefix gives.
         {"C:\\Users\\ann\\AppData\\Local", "Acme\\Vandrel"},
         // The name occurs in the folder too; only the appended copy goes.
@@ -45,8 +43,8 @@ TEST(WindowsStorePathRules, ChromeStoreIsTheLocalFolderWithoutTheApplicationsNam
         {"C:\\Users\\ann\\AppData\\Local", ""},
     };
     for (const Case& c : cases) {
-        const wxString reported
-            = c.appName.empty() ? c.localFolder : c.localFolder + "\\" + c.appName;
+        const wxString reported =
+            c.appName.empty() ? c.localFolder : c.localFolder + "\\" + c.appName;
         SCOPED_TRACE(std::string(reported.utf8_str()));
         EXPECT_EQ(WindowsChromeStorePath(reported, c.appName, '\\'), c.localFolder + "\\" + tail);
     }
@@ -54,8 +52,7 @@ TEST(WindowsStorePathRules, ChromeStoreIsTheLocalFolderWithoutTheApplicationsNam
 
 TEST(WindowsStorePathRules, FirefoxFoldersAreBelowTheRoamingFolder)
 {
-    const FirefoxFolders folders
-        = WindowsFirefoxFolders("C:\\Users\\ann\\AppData\\Roaming", '\\');
+    const FirefoxFolders folders = WindowsFirefoxFolders("C:\\Users\\ann\\AppData\\Roaming", '\\');
     EXPECT_EQ(folders.firefox, "C:\\Users\\ann\\AppData\\Roaming\\Mozilla\\Firefox");
     EXPECT_EQ(folders.profiles, "C:\\Users\\ann\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles");
     EXPECT_EQ(folders.separator, '\\');
@@ -123,13 +120,21 @@ TEST(DefaultFirefoxStore, TakesTheFirstVisibleProfileFolderNamedDefault)
         {"empty profiles folder", Profiles::Folder, {}, {}, nullptr},
         {"only non-matching folders", Profiles::Folder, {"work", "test"}, {}, nullptr},
         {"one default profile", Profiles::Folder, {"a1b2c3d4.default"}, {}, "a1b2c3d4.default"},
-        {"current Firefox layout", Profiles::Folder,
+        {"current Firefox layout",
+         Profiles::Folder,
          {"Crash Reports", "Pending Pings", "k3x9t2ab.default-release"},
-         {"profiles.ini", "installs.ini"}, "k3x9t2ab.default-release"},
-        {"look-alikes only", Profiles::Folder, {".default", "Default", "Default User"},
-         {"x.default"}, nullptr},
-        {"a profile among look-alikes", Profiles::Folder,
-         {".default", "Default", "q1w2e3r4.default"}, {"x.default"}, "q1w2e3r4.default"},
+         {"profiles.ini", "installs.ini"},
+         "k3x9t2ab.default-release"},
+        {"look-alikes only",
+         Profiles::Folder,
+         {".default", "Default", "Default User"},
+         {"x.default"},
+         nullptr},
+        {"a profile among look-alikes",
+         Profiles::Folder,
+         {".default", "Default", "q1w2e3r4.default"},
+         {"x.default"},
+         "q1w2e3r4.default"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,9 +151,8 @@ TEST(DefaultFirefoxStore, TakesTheFirstVisibleProfileFolderNamedDefault)
 
         const LocatedStores located = LocateStores(home.Path(), std::nullopt);
         EXPECT_EQ(located.profileFound, c.chosen != nullptr);
-        const wxString expected = c.chosen
-            ? Wide(profiles) + "/" + c.chosen + "/sessions"
-            : Wide(profiles);
+        const wxString expected =
+            c.chosen ? Wide(profiles) + "/" + c.chosen + "/sessions" : Wide(profiles);
         EXPECT_EQ(located.firefox, expected);
     }
 }
@@ -200,8 +204,8 @@ TEST(DefaultChromeStore, PrefersChromeAndTakesChromiumOnlyWhenItAloneIsInstalled
     {
         const char* what;
         Xdg xdg;
-        std::vector<std::string> folders; // below home
-        std::vector<std::string> files;   // below home
+        std::vector<std::string> folders;  // below home
+        std::vector<std::string> files;    // below home
         const char* expectedBrowserFolder; // below home
     };
     const Case cases[] = {
@@ -211,11 +215,20 @@ TEST(DefaultChromeStore, PrefersChromeAndTakesChromiumOnlyWhenItAloneIsInstalled
         {"Chrome only", Xdg::Unset, {".config/google-chrome"}, {}, ".config/google-chrome"},
         {"Chromium only", Xdg::Unset, {".config/chromium"}, {}, ".config/chromium"},
         {"Chromium only, own XDG_CONFIG_HOME", Xdg::Own, {"xdg/chromium"}, {}, "xdg/chromium"},
-        {"Chromium outside XDG_CONFIG_HOME", Xdg::Own, {".config/chromium"}, {},
+        {"Chromium outside XDG_CONFIG_HOME",
+         Xdg::Own,
+         {".config/chromium"},
+         {},
          "xdg/google-chrome"},
-        {"both installed", Xdg::Unset, {".config/google-chrome", ".config/chromium"}, {},
+        {"both installed",
+         Xdg::Unset,
+         {".config/google-chrome", ".config/chromium"},
+         {},
          ".config/google-chrome"},
-        {"chromium is a plain file", Xdg::Unset, {".config"}, {".config/chromium"},
+        {"chromium is a plain file",
+         Xdg::Unset,
+         {".config"},
+         {".config/chromium"},
          ".config/google-chrome"},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,11 @@ TEST(DisplayText, DecodesUtf8AndShowsEachIllFormedSequenceAsOneReplacementCharac
         {"above U+10FFFF", "\xf4\x90\x80\x80", L"\ufffd\ufffd\ufffd\ufffd"},
         {"sequences cut short", "\xe6\x97 \xf0\x9f\x98", L"\ufffd \ufffd"},
         // The example of the Unicode standard for maximal subparts.
-        {"cut sequences among others", "a\xf1\x80\x80\xe1\x80\xc2" "b\x80" "c\x80\xbf" "d",
+        {"cut sequences among others",
+         "a\xf1\x80\x80\xe1\x80\xc2"
+         "b\x80"
+         "c\x80\xbf"
+         "d",
          L"a\ufffd\ufffd\ufffdb\ufffdc\ufffd\ufffdd"},
     };
     for (const auto& c : cases) {
@@ -44,8 +48,8 @@ TEST(DisplayText, DecodesUtf8AndShowsEachIllFormedSequenceAsOneReplacementCharac
 // the system cannot make one.
 std::string MakeLatin1Locale(const TempDir& folder)
 {
-    const std::string command = "localedef -i de_DE -f ISO-8859-1 '" + (folder / "de_DE.ISO-8859-1").string()
-        + "' >/dev/null 2>&1";
+    const std::string command = "localedef -i de_DE -f ISO-8859-1 '"
+        + (folder / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 ? "de_DE.ISO-8859-1" : "";
 }
 

@@ -75,7 +75,8 @@ LockHolder::LockHolder(const fs::path& database, const std::string& transaction)
     posix_spawn_file_actions_adddup2(actions.Get(), output.End(1), STDOUT_FILENO);
     const std::string path = database.string();
     const char* argv[] = {"sqlite3", "-batch", "-bail", path.c_str(), nullptr};
-    if (posix_spawnp(&m_pid, "sqlite3", actions.Get(), nullptr, const_cast<char**>(argv), environ) != 0)
+    if (posix_spawnp(&m_pid, "sqlite3", actions.Get(), nullptr, const_cast<char**>(argv), environ)
+        != 0)
         throw std::runtime_error("cannot start the sqlite3 shell");
     m_input = input.Release(1);
     m_output = output.Release(0);

@@ -55,7 +55,8 @@ std::map<std::string, std::string> FolderContents(const fs::path& folder)
     if (!fs::exists(folder))
         return contents;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        contents[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+        contents[entry.path().string()] =
+            entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
     return contents;
 }
 
@@ -135,14 +136,25 @@ SessionData KnownSession(const std::string& name)
 std::vector<std::string> KnownSessionRow(const std::string& name)
 {
     const std::string time = "2012-05-03-05-06-40"; // months counted from 0
-    return {name, time, time, time, "", "", "false", "",
-            R"([{"focused":true,"height":768,"id":20,"incognito":false,"left":-8,"tabs":[)"
-            R"({"favIconUrl":"","id":21,"incognito":false,"index":0,"pinned":false,"selected":false,)"
-            R"("status":"complete","title":"Page","url":"https://a.example/","windowId":20},)"
-            R"({"favIconUrl":"","id":22,"incognito":false,"index":1,"pinned":false,"selected":true,)"
-            R"("status":"complete","title":"Page","url":"https://b.example/","windowId":20}],)"
-            R"("top":0,"type":"normal","width":1024}])",
-            "1", "0", "2", "0"};
+    return {
+        name,
+        time,
+        time,
+        time,
+        "",
+        "",
+        "false",
+        "",
+        R"([{"focused":true,"height":768,"id":20,"incognito":false,"left":-8,"tabs":[)"
+        R"({"favIconUrl":"","id":21,"incognito":false,"index":0,"pinned":false,"selected":false,)"
+        R"("status":"complete","title":"Page","url":"https://a.example/","windowId":20},)"
+        R"({"favIconUrl":"","id":22,"incognito":false,"index":1,"pinned":false,"selected":true,)"
+        R"("status":"complete","title":"Page","url":"https://b.example/","windowId":20}],)"
+        R"("top":0,"type":"normal","width":1024}])",
+        "1",
+        "0",
+        "2",
+        "0"};
 }
 
 namespace {
@@ -171,22 +183,23 @@ std::string SessionBody(const SessionData& session)
         for (std::size_t t = 0; t < window.tabs.size(); ++t) {
             const TabData& tab = window.tabs[t];
             body += t ? "," : "";
-            body += "{\"entries\":[{\"url\":" + FileString(tab.url) + ",\"title\":"
-                + FileString(tab.title) + "}],\"index\":1,\"attributes\":{";
+            body += "{\"entries\":[{\"url\":" + FileString(tab.url)
+                + ",\"title\":" + FileString(tab.title) + "}],\"index\":1,\"attributes\":{";
             if (!tab.favicon.empty())
                 body += "\"image\":" + FileString(tab.favicon);
             body += "}}";
         }
-        body += "],\"width\":" + window.width + ",\"height\":" + window.height + ",\"screenX\":"
-            + window.screenX + ",\"screenY\":" + window.screenY + "}";
+        body += "],\"width\":" + window.width + ",\"height\":" + window.height
+            + ",\"screenX\":" + window.screenX + ",\"screenY\":" + window.screenY + "}";
     }
     return body + "],\"selectedWindow\":1}";
 }
 
 void WriteSessionFile(const fs::path& path, const SessionData& session, const std::string& lineEnd)
 {
-    WriteFile(path, SessionFileText(session.name, std::to_string(session.timestamp) + "000",
-                                    SessionBody(session), lineEnd));
+    WriteFile(path,
+              SessionFileText(session.name, std::to_string(session.timestamp) + "000",
+                              SessionBody(session), lineEnd));
 }
 
 void CreateSessionBuddyDatabase(const fs::path& path)
@@ -246,8 +259,9 @@ Rows Query(const fs::path& path, const std::string& sql)
 
 Rows SavedSessionRows(const fs::path& path, int firstId)
 {
-    return Query(path, "SELECT * FROM SavedSessions WHERE id >= " + std::to_string(firstId)
-                           + " ORDER BY id");
+    return Query(path,
+                 "SELECT * FROM SavedSessions WHERE id >= " + std::to_string(firstId)
+                     + " ORDER BY id");
 }
 
 int CountSavedSessions(const fs::path& path)

@@ -3,8 +3,7 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
-namespace
-{
+namespace {
 class AboutDialogTest : public GuiTest
 {
 protected:
@@ -18,7 +17,8 @@ TEST_F(AboutDialogTest, IsAFixedSizeWindowTitledAboutVandrel)
     EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER));
     EXPECT_TRUE(dialog.HasFlag(wxCLOSE_BOX));
     EXPECT_EQ(dialog.m_aboutOkButton->GetId(), wxID_OK);
-    EXPECT_EQ(wxStripMenuCodes(dialog.m_aboutOkButton->GetLabel()), wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
+    EXPECT_EQ(wxStripMenuCodes(dialog.m_aboutOkButton->GetLabel()),
+              wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
 }
 
 TEST_F(AboutDialogTest, ShowsItsTextsAsWritten)
@@ -31,7 +31,8 @@ TEST_F(AboutDialogTest, ShowsItsTextsAsWritten)
         {dialog.m_titleText, "Vandrel"},
         {dialog.m_aboutLabel, "About:"},
         {dialog.m_descriptionText,
-         "A utility to import saved browsing sessions from Firefox (Session Manager) to Chrome (Session Buddy)."},
+         "A utility to import saved browsing sessions from Firefox (Session Manager) to Chrome "
+         "(Session Buddy)."},
         {dialog.m_versionLabel, "Version:"},
         {dialog.m_versionText, "v0.1      06/10/2011"},
         {dialog.m_usageLabel, "Usage:"},
@@ -39,12 +40,12 @@ TEST_F(AboutDialogTest, ShowsItsTextsAsWritten)
         {dialog.m_usageStep1, "Locate stored sessions if not found automatically."},
         {dialog.m_usageNumber2, "2."},
         {dialog.m_usageStep2,
-         "Optionally select individual sessions to import under the sessions tab. Note: All are selected by default."},
+         "Optionally select individual sessions to import under the sessions tab. Note: All are "
+         "selected by default."},
         {dialog.m_usageNumber3, "3."},
         {dialog.m_usageStep3, "Hit OK to import."},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         // Wrapping breaks long texts into lines; the words stay the same.
         wxString shown = c.text->GetLabel();
         shown.Replace("\n", " ");
@@ -69,8 +70,7 @@ TEST_F(AboutDialogTest, TitleIs11PointAndCaptionsBold)
         {dialog.m_usageStep2, defaultFont.GetPointSize(), wxFONTWEIGHT_NORMAL},
         {dialog.m_usageNumber3, defaultFont.GetPointSize(), wxFONTWEIGHT_NORMAL},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const wxFont font = c.text->GetFont();
         EXPECT_EQ(font.GetPointSize(), c.pointSize) << c.text->GetLabel();
         EXPECT_EQ(font.GetWeight(), c.weight) << c.text->GetLabel();
@@ -102,8 +102,12 @@ TEST_F(AboutDialogTest, GrowsOnTheScreenOnlyAsFarAsItsTextsNeed)
     expected.IncTo(dialog.GetBestSize());
     EXPECT_EQ(dialog.GetSize(), expected);
     const wxRect client(dialog.GetClientSize());
-    const auto inside = [&](const wxWindow* child) { return client.Contains(child->GetRect()); };
-    WaitFor([&] { return std::all_of(dialog.GetChildren().begin(), dialog.GetChildren().end(), inside); });
+    const auto inside = [&](const wxWindow* child) {
+        return client.Contains(child->GetRect());
+    };
+    WaitFor([&] {
+        return std::all_of(dialog.GetChildren().begin(), dialog.GetChildren().end(), inside);
+    });
     for (const wxWindow* child : dialog.GetChildren())
         EXPECT_TRUE(inside(child)) << child->GetLabel();
 }
@@ -123,8 +127,10 @@ TEST_F(AboutDialogTest, OpensCentredOnItsParent)
     wxDialog parent(nullptr, wxID_ANY, "parent", wxPoint(100, 80), wxSize(420, 460));
     AboutDialogProbe about(&parent);
     const wxRect parentRect = parent.GetRect();
-    EXPECT_NEAR(about.GetRect().GetX() + about.GetSize().x / 2, parentRect.GetX() + parentRect.GetWidth() / 2, 1);
-    EXPECT_NEAR(about.GetRect().GetY() + about.GetSize().y / 2, parentRect.GetY() + parentRect.GetHeight() / 2, 1);
+    EXPECT_NEAR(about.GetRect().GetX() + about.GetSize().x / 2,
+                parentRect.GetX() + parentRect.GetWidth() / 2, 1);
+    EXPECT_NEAR(about.GetRect().GetY() + about.GetSize().y / 2,
+                parentRect.GetY() + parentRect.GetHeight() / 2, 1);
 }
 
 // The layout class lets a click on the logo go on; the behaviour class

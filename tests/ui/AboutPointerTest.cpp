@@ -5,8 +5,7 @@
 
 #include "ScreenTest.h"
 
-namespace
-{
+namespace {
 class AboutPointerTest : public ScreenTest
 {
 };
@@ -42,8 +41,7 @@ TEST_F(AboutPointerTest, TheHandShowsOverTheLogoAlone)
         {"the description", ScreenCentre(dialog.m_descriptionText)},
         {"the usage steps", ScreenCentre(dialog.m_usageStep2)},
     };
-    for (const auto& place : elsewhere)
-    {
+    for (const auto& place : elsewhere) {
         MoveTo(place.point);
         EXPECT_TRUE(WaitFor([&] { return m_screen.Pointer() != hand; })) << place.where;
         // Back over the logo in between, so that each place changes the pointer.

@@ -67,21 +67,21 @@ class AboutDialogProbe : public AboutDialog
 {
 public:
     explicit AboutDialogProbe(wxWindow* parent = nullptr) : AboutDialog(parent) {}
-    using AboutDialog::m_logoBitmap;
-    using AboutDialog::m_titleText;
+    using AboutDialog::m_aboutLabel;
+    using AboutDialog::m_aboutOkButton;
+    using AboutDialog::m_descriptionText;
     using AboutDialog::m_emblemBitmap;
     using AboutDialog::m_headerLine;
-    using AboutDialog::m_aboutLabel;
-    using AboutDialog::m_descriptionText;
-    using AboutDialog::m_versionLabel;
-    using AboutDialog::m_versionText;
+    using AboutDialog::m_logoBitmap;
+    using AboutDialog::m_staticLine;
+    using AboutDialog::m_titleText;
     using AboutDialog::m_usageLabel;
     using AboutDialog::m_usageNumber1;
-    using AboutDialog::m_usageStep1;
     using AboutDialog::m_usageNumber2;
-    using AboutDialog::m_usageStep2;
     using AboutDialog::m_usageNumber3;
+    using AboutDialog::m_usageStep1;
+    using AboutDialog::m_usageStep2;
     using AboutDialog::m_usageStep3;
-    using AboutDialog::m_staticLine;
-    using AboutDialog::m_aboutOkButton;
+    using AboutDialog::m_versionLabel;
+    using AboutDialog::m_versionText;
 };

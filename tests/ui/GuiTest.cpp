@@ -10,8 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 fs::path g_browserDir;
 
 fs::path LaunchLog()
@@ -40,8 +39,7 @@ void GuiTestModalHook::ReportFailure(const wxString& message)
 bool WaitFor(const std::function<bool()>& condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         ProcessPendingEvents();
@@ -62,8 +60,7 @@ void ShowOnScreen(wxWindow* window)
     window->Show();
     ASSERT_TRUE(WaitFor([window] { return window->IsShownOnScreen(); }));
     // Let the toolkit finish mapping and drawing before input is simulated.
-    for (int i = 0; i < 20; ++i)
-    {
+    for (int i = 0; i < 20; ++i) {
         ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -103,14 +100,16 @@ void InstallStandInBrowser()
     fs::permissions(recorder, fs::perms::owner_all);
     // GIO, which GTK asks first, finds the default handler of a URL scheme
     // through mimeapps.list; xdg-open is wxWidgets' fallback.
-    WriteTextFile(g_browserDir / "data" / "applications" / "vandrel-test-browser.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + recorder.string() +
-                      " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
+    WriteTextFile(
+        g_browserDir / "data" / "applications" / "vandrel-test-browser.desktop",
+        "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + recorder.string()
+            + " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
     WriteTextFile(g_browserDir / "config" / "mimeapps.list",
                   "[Default Applications]\nx-scheme-handler/http=vandrel-test-browser.desktop\n"
                   "x-scheme-handler/https=vandrel-test-browser.desktop\n");
     const char* path = std::getenv("PATH");
-    const std::string searchPath = (g_browserDir / "bin").string() + (path ? ":" + std::string(path) : "");
+    const std::string searchPath =
+        (g_browserDir / "bin").string() + (path ? ":" + std::string(path) : "");
     setenv("PATH", searchPath.c_str(), 1);
     setenv("XDG_DATA_HOME", (g_browserDir / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_browserDir / "config").c_str(), 1);

@@ -6,8 +6,7 @@
 
 #include "GuiTest.h"
 
-namespace
-{
+namespace {
 // Prepares what the program's application object prepares before it creates
 // a window: the C library's encoding and the PNG handler for the images.
 class GuiTestApp : public wxApp
@@ -48,8 +47,7 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv))
         return 1;
     int result = 1;
-    if (wxTheApp->CallOnInit())
-    {
+    if (wxTheApp->CallOnInit()) {
         // Outside wxTEST_DIALOG every modal dialog is unexpected.
         GuiTestModalHook unexpectedDialogs;
         result = RUN_ALL_TESTS();

@@ -2,8 +2,7 @@
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
 
-namespace
-{
+namespace {
 class ImagesTest : public GuiTest
 {
 };
@@ -24,8 +23,7 @@ TEST_F(ImagesTest, EachImageDecodesToItsSizeWithTransparency)
         {"LogoBanner", LogoBannerPng, LogoBannerPngSize, wxSize(163, 30)},
         {"Emblem", EmblemPng, EmblemPngSize, wxSize(32, 32)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const wxBitmap bitmap = BitmapFromPng(c.data, c.size);
         ASSERT_TRUE(bitmap.IsOk()) << c.name;
         EXPECT_EQ(bitmap.GetSize(), c.pixels) << c.name;
@@ -42,12 +40,12 @@ TEST_F(ImagesTest, TheBannerIsGrey)
     int drawn = 0;
     int coloured = 0;
     for (int y = 0; y < banner.GetHeight(); ++y)
-        for (int x = 0; x < banner.GetWidth(); ++x)
-        {
+        for (int x = 0; x < banner.GetWidth(); ++x) {
             if (banner.GetAlpha(x, y) == 0)
                 continue;
             ++drawn;
-            if (banner.GetRed(x, y) != banner.GetGreen(x, y) || banner.GetGreen(x, y) != banner.GetBlue(x, y))
+            if (banner.GetRed(x, y) != banner.GetGreen(x, y)
+                || banner.GetGreen(x, y) != banner.GetBlue(x, y))
                 ++coloured;
         }
     EXPECT_GT(drawn, 0);

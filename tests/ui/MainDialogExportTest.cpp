@@ -22,9 +22,10 @@ protected:
     MainDialogExportTest()
     {
         for (const char* name : {"Alpha", "Beta & <Co>", "Gamma"})
-            m_fixture.AddSession(std::string(name, 5) + ".session",
-                                 SessionFileText(name, "1338700000000",
-                                                 SessionBody(MakeSession(name, {{"https://a.example/"}}))));
+            m_fixture.AddSession(
+                std::string(name, 5) + ".session",
+                SessionFileText(name, "1338700000000",
+                                SessionBody(MakeSession(name, {{"https://a.example/"}}))));
     }
 
     // The names of the checked rows, in list order.
@@ -70,16 +71,16 @@ TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
     } cases[] = {
         {0, ExportFormat::SessionBuddy, "sessions.json", "sessions.json"},
         {1, ExportFormat::Bookmarks, "sessions.html", "sessions.html"},
-        {2, ExportFormat::TabSessionManager, "tsm", "tsm.json"},    // the type's extension added
-        {1, ExportFormat::Bookmarks, "marks.json", "marks.html"},   // another type's replaced
+        {2, ExportFormat::TabSessionManager, "tsm", "tsm.json"},  // the type's extension added
+        {1, ExportFormat::Bookmarks, "marks.json", "marks.html"}, // another type's replaced
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         SaveDialogSeen seen;
         const ImportReport report = PressExport(dialog, PathText(m_out / c.answer), c.type, seen);
-        EXPECT_EQ(seen.wildcard, "Session Buddy backup (*.json)|*.json|Bookmarks (*.html)|*.html|"
-                                 "Tab Session Manager (*.json)|*.json");
+        EXPECT_EQ(seen.wildcard,
+                  "Session Buddy backup (*.json)|*.json|Bookmarks (*.html)|*.html|"
+                  "Tab Session Manager (*.json)|*.json");
         EXPECT_EQ(seen.defaultName, "sessions.json");
         EXPECT_EQ(seen.style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 
@@ -98,7 +99,8 @@ TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
 
 TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
 {
-    m_fixture.AddSession("Damaged.session", SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
+    m_fixture.AddSession("Damaged.session",
+                         SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
     MainDialogProbe dialog;
     ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 4u);
     std::vector<std::string> good = CheckedNames(dialog);
@@ -120,9 +122,8 @@ TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
     dialog.m_sessionChecklist->Check(dialog.m_sessionChecklist->FindString("Damaged"));
     const ImportReport nothing = PressExport(dialog, PathText(file), 1, seen);
     EXPECT_EQ(nothing.message, "0 of 1 exported successfully");
-    EXPECT_TRUE(nothing.extendedMessage.StartsWith("\"" + PathText(file)
-                                                   + "\" was not written: no session could be read.\n\n"
-                                                   + failed))
+    EXPECT_TRUE(nothing.extendedMessage.StartsWith(
+        "\"" + PathText(file) + "\" was not written: no session could be read.\n\n" + failed))
         << nothing.extendedMessage;
     EXPECT_EQ(nothing.style, wxOK | wxCENTRE | wxICON_EXCLAMATION);
     EXPECT_EQ(ReadFile(file), "older\n");
@@ -141,7 +142,8 @@ TEST_F(MainDialogExportTest, CancelledOrDeclinedWritesNothing)
     wxTEST_DIALOG(Click(dialog.m_exportButton), ExpectSaveDialog(seen, "", 0));
     EXPECT_EQ(FolderContents(m_out), before);
 
-    wxTEST_DIALOG(Click(dialog.m_exportButton), ExpectSaveDialog(seen, PathText(m_out / "old.html"), 0),
+    wxTEST_DIALOG(Click(dialog.m_exportButton),
+                  ExpectSaveDialog(seen, PathText(m_out / "old.html"), 0),
                   wxExpectModal<wxMessageDialog>(wxNO).Describe("replace old.json?"));
     EXPECT_EQ(FolderContents(m_out), before);
 }
@@ -190,7 +192,8 @@ TEST_F(MainDialogExportTest, HintShowsWhileNoDatabaseIsFound)
     EXPECT_TRUE(dialog.m_chromeHintText->IsShown());
     // Right under the path field.
     EXPECT_EQ(dialog.m_chromeHintText->GetPosition().x, dialog.m_chromePathText->GetPosition().x);
-    EXPECT_GE(dialog.m_chromeHintText->GetPosition().y, dialog.m_chromePathText->GetRect().GetBottom());
+    EXPECT_GE(dialog.m_chromeHintText->GetPosition().y,
+              dialog.m_chromePathText->GetRect().GetBottom());
     std::vector<wxRect> places;
     for (wxWindow* control : dialog.m_locationsPanel->GetChildren())
         places.push_back(control->GetRect());

@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 namespace vandrel::test {
 
 FixtureHome::FixtureHome()
-    : m_home("HOME", home.string()),
-      m_configHome("XDG_CONFIG_HOME", (home / ".config").string()),
+    : m_home("HOME", home.string()), m_configHome("XDG_CONFIG_HOME", (home / ".config").string()),
       m_userLocale("LC_ALL", "C.UTF-8"),
       // As the program does at start-up, now with this user's locale.
       m_processLocale("", LC_CTYPE)
@@ -113,8 +112,9 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* box) const override
     {
-        m_report = {box->GetMessage(), box->GetCaption(), box->GetExtendedMessage(),
-                    box->GetMessageDialogStyle(), box->GetParent(), wxIsBusy()};
+        m_report = {box->GetMessage(),         box->GetCaption(),
+                    box->GetExtendedMessage(), box->GetMessageDialogStyle(),
+                    box->GetParent(),          wxIsBusy()};
         return wxID_OK;
     }
 

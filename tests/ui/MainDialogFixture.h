@@ -38,8 +38,9 @@ public:
     const std::filesystem::path home = temp / "home";
     const std::filesystem::path profiles = home / ".mozilla/firefox";
     const std::filesystem::path sessions = profiles / "x1y2z3.default/sessions";
-    const std::filesystem::path buddy =
-        home / ".config/google-chrome/Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+    const std::filesystem::path buddy = home
+        / ".config/google-chrome/Default/databases/"
+          "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
     const std::filesystem::path database = buddy / "1";
 
 private:
@@ -126,7 +127,10 @@ struct FolderDialogSeen
 class ExpectFolderDialog : public wxExpectModalBase<wxDirDialog, ExpectFolderDialog>
 {
 public:
-    ExpectFolderDialog(FolderDialogSeen& seen, const wxString& answer) : m_seen(seen), m_answer(answer) {}
+    ExpectFolderDialog(FolderDialogSeen& seen, const wxString& answer)
+        : m_seen(seen), m_answer(answer)
+    {
+    }
 
 protected:
     int OnInvoked(wxDirDialog* dialog) const override;

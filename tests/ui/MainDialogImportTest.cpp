@@ -19,7 +19,8 @@ using namespace vandrel::test;
 namespace {
 
 const wxString kNotImported = "Some of the checked sessions were not imported:";
-const wxString kAdvice = "\n\nPlease ensure Chrome is closed before trying to import, or locking the SQLite DB may fail!";
+const wxString kAdvice = "\n\nPlease ensure Chrome is closed before trying to import, or locking "
+                         "the SQLite DB may fail!";
 
 // A session file of the fixture home, with the name the list shows.
 struct FixtureSession
@@ -37,8 +38,9 @@ class MainDialogImportTest : public MainDialogFixtureTest
 void AddSessions(const FixtureHome& fixture, const std::vector<FixtureSession>& sessions)
 {
     for (const FixtureSession& session : sessions)
-        fixture.AddSession(session.fileName,
-                           SessionFileText(session.name, "1338700000000", session.body, session.lineEnd));
+        fixture.AddSession(
+            session.fileName,
+            SessionFileText(session.name, "1338700000000", session.body, session.lineEnd));
 }
 
 // The row of the list that shows the session name.
@@ -69,10 +71,13 @@ std::vector<std::vector<std::string>> ImportedRows(const fs::path& database)
 }
 
 const std::vector<FixtureSession> kUrlSessions = {
-    {"one.session", "One window", SessionBody(MakeSession("One window", {{"https://a.example/", "https://b.example/?q=é"}}))},
+    {"one.session", "One window",
+     SessionBody(MakeSession("One window", {{"https://a.example/", "https://b.example/?q=é"}}))},
     {"three.session", "Three windows",
-     SessionBody(MakeSession("Three windows", {{"https://c.example/"}, {"https://d.example/", "https://e.example/"},
-                                              {"https://f.example/"}})),
+     SessionBody(MakeSession("Three windows",
+                             {{"https://c.example/"},
+                              {"https://d.example/", "https://e.example/"},
+                              {"https://f.example/"}})),
      "\r\n"},
     {"none.session", "No windows", SessionBody(MakeSession("No windows", {}))},
     {"damaged.session", "Damaged", R"({"windows":[{"tabs":[{"entr)"},
@@ -102,13 +107,13 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
         const char* text;
     } cases[] = {
         {"One window", "https://a.example/\nhttps://b.example/?q=é\n"},
-        {"Three windows", "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/\nhttps://e.example/\n"
-                          "[Window2]\nhttps://f.example/\n"},
+        {"Three windows",
+         "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/\nhttps://e.example/\n"
+         "[Window2]\nhttps://f.example/\n"},
         {"No windows", ""},
         {"Damaged", "Failed to read session"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Highlight(dialog, RowOf(dialog, c.name));
         EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(c.text));
@@ -127,7 +132,8 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
 const std::vector<FixtureSession> kImportSessions = {
     {"alpha.session", "Alpha", SessionBody(KnownSession())},
     {"beta.session", "Beta – Café ☕",
-     SessionBody(MakeSession("Beta", {{"https://c.example/"}, {"https://d.example/?q=é"}})), "\r\n"},
+     SessionBody(MakeSession("Beta", {{"https://c.example/"}, {"https://d.example/?q=é"}})),
+     "\r\n"},
     {"gamma.session", "Gamma", SessionBody(MakeSession("Gamma", {{"https://g.example/"}}))},
 };
 
@@ -142,15 +148,33 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
         long icon;
         std::vector<std::string> imported;
     } cases[] = {
-        {"all checked", Change::None, "3 of 3 imported successfully", wxICON_INFORMATION, {"Alpha", "Beta – Café ☕", "Gamma"}},
-        {"one unchecked", Change::UncheckBeta, "2 of 2 imported successfully", wxICON_INFORMATION, {"Alpha", "Gamma"}},
-        {"none checked", Change::SelectNone, "0 of 0 imported successfully", wxICON_INFORMATION, {}},
-        {"a file deleted after listing", Change::DeleteBeta, "2 of 3 imported successfully", wxICON_EXCLAMATION,
+        {"all checked",
+         Change::None,
+         "3 of 3 imported successfully",
+         wxICON_INFORMATION,
+         {"Alpha", "Beta – Café ☕", "Gamma"}},
+        {"one unchecked",
+         Change::UncheckBeta,
+         "2 of 2 imported successfully",
+         wxICON_INFORMATION,
          {"Alpha", "Gamma"}},
-        {"database locked", Change::LockDatabase, "0 of 3 imported successfully", wxICON_EXCLAMATION, {}},
+        {"none checked",
+         Change::SelectNone,
+         "0 of 0 imported successfully",
+         wxICON_INFORMATION,
+         {}},
+        {"a file deleted after listing",
+         Change::DeleteBeta,
+         "2 of 3 imported successfully",
+         wxICON_EXCLAMATION,
+         {"Alpha", "Gamma"}},
+        {"database locked",
+         Change::LockDatabase,
+         "0 of 3 imported successfully",
+         wxICON_EXCLAMATION,
+         {}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureHome fixture;
         AddSessions(fixture, kImportSessions);
@@ -167,8 +191,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
                     && std::count(c.imported.begin(), c.imported.end(), std::string(session.name)))
                     expectedRows.push_back(ExpectedRow(fixture.sessions / session.fileName));
         std::unique_ptr<LockHolder> lock;
-        switch (c.change)
-        {
+        switch (c.change) {
         case Change::None:
             break;
         case Change::UncheckBeta:
@@ -190,22 +213,21 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
         const wxString advice = c.icon == wxICON_EXCLAMATION ? kAdvice : wxString();
         EXPECT_EQ(report.message, wxString::FromUTF8(c.message) + advice);
         // The failed sessions, each with its reason, under a plain first line.
-        if (c.change == Change::LockDatabase)
-        {
+        if (c.change == Change::LockDatabase) {
             wxString failed = kNotImported;
             for (const wxString& shown : RowTexts(dialog.m_sessionChecklist))
-                failed << "\n" << shown << ": the database is locked by another program (is Chrome running?)";
+                failed << "\n"
+                       << shown
+                       << ": the database is locked by another program (is Chrome running?)";
             EXPECT_EQ(report.extendedMessage, failed);
-        }
-        else if (c.change == Change::DeleteBeta)
-        {
-            const wxString failed = kNotImported + "\n" + wxString::FromUTF8("Beta – Café ☕") + ": ";
+        } else if (c.change == Change::DeleteBeta) {
+            const wxString failed =
+                kNotImported + "\n" + wxString::FromUTF8("Beta – Café ☕") + ": ";
             EXPECT_TRUE(report.extendedMessage.StartsWith(failed)) << report.extendedMessage;
             EXPECT_GT(report.extendedMessage.length(), failed.length()) << "no reason given";
-            EXPECT_EQ(report.extendedMessage.Find('\n', true), static_cast<int>(kNotImported.length()));
-        }
-        else
-        {
+            EXPECT_EQ(report.extendedMessage.Find('\n', true),
+                      static_cast<int>(kNotImported.length()));
+        } else {
             EXPECT_EQ(report.extendedMessage, "");
         }
         EXPECT_EQ(report.caption, "Import Finished");
@@ -214,8 +236,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
         EXPECT_FALSE(report.busyCursor);
         EXPECT_FALSE(wxIsBusy());
         EXPECT_EQ(ImportedRows(fixture.database), expectedRows);
-        if (c.imported.empty())
-        {
+        if (c.imported.empty()) {
             EXPECT_EQ(ReadFile(fixture.database), pristine);
         }
     }
@@ -225,9 +246,10 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
 TEST_F(MainDialogImportTest, ImportRunListsAtMostTwentyFailures)
 {
     for (int i = 0; i < 23; ++i)
-        m_fixture.AddSession(wxString::Format("s%02d.session", i).ToStdString(),
-                             SessionFileText(wxString::Format("Session %02d", i).ToStdString(), "1338700000000",
-                                             SessionBody(MakeSession("", {{"https://a.example/"}}))));
+        m_fixture.AddSession(
+            wxString::Format("s%02d.session", i).ToStdString(),
+            SessionFileText(wxString::Format("Session %02d", i).ToStdString(), "1338700000000",
+                            SessionBody(MakeSession("", {{"https://a.example/"}}))));
     m_fixture.CreateDatabase();
     ExecuteSql(m_fixture.database, "ALTER TABLE SavedSessions DROP COLUMN filteredTabCount");
     MainDialogProbe dialog;
@@ -288,12 +310,18 @@ struct DialogState
 
 DialogState StateOf(MainDialogProbe& dialog)
 {
-    return {RowTexts(dialog.m_sessionChecklist),       CheckMarks(dialog.m_sessionChecklist),
-            dialog.m_sessionChecklist->GetSelection(), dialog.m_firefoxPathText->GetValue(),
-            dialog.m_chromePathText->GetValue(),       ShownMark(dialog.m_firefoxStatusBitmap),
-            ShownMark(dialog.m_chromeStatusBitmap),    dialog.m_sessionsPanel->IsEnabled(),
-            dialog.m_okButton->IsEnabled(),            dialog.m_notebook->GetSelection(),
-            UrlWindow(dialog)->IsShown(),              UrlText(dialog)};
+    return {RowTexts(dialog.m_sessionChecklist),
+            CheckMarks(dialog.m_sessionChecklist),
+            dialog.m_sessionChecklist->GetSelection(),
+            dialog.m_firefoxPathText->GetValue(),
+            dialog.m_chromePathText->GetValue(),
+            ShownMark(dialog.m_firefoxStatusBitmap),
+            ShownMark(dialog.m_chromeStatusBitmap),
+            dialog.m_sessionsPanel->IsEnabled(),
+            dialog.m_okButton->IsEnabled(),
+            dialog.m_notebook->GetSelection(),
+            UrlWindow(dialog)->IsShown(),
+            UrlText(dialog)};
 }
 
 // Everything but the check marks stays as it was; the sessions that went in
@@ -335,7 +363,8 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
                    m_fixture.temp / ("s" + std::to_string(i) + ".session"));
 
     EXPECT_EQ(PressOk(dialog).message, "5 of 9 imported successfully" + kAdvice);
-    const std::vector<bool> failedLeftChecked = {false, false, false, false, false, true, true, true, true};
+    const std::vector<bool> failedLeftChecked = {false, false, false, false, false,
+                                                 true,  true,  true,  true};
     EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), failedLeftChecked);
 
     for (int i = 6; i <= 9; ++i)
@@ -349,13 +378,13 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
     Click(dialog.m_selectAllButton);
     const ImportReport third = PressOk(dialog);
     EXPECT_EQ(third.message, "9 of 9 imported successfully");
-    EXPECT_EQ(third.extendedMessage, "9 checked sessions were already in Session Buddy and not added again.");
+    EXPECT_EQ(third.extendedMessage,
+              "9 checked sessions were already in Session Buddy and not added again.");
     EXPECT_EQ(third.style, wxOK | wxCENTRE | wxICON_INFORMATION);
     EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(9, false));
 
     Rows expected;
-    for (int i = 1; i <= 9; ++i)
-    {
+    for (int i = 1; i <= 9; ++i) {
         std::vector<std::string> row = KnownSessionRow("Session " + std::to_string(i));
         row.insert(row.begin(), std::to_string(i + 1)); // after Session Buddy's seed row
         expected.push_back(row);
@@ -376,7 +405,8 @@ wxGenericProgressDialog* ProgressWindow()
 wxString ShownProgressText(wxGenericProgressDialog* progress)
 {
     for (wxWindow* child : progress->GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().StartsWith("Importing"))
+        if (auto* label = dynamic_cast<wxStaticText*>(child);
+            label && label->GetLabel().StartsWith("Importing"))
             return label->GetLabelText();
     return "(no text)";
 }
@@ -389,29 +419,36 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
     const struct
     {
         const char* label;
-        std::vector<long> clock;      // milliseconds, asked before each session
-        std::size_t cancelBefore;     // the session before which Cancel is pressed
-        std::vector<wxString> shown;  // the progress window's text when the clock is asked
+        std::vector<long> clock;     // milliseconds, asked before each session
+        std::size_t cancelBefore;    // the session before which Cancel is pressed
+        std::vector<wxString> shown; // the progress window's text when the clock is asked
         const char* message;
         const char* extendedMessage;
         std::vector<bool> checks;
     } cases[] = {
-        {"never more than half a second", {0, 200, 500, 500, 500, 500}, 6, {"", "", "", "", "", ""},
-         "6 of 6 imported successfully", "", std::vector<bool>(6, false)},
-        {"cancelled", {0, 400, 501, 700, 900, 1100}, 4,
+        {"never more than half a second",
+         {0, 200, 500, 500, 500, 500},
+         6,
+         {"", "", "", "", "", ""},
+         "6 of 6 imported successfully",
+         "",
+         std::vector<bool>(6, false)},
+        {"cancelled",
+         {0, 400, 501, 700, 900, 1100},
+         4,
          {"", "", "", "Importing 3 of 6: Session 3 & Co", "Importing 4 of 6: Session 4 & Co"},
          "4 of 4 imported successfully",
          "The import was cancelled: 2 checked sessions were not attempted.",
          {false, false, false, false, true, true}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         FixtureHome fixture;
         for (int i = 1; i <= 6; ++i)
-            fixture.AddSession("s" + std::to_string(i) + ".session",
-                               SessionFileText("Session " + std::to_string(i) + " & Co", "1338700000000",
-                                               SessionBody(KnownSession("Session " + std::to_string(i)))));
+            fixture.AddSession(
+                "s" + std::to_string(i) + ".session",
+                SessionFileText("Session " + std::to_string(i) + " & Co", "1338700000000",
+                                SessionBody(KnownSession("Session " + std::to_string(i)))));
         fixture.CreateDatabase();
         MainDialogProbe dialog;
         std::vector<wxString> shown;
@@ -420,9 +457,9 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
             // opened or updated for it.
             const std::size_t item = shown.size();
             wxGenericProgressDialog* progress = ProgressWindow();
-            shown.push_back(progress && progress->IsShown() ? ShownProgressText(progress) : wxString());
-            if (item == c.cancelBefore && progress)
-            {
+            shown.push_back(progress && progress->IsShown() ? ShownProgressText(progress)
+                                                            : wxString());
+            if (item == c.cancelBefore && progress) {
                 auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL));
                 if (cancel)
                     Click(cancel);
@@ -437,7 +474,8 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         EXPECT_EQ(report.message, c.message);
         EXPECT_EQ(report.extendedMessage, c.extendedMessage);
         EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), c.checks);
-        EXPECT_EQ(CountSavedSessions(fixture.database), 1 + static_cast<int>(std::count(c.checks.begin(), c.checks.end(), false)));
+        EXPECT_EQ(CountSavedSessions(fixture.database),
+                  1 + static_cast<int>(std::count(c.checks.begin(), c.checks.end(), false)));
         ProcessPendingEvents();
         EXPECT_EQ(ProgressWindow(), nullptr);
         EXPECT_TRUE(dialog.IsEnabled());
@@ -463,11 +501,12 @@ TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
 {
     TempDir temp;
     const fs::path home = temp / "demo-home";
-    const auto made = RunCommand(wxString::Format("\"%s\" \"%s\" \"%s\"", VANDREL_PYTHON, VANDREL_DEMO_HOME_SCRIPT,
-                                           home.string()));
+    const auto made = RunCommand(wxString::Format("\"%s\" \"%s\" \"%s\"", VANDREL_PYTHON,
+                                                  VANDREL_DEMO_HOME_SCRIPT, home.string()));
     ASSERT_EQ(made.first, 0) << made.second;
-    const fs::path database =
-        home / ".config/google-chrome/Default/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1";
+    const fs::path database = home
+        / ".config/google-chrome/Default/databases/"
+          "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1";
     const std::string pristine = ReadFile(database);
     const ScopedEnvironmentVariable demoHome("HOME", home.string());
     const ScopedEnvironmentVariable demoConfig("XDG_CONFIG_HOME", (home / ".config").string());

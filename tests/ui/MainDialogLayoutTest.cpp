@@ -9,8 +9,7 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
-namespace
-{
+namespace {
 class MainDialogLayoutTest : public GuiTest
 {
 protected:
@@ -61,11 +60,11 @@ TEST_F(MainDialogLayoutTest, LabelsAndButtonsReadAsWritten)
         {dialog.m_selectNoneButton, dialog.m_sessionsPanel, "Select None"},
         {dialog.m_selectAllButton, dialog.m_sessionsPanel, "Select All"},
         {dialog.m_viewUrlsButton, dialog.m_sessionsPanel, "View URLs for Highlighted"},
-        {dialog.m_chromeHintText, dialog.m_locationsPanel, "Not found - use Export... for today's Session Buddy"},
+        {dialog.m_chromeHintText, dialog.m_locationsPanel,
+         "Not found - use Export... for today's Session Buddy"},
         {dialog.m_exportButton, &dialog, "Export..."},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.control->GetLabel(), c.label);
         EXPECT_EQ(c.control->GetParent(), c.page) << c.label;
     }
@@ -82,8 +81,7 @@ TEST_F(MainDialogLayoutTest, ButtonRowIsOkCancelHelpWithStockLabels)
         {dialog.m_cancelButton, wxID_CANCEL},
         {dialog.m_helpButton, wxID_HELP},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.button->GetId(), c.id);
         EXPECT_EQ(c.button->GetParent(), &dialog);
         EXPECT_EQ(wxStripMenuCodes(c.button->GetLabel()), wxGetStockLabel(c.id, wxSTOCK_NOFLAGS));
@@ -92,8 +90,7 @@ TEST_F(MainDialogLayoutTest, ButtonRowIsOkCancelHelpWithStockLabels)
 
 TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
 {
-    for (wxTextCtrl* field : {dialog.m_firefoxPathText, dialog.m_chromePathText})
-    {
+    for (wxTextCtrl* field : {dialog.m_firefoxPathText, dialog.m_chromePathText}) {
         EXPECT_TRUE(field->IsEmpty());
         EXPECT_TRUE(field->IsEditable());
         EXPECT_FALSE(field->IsMultiLine());
@@ -101,8 +98,7 @@ TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
         EXPECT_EQ(field->GetMinSize().y, std::max(20, field->GetBestSize().y));
     }
     for (wxStaticBitmap* picture : {dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap,
-                                    dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap})
-    {
+                                    dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap}) {
         EXPECT_FALSE(picture->GetBitmap().IsOk());
         EXPECT_EQ(picture->GetMinSize(), wxSize(32, 32));
     }
@@ -140,10 +136,16 @@ TEST_F(MainDialogLayoutTest, ExportStandsJustLeftOfHelp)
 TEST_F(MainDialogLayoutTest, WideningWidensOnlyTheFieldsListAndLine)
 {
     ShowOnScreen(&dialog);
-    const std::vector<wxWindow*> fixedWidth = {
-        dialog.m_firefoxStoreLabel, dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap,
-        dialog.m_firefoxBrowseButton, dialog.m_chromeStoreLabel, dialog.m_chromeBrowseButton,
-        dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton, dialog.m_exportButton};
+    const std::vector<wxWindow*> fixedWidth = {dialog.m_firefoxStoreLabel,
+                                               dialog.m_firefoxLogoBitmap,
+                                               dialog.m_firefoxStatusBitmap,
+                                               dialog.m_firefoxBrowseButton,
+                                               dialog.m_chromeStoreLabel,
+                                               dialog.m_chromeBrowseButton,
+                                               dialog.m_okButton,
+                                               dialog.m_cancelButton,
+                                               dialog.m_helpButton,
+                                               dialog.m_exportButton};
     std::vector<wxSize> fixedSizes;
     for (const wxWindow* control : fixedWidth)
         fixedSizes.push_back(control->GetSize());
@@ -168,7 +170,8 @@ TEST_F(MainDialogLayoutTest, ExtraHeightSpreadsTheStoresAndGrowsTheList)
     ShowOnScreen(&dialog);
     const int listHeight = dialog.m_sessionChecklist->GetSize().y;
     const int fieldHeight = dialog.m_firefoxPathText->GetSize().y;
-    const int storeGap = RectInDialog(dialog.m_chromeStoreLabel).y - RectInDialog(dialog.m_firefoxStoreLabel).y;
+    const int storeGap =
+        RectInDialog(dialog.m_chromeStoreLabel).y - RectInDialog(dialog.m_firefoxStoreLabel).y;
 
     dialog.SetSize(420, 560);
     ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionChecklist->GetSize().y != listHeight; }));
@@ -177,11 +180,14 @@ TEST_F(MainDialogLayoutTest, ExtraHeightSpreadsTheStoresAndGrowsTheList)
 
     dialog.m_notebook->SetSelection(0);
     ASSERT_TRUE(WaitFor([&] {
-        return RectInDialog(dialog.m_chromeStoreLabel).y - RectInDialog(dialog.m_firefoxStoreLabel).y != storeGap;
+        return RectInDialog(dialog.m_chromeStoreLabel).y
+            - RectInDialog(dialog.m_firefoxStoreLabel).y
+            != storeGap;
     }));
     // Five items of equal proportion share the 100 pixels: the two stores
     // move 40 pixels apart (a spacer and a store block between them).
-    EXPECT_NEAR(RectInDialog(dialog.m_chromeStoreLabel).y - RectInDialog(dialog.m_firefoxStoreLabel).y,
+    EXPECT_NEAR(RectInDialog(dialog.m_chromeStoreLabel).y
+                    - RectInDialog(dialog.m_firefoxStoreLabel).y,
                 storeGap + 40, 1);
     EXPECT_EQ(dialog.m_firefoxPathText->GetSize().y, fieldHeight);
 }
@@ -194,10 +200,10 @@ public:
     std::vector<std::string> calls;
 
 protected:
-#define VANDREL_RECORD(Handler, Event)     \
-    void Handler(Event& event) override    \
-    {                                      \
-        calls.push_back(#Handler);         \
+#define VANDREL_RECORD(Handler, Event)       \
+    void Handler(Event& event) override      \
+    {                                        \
+        calls.push_back(#Handler);           \
         MainDialogBaseProbe::Handler(event); \
     }
     VANDREL_RECORD(OnClose, wxCloseEvent)
@@ -246,8 +252,7 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
         {dialog.m_okButton, wxEVT_BUTTON, "OnOK"},
         {dialog.m_exportButton, wxEVT_BUTTON, "OnExport"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         int reachedDialog = 0;
         auto probe = [&](wxCommandEvent& event) {
             ++reachedDialog;
@@ -260,8 +265,10 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
         event.SetEventObject(c.control);
         c.control->ProcessWindowEvent(event);
 
-        const std::string what = c.control->GetLabel().utf8_string() + " " + std::to_string(static_cast<wxEventType>(c.type));
-        EXPECT_EQ(dialog.calls, c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{})
+        const std::string what = c.control->GetLabel().utf8_string() + " "
+            + std::to_string(static_cast<wxEventType>(c.type));
+        EXPECT_EQ(dialog.calls,
+                  c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{})
             << what;
         EXPECT_EQ(reachedDialog, 1) << what;
         dialog.Unbind(c.type, probe);
@@ -272,7 +279,8 @@ TEST_F(MainDialogEventTest, SettingAFieldInCodeRunsItsHandler)
 {
     dialog.m_chromePathText->SetValue("/some/folder");
     dialog.m_firefoxPathText->SetValue("/another/folder");
-    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"OnChromePathChanged", "OnFirefoxPathChanged"}));
+    EXPECT_EQ(dialog.calls,
+              (std::vector<std::string>{"OnChromePathChanged", "OnFirefoxPathChanged"}));
 }
 
 // With only the layout class's handlers the library's default handling runs:

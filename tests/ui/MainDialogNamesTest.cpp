@@ -27,12 +27,12 @@ TEST_F(MainDialogNamesTest, ShowsAndImportsEveryFileNameInEveryLocale)
     // A folder typed into the path field, its own name outside ASCII, holding
     // a file name outside ASCII and one that is not UTF-8.
     const fs::path folder = m_fixture.home / "Sitzungen \xc3\xbc";
-    WriteSessionFile(folder / "caf\xc3\xa9.session",
-                     MakeSession("Caf\xc3\xa9", {{"https://c.example/?q=\xc3\xa9", "https://x.example/\xff"}}));
+    WriteSessionFile(
+        folder / "caf\xc3\xa9.session",
+        MakeSession("Caf\xc3\xa9", {{"https://c.example/?q=\xc3\xa9", "https://x.example/\xff"}}));
     WriteSessionFile(folder / "bad\xff.session", MakeSession("Bad \xff", {{"https://b.example/"}}));
 
-    for (const char* locale : {"C", "C.UTF-8"})
-    {
+    for (const char* locale : {"C", "C.UTF-8"}) {
         SCOPED_TRACE(locale);
         const ScopedEnvironmentVariable userLocale("LC_ALL", std::string(locale));
         const ScopedLocale processLocale(locale);
@@ -49,7 +49,8 @@ TEST_F(MainDialogNamesTest, ShowsAndImportsEveryFileNameInEveryLocale)
 
         ASSERT_TRUE(dialog.m_okButton->IsEnabled());
         EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
-        EXPECT_EQ(ImportedNames(m_fixture.database), (std::vector<std::string>{"Bad \xff", "Caf\xc3\xa9"}));
+        EXPECT_EQ(ImportedNames(m_fixture.database),
+                  (std::vector<std::string>{"Bad \xff", "Caf\xc3\xa9"}));
     }
 }
 

@@ -11,8 +11,7 @@
 namespace fs = std::filesystem;
 using namespace vandrel::test;
 
-namespace
-{
+namespace {
 // The main dialog listing the sessions of a folder of its own.
 class MainDialogScreenTest : public ScreenTest
 {
@@ -28,7 +27,8 @@ protected:
     wxImage CheckBoxPicture(int row)
     {
         const wxPoint rowPoint = ScreenPointOfRow(dialog.m_sessionChecklist, row);
-        return m_screen.Grab(wxRect(dialog.m_sessionChecklist->GetScreenPosition().x, rowPoint.y - 8, 30, 16));
+        return m_screen.Grab(
+            wxRect(dialog.m_sessionChecklist->GetScreenPosition().x, rowPoint.y - 8, 30, 16));
     }
 
     TempDir m_temp;
@@ -94,7 +94,7 @@ TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
 {
     WriteSessions(m_sessions, 1);
     WriteFile(m_sessions / "long.session",
-                             SessionFileText(std::string(300, 'w'), "1338700000000", "{}"));
+              SessionFileText(std::string(300, 'w'), "1338700000000", "{}"));
     dialog.m_firefoxPathText->SetValue(wxString::FromUTF8(m_sessions.string()));
     ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 2u);
     dialog.m_notebook->SetSelection(1);
@@ -104,8 +104,9 @@ TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
     expected.IncTo(dialog.GetBestSize());
     EXPECT_TRUE(WaitFor([&] { return dialog.GetSize() == expected; })) << dialog.GetSize().x;
     EXPECT_LT(expected.x, 700);
-    for (wxButton* button : {dialog.m_selectNoneButton, dialog.m_selectAllButton, dialog.m_viewUrlsButton,
-                             dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton})
+    for (wxButton* button :
+         {dialog.m_selectNoneButton, dialog.m_selectAllButton, dialog.m_viewUrlsButton,
+          dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton})
         EXPECT_GE(button->GetSize().x, button->GetBestSize().x) << button->GetLabel();
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxPoint centred = screen.GetPosition() + (screen.GetSize() - dialog.GetSize()) / 2;
@@ -138,7 +139,9 @@ TEST_F(MainDialogScreenTest, ListsAndChecksTwoThousandSessions)
     const wxPoint firstRow = ScreenPointOfRow(dialog.m_sessionChecklist, 0);
     const int left = dialog.m_sessionChecklist->GetScreenPosition().x;
     EXPECT_TRUE(WaitFor([&] {
-        return DarkRowsCentre(m_screen.Grab(wxRect(left + 30, firstRow.y - 8, firstRow.x - left, 16))) >= 0;
+        return DarkRowsCentre(
+                   m_screen.Grab(wxRect(left + 30, firstRow.y - 8, firstRow.x - left, 16)))
+            >= 0;
     }));
 }
 
@@ -157,9 +160,9 @@ TEST_F(MainDialogScreenTest, EachPathFieldsTooltipHoldsItsWholePath)
         const std::vector<wxRect> popups = m_screen.ShownPopups();
         return popups.empty() ? wxRect() : popups.front();
     };
-    const wxString deep = wxString::FromUTF8((m_temp / "a folder" / "and one inside it" / "sessions").string());
-    for (wxTextCtrl* field : {dialog.m_firefoxPathText, dialog.m_chromePathText})
-    {
+    const wxString deep =
+        wxString::FromUTF8((m_temp / "a folder" / "and one inside it" / "sessions").string());
+    for (wxTextCtrl* field : {dialog.m_firefoxPathText, dialog.m_chromePathText}) {
         field->SetValue(deep);
         EXPECT_EQ(field->GetToolTipText(), deep);
         const wxRect shortTip = shownTooltip(field);
@@ -194,20 +197,24 @@ TEST_F(StoreRowScreenTest, FieldsPicturesAndBrowseButtonsShareOneLine)
         wxTextCtrl* field;
         wxButton* browse;
     } rows[] = {
-        {dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap, dialog.m_firefoxPathText, dialog.m_firefoxBrowseButton},
-        {dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap, dialog.m_chromePathText, dialog.m_chromeBrowseButton},
+        {dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap, dialog.m_firefoxPathText,
+         dialog.m_firefoxBrowseButton},
+        {dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap, dialog.m_chromePathText,
+         dialog.m_chromeBrowseButton},
     };
-    for (const auto& row : rows)
-    {
+    for (const auto& row : rows) {
         // The same text in both, so that the same glyphs are compared.
         row.field->ChangeValue(row.browse->GetLabel());
         EXPECT_GE(row.field->GetSize().y, std::max(20, row.field->GetBestSize().y));
-        const double centre = row.field->GetScreenRect().GetTop() + (row.field->GetSize().y - 1) / 2.0;
+        const double centre =
+            row.field->GetScreenRect().GetTop() + (row.field->GetSize().y - 1) / 2.0;
         for (wxWindow* control : {row.logo, row.status, static_cast<wxWindow*>(row.browse)})
-            EXPECT_NEAR(control->GetScreenRect().GetTop() + (control->GetSize().y - 1) / 2.0, centre, 1)
+            EXPECT_NEAR(control->GetScreenRect().GetTop() + (control->GetSize().y - 1) / 2.0,
+                        centre, 1)
                 << control->GetLabel();
 
-        ASSERT_TRUE(WaitFor([&] { return DarkRowsCentre(m_screen.Grab(row.field->GetScreenRect())) >= 0; }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return DarkRowsCentre(m_screen.Grab(row.field->GetScreenRect())) >= 0; }));
         const double fieldText = row.field->GetScreenRect().GetTop()
             + DarkRowsCentre(m_screen.Grab(row.field->GetScreenRect()));
         const double buttonLabel = row.browse->GetScreenRect().GetTop()

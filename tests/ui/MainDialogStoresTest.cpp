@@ -24,13 +24,16 @@ class MainDialogStoresTest : public MainDialogFixtureTest
 // another kind that is not listed.
 void AddTwoSessions(const FixtureHome& fixture)
 {
-    fixture.AddSession("alpha.session",
-                       SessionFileText("Alpha", "1338700000000",
-                                       SessionBody(MakeSession("Alpha", {{"https://a.example/"}}))));
-    fixture.AddSession("beta.session",
-                       SessionFileText("Beta – Café ☕", "1338700123000",
-                                       SessionBody(MakeSession("Beta", {{"https://b.example/"}, {"https://c.example/"}})),
-                                       "\r\n"));
+    fixture.AddSession(
+        "alpha.session",
+        SessionFileText("Alpha", "1338700000000",
+                        SessionBody(MakeSession("Alpha", {{"https://a.example/"}}))));
+    fixture.AddSession(
+        "beta.session",
+        SessionFileText(
+            "Beta – Café ☕", "1338700123000",
+            SessionBody(MakeSession("Beta", {{"https://b.example/"}, {"https://c.example/"}})),
+            "\r\n"));
     fixture.AddSession("notes.txt", "[SessionManager v1]\nname=not a session\n");
 }
 
@@ -69,14 +72,14 @@ void ExpectView(MainDialogProbe& dialog, const StoresView& expected)
 }
 
 const wxString kBeta = wxString::FromUTF8("Beta – Café ☕");
-const StoresView kBothFound{{"Alpha", kBeta}, {true, true}, true,
+const StoresView kBothFound{{"Alpha", kBeta},      {true, true},          true,
                             StatusMark::CheckMark, StatusMark::CheckMark, true};
-const StoresView kNoSessions{{kPlaceholder}, {true}, false,
-                             StatusMark::QuestionMark, StatusMark::CheckMark, false};
-const StoresView kNoDatabase{{"Alpha", kBeta}, {true, true}, true,
-                             StatusMark::CheckMark, StatusMark::QuestionMark, false};
-const StoresView kNeither{{kPlaceholder}, {true}, false,
-                          StatusMark::QuestionMark, StatusMark::QuestionMark, false};
+const StoresView kNoSessions{{kPlaceholder},        {true}, false, StatusMark::QuestionMark,
+                             StatusMark::CheckMark, false};
+const StoresView kNoDatabase{{"Alpha", kBeta},         {true, true}, true, StatusMark::CheckMark,
+                             StatusMark::QuestionMark, false};
+const StoresView kNeither{{kPlaceholder},           {true}, false, StatusMark::QuestionMark,
+                          StatusMark::QuestionMark, false};
 
 TEST_F(MainDialogStoresTest, OpensOnTheDefaultStores)
 {
@@ -91,8 +94,7 @@ TEST_F(MainDialogStoresTest, OpensOnTheDefaultStores)
         {"no Firefox profile", false, true, kNoSessions},
         {"sessions but no database", true, false, kNoDatabase},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureHome fixture;
         if (c.firefoxProfile)
@@ -135,25 +137,25 @@ TEST_F(MainDialogStoresTest, EachFieldChangeRescansItsStore)
         wxString text;
         StoresView view;
     } steps[] = {
-        {"sessions folder cut short", dialog.m_firefoxPathText, sessions.Left(sessions.length() - 1), kNoSessions},
+        {"sessions folder cut short", dialog.m_firefoxPathText,
+         sessions.Left(sessions.length() - 1), kNoSessions},
         {"sessions folder again", dialog.m_firefoxPathText, sessions, kBothFound},
         {"missing folder", dialog.m_chromePathText, buddy + "/nowhere", kNoDatabase},
-        {"database folder with a separator typed after it", dialog.m_chromePathText, buddy + "/", kBothFound},
+        {"database folder with a separator typed after it", dialog.m_chromePathText, buddy + "/",
+         kBothFound},
         {"profiles folder", dialog.m_firefoxPathText, PathText(m_fixture.profiles), kNoSessions},
         {"missing folder while no sessions", dialog.m_chromePathText, buddy + "/nowhere", kNeither},
         {"database found while no sessions", dialog.m_chromePathText, buddy, kNoSessions},
         {"sessions folder once more", dialog.m_firefoxPathText, sessions, kBothFound},
     };
-    for (const auto& step : steps)
-    {
+    for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.field == dialog.m_firefoxPathText)
             Click(dialog.m_selectNoneButton);
         step.field->SetValue(step.text);
         ExpectView(dialog, step.view);
         // A scan that finds nothing empties the URL list.
-        if (step.view.rows.front() == kPlaceholder)
-        {
+        if (step.view.rows.front() == kPlaceholder) {
             EXPECT_EQ(UrlText(dialog), "");
         }
     }
@@ -178,13 +180,14 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
         const char* message;
         StoresView viewAfterChoice;
     } browsers[] = {
-        {"Session Manager", &MainDialogProbe::m_firefoxBrowseButton, &MainDialogProbe::m_firefoxPathText,
-         "Select location of Firefox Session Manager storage", kNoSessions},
-        {"Session Buddy", &MainDialogProbe::m_chromeBrowseButton, &MainDialogProbe::m_chromePathText,
-         "Select location of Chrome Session Buddy storage", kNoDatabase},
+        {"Session Manager", &MainDialogProbe::m_firefoxBrowseButton,
+         &MainDialogProbe::m_firefoxPathText, "Select location of Firefox Session Manager storage",
+         kNoSessions},
+        {"Session Buddy", &MainDialogProbe::m_chromeBrowseButton,
+         &MainDialogProbe::m_chromePathText, "Select location of Chrome Session Buddy storage",
+         kNoDatabase},
     };
-    for (const auto& browser : browsers)
-    {
+    for (const auto& browser : browsers) {
         SCOPED_TRACE(browser.name);
         wxTextCtrl* field = dialog.*browser.field;
         const wxString before = field->GetValue();
@@ -198,7 +201,8 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
         EXPECT_EQ(field->GetValue(), before);
         ExpectView(dialog, kBothFound);
 
-        wxTEST_DIALOG(Click(dialog.*browser.button), ExpectFolderDialog(seen, PathText(emptyFolder)));
+        wxTEST_DIALOG(Click(dialog.*browser.button),
+                      ExpectFolderDialog(seen, PathText(emptyFolder)));
         EXPECT_EQ(field->GetValue(), PathText(emptyFolder));
         EXPECT_EQ(field->GetInsertionPoint(), field->GetLastPosition());
         ExpectView(dialog, browser.viewAfterChoice);
@@ -243,17 +247,18 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
     {
         const char* folder;
         std::vector<std::pair<const char*, DatabaseFile>> files; // none: the folder is missing
-        const char* databaseName;                           // nullptr: not found
+        const char* databaseName;                                // nullptr: not found
     } cases[] = {
-        {"other schema first", {{"1", DatabaseFile::OtherSchema}, {"2", DatabaseFile::SessionBuddy}}, "2"},
+        {"other schema first",
+         {{"1", DatabaseFile::OtherSchema}, {"2", DatabaseFile::SessionBuddy}},
+         "2"},
         {"text first, a gap", {{"1", DatabaseFile::Text}, {"3", DatabaseFile::SessionBuddy}}, "3"},
         {"Sitzungsdatenbank – Café ☕", {{"1", DatabaseFile::SessionBuddy}}, "1"},
         {"name too high", {{"10", DatabaseFile::SessionBuddy}}, nullptr},
         {"missing", {}, nullptr},
     };
     MainDialogProbe dialog;
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const fs::path folder = m_fixture.temp / c.folder;
         for (const auto& [name, kind] : c.files)
@@ -263,8 +268,7 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
         dialog.m_chromePathText->SetValue(PathText(folder));
         EXPECT_EQ(FolderListing(folder), filesBefore);
         EXPECT_EQ(fs::exists(folder), !c.files.empty());
-        if (!c.databaseName)
-        {
+        if (!c.databaseName) {
             ExpectView(dialog, kNoDatabase);
             EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(),
                       "No Session Buddy database here (a file named 1 to 9 holding SavedSessions)");
@@ -290,9 +294,10 @@ TEST_F(MainDialogStoresTest, ALockedDatabaseKeepsTheQuestionMarkAndSaysWhy)
     auto lock = std::make_unique<LockHolder>(m_fixture.database, "BEGIN EXCLUSIVE");
     MainDialogProbe dialog;
     ExpectView(dialog, kNoDatabase);
-    EXPECT_EQ(dialog.m_chromeStatusBitmap->GetToolTipText(),
-              "The database \"1\" cannot be used: the database is locked by another program (is Chrome "
-              "running?)");
+    EXPECT_EQ(
+        dialog.m_chromeStatusBitmap->GetToolTipText(),
+        "The database \"1\" cannot be used: the database is locked by another program (is Chrome "
+        "running?)");
 
     lock.reset();
     dialog.m_chromePathText->SetValue(PathText(m_fixture.buddy) + wxFileName::GetPathSeparator());

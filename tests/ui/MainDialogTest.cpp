@@ -5,8 +5,7 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
-namespace
-{
+namespace {
 class MainDialogTest : public GuiTest
 {
 };
@@ -18,8 +17,7 @@ TEST_F(MainDialogTest, OpensWithTheBrowserLogosAndQuestionMarks)
     EXPECT_EQ(dialog.GetSize(), wxSize(420, 460));
     EXPECT_TRUE(dialog.HasFlag(wxRESIZE_BORDER));
     for (wxStaticBitmap* picture : {dialog.m_firefoxLogoBitmap, dialog.m_firefoxStatusBitmap,
-                                    dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap})
-    {
+                                    dialog.m_chromeLogoBitmap, dialog.m_chromeStatusBitmap}) {
         EXPECT_TRUE(picture->GetBitmap().IsOk());
         EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(32, 32));
     }
@@ -54,8 +52,7 @@ TEST_F(MainDialogTest, CancelAndCloseDestroyTheDialog)
         },
         [](MainDialogProbe& dialog) { dialog.Close(); },
     };
-    for (const auto& close : ways)
-    {
+    for (const auto& close : ways) {
         auto* dialog = new MainDialogProbe;
         ShowOnScreen(dialog);
         const std::size_t windowsBefore = wxTopLevelWindows.GetCount();

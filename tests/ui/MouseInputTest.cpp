@@ -10,8 +10,7 @@
 #include "GuiTest.h"
 #include "ui/MakerWebPage.h"
 
-namespace
-{
+namespace {
 class MouseInputTest : public GuiTest
 {
 protected:

@@ -6,14 +6,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
-namespace
-{
+namespace {
 // The lowest set bit's position and the width of a colour mask.
 int MaskShift(unsigned long mask)
 {
     int shift = 0;
-    while (mask != 0 && (mask & 1) == 0)
-    {
+    while (mask != 0 && (mask & 1) == 0) {
         mask >>= 1;
         ++shift;
     }
@@ -28,7 +26,9 @@ unsigned char Channel(unsigned long pixel, unsigned long mask)
 }
 } // namespace
 
-ScreenView::ScreenView() : m_display(XOpenDisplay(nullptr)) {}
+ScreenView::ScreenView() : m_display(XOpenDisplay(nullptr))
+{
+}
 
 ScreenView::~ScreenView()
 {
@@ -41,17 +41,18 @@ wxImage ScreenView::Grab(const wxRect& area) const
     if (!m_display || area.IsEmpty())
         return wxImage();
     XImage* raw = XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y,
-                            static_cast<unsigned int>(area.width), static_cast<unsigned int>(area.height),
-                            AllPlanes, ZPixmap);
+                            static_cast<unsigned int>(area.width),
+                            static_cast<unsigned int>(area.height), AllPlanes, ZPixmap);
     if (!raw)
         return wxImage();
     // XDestroyImage is a macro, not a function to pass.
-    const auto destroy = [](XImage* image) { XDestroyImage(image); };
+    const auto destroy = [](XImage* image) {
+        XDestroyImage(image);
+    };
     const std::unique_ptr<XImage, decltype(destroy)> image(raw, destroy);
     wxImage picture(area.width, area.height, false);
     for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x)
-        {
+        for (int x = 0; x < area.width; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), x, y);
             picture.SetRGB(x, y, Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
                            Channel(pixel, image->blue_mask));
@@ -76,8 +77,7 @@ PointerShape ScreenView::Pointer() const
     return shape;
 }
 
-namespace
-{
+namespace {
 // The shown top-level windows, each given to visit with its attributes,
 // until visit returns true.
 template <class Visit>
@@ -89,11 +89,10 @@ void ForEachShownWindow(Display* display, Visit visit)
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return;
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
-            && visit(children[i], attributes))
+        if (XGetWindowAttributes(display, children[i], &attributes)
+            && attributes.map_state == IsViewable && visit(children[i], attributes))
             break;
     }
     if (children)
@@ -107,8 +106,7 @@ bool ScreenView::IsWindowShown(const wxString& title) const
     if (m_display)
         ForEachShownWindow(m_display, [&](Window window, const XWindowAttributes&) {
             char* name = nullptr;
-            if (XFetchName(m_display, window, &name) && name)
-            {
+            if (XFetchName(m_display, window, &name) && name) {
                 shown = wxString::FromUTF8(name) == title;
                 XFree(name);
             }
@@ -123,7 +121,8 @@ std::vector<wxRect> ScreenView::ShownPopups() const
     if (m_display)
         ForEachShownWindow(m_display, [&](Window, const XWindowAttributes& attributes) {
             if (attributes.override_redirect)
-                popups.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+                popups.emplace_back(attributes.x, attributes.y, attributes.width,
+                                    attributes.height);
             return false;
         });
     return popups;

@@ -16,8 +16,7 @@
 
 #include "DialogProbes.h"
 
-namespace
-{
+namespace {
 template <class Control>
 Control* FirstChild(wxWindow* window)
 {
@@ -29,8 +28,7 @@ Control* FirstChild(wxWindow* window)
 
 void Settle()
 {
-    for (int i = 0; i < 40; ++i)
-    {
+    for (int i = 0; i < 40; ++i) {
         wxTheApp->ProcessPendingEvents();
         wxYield();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -56,8 +54,9 @@ wxString PictureFile(const wxString& folder, const wxString& name)
 bool SaveScreenArea(const wxRect& area, const wxString& folder, const wxString& name)
 {
     const wxString file = PictureFile(folder, name);
-    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage \"%s\"",
-                                              area.width, area.height, area.x, area.y, file);
+    const wxString command =
+        wxString::Format("import -window root -crop %dx%d+%d+%d +repage \"%s\"", area.width,
+                         area.height, area.x, area.y, file);
     const bool saved = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
     wxPrintf("%s %s\n", saved ? "saved" : "FAILED", file);
     return saved;
@@ -86,10 +85,12 @@ void Click(wxButton* button)
 bool CaptureImportMessage(MainDialogProbe& main, const wxString& folder, const wxString& name)
 {
     const wxString file = PictureFile(folder, name);
-    const wxString helper = wxString::Format(
-        "sh -c 'box=$(timeout 20 xdotool search --sync --onlyvisible --name \"^Import Finished$\" | head -n 1)"
-        " && xdotool windowfocus --sync $box && sleep 0.5 && import -window $box \"%s\"; xdotool key Return'",
-        file);
+    const wxString helper =
+        wxString::Format("sh -c 'box=$(timeout 20 xdotool search --sync --onlyvisible --name "
+                         "\"^Import Finished$\" | head -n 1)"
+                         " && xdotool windowfocus --sync $box && sleep 0.5 && import -window $box "
+                         "\"%s\"; xdotool key Return'",
+                         file);
     wxExecute(helper, wxEXEC_ASYNC);
     Click(main.m_okButton);
     const bool saved = wxFileExists(file);
@@ -100,10 +101,8 @@ bool CaptureImportMessage(MainDialogProbe& main, const wxString& folder, const w
 // Saves the import run's progress window as it shows now.
 bool CaptureProgressWindow(const wxString& folder, const wxString& name)
 {
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
-        {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window)) {
             Settle();
             Activate(progress);
             return SaveScreenArea(progress->GetScreenRect(), folder, name);
@@ -129,14 +128,12 @@ int RowWithMostWindows(MainDialogProbe& main, TextOutputDialog& urls)
     const wxTextCtrl* text = FirstChild<wxTextCtrl>(&urls);
     int best = 0;
     int mostWindows = -1;
-    for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row)
-    {
+    for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row) {
         Highlight(main, static_cast<int>(row));
         int windows = 0;
         for (const wxString& line : wxSplit(text->GetValue(), '\n'))
             windows += line.StartsWith("[Window");
-        if (windows > mostWindows)
-        {
+        if (windows > mostWindows) {
             mostWindows = windows;
             best = static_cast<int>(row);
         }
@@ -149,8 +146,7 @@ class ScreenshotApp : public wxApp
 public:
     bool OnInit() override
     {
-        if (argc != 2)
-        {
+        if (argc != 2) {
             wxPrintf("usage: ui_screenshots OUTPUT-FOLDER\n");
             return false;
         }
@@ -188,7 +184,8 @@ public:
         Click(main.m_viewUrlsButton);
         Settle();
         Activate(urls);
-        saved &= SaveScreenArea(main.GetScreenRect().Union(urls->GetScreenRect()), folder, "url-list");
+        saved &=
+            SaveScreenArea(main.GetScreenRect().Union(urls->GetScreenRect()), folder, "url-list");
         urls->Close();
 
         // All but the damaged session of the demo home, with the progress

@@ -4,8 +4,7 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
-namespace
-{
+namespace {
 class TextOutputDialogTest : public GuiTest
 {
 protected:
@@ -29,7 +28,8 @@ TEST_F(TextOutputDialogTest, IsAResizableUrlListWindowWithAReadOnlyText)
     EXPECT_EQ(dialog.GetMinSize(), wxSize(250, -1));
     EXPECT_TRUE(dialog.HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(dialog.IsShown());
-    EXPECT_EQ(dialog.m_urlListLabel->GetLabel(), "List of URLs open in currently selected session.");
+    EXPECT_EQ(dialog.m_urlListLabel->GetLabel(),
+              "List of URLs open in currently selected session.");
 
     wxTextCtrl* text = dialog.m_urlTextCtrl;
     EXPECT_TRUE(text->IsMultiLine());
@@ -87,8 +87,7 @@ TEST_F(TextOutputDialogTest, OnlyTheLayoutClassLetsUrlEventsGoOn)
 {
     TextOutputDialogBase base(nullptr, wxID_ANY, "URL List", wxDefaultPosition, wxSize(420, 460),
                               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    for (wxDialog* window : {static_cast<wxDialog*>(&base), static_cast<wxDialog*>(&dialog)})
-    {
+    for (wxDialog* window : {static_cast<wxDialog*>(&base), static_cast<wxDialog*>(&dialog)}) {
         int reachedWindow = 0;
         window->Bind(wxEVT_TEXT_URL, [&](wxTextUrlEvent&) { ++reachedWindow; });
         wxWindow* text = FindChild<wxTextCtrl>(window);

@@ -69,10 +69,7 @@ private:
     bool m_sourceExhausted = false;
 };
 
-
 #include <stdexcept>
-
-
 
 // Turns each CR LF pair in bytes[0, size) into LF, in place; returns the new size.
 std::size_t JoinLineEnds(char* bytes, std::size_t size)
@@ -85,8 +82,6 @@ std::size_t JoinLineEnds(char* bytes, std::size_t size)
     }
     return kept;
 }
-
-
 
 ReadBuffer::ReadBuffer(std::istream& stream) : m_source(stream.rdbuf())
 {
@@ -120,7 +115,6 @@ bool ReadBuffer::Refill()
     return m_end > 0;
 }
 
-
 #include <fstream>
 #include <istream>
 #include <string>
@@ -146,15 +140,10 @@ bool ReadSessionHeader(std::istream& in, std::string& name);
 
 constexpr std::size_t kMaxHeaderLineLength = 1 << 20;
 
-
 #include <sys/stat.h>
-
-
 
 constexpr char kFirstLine[] = "[SessionManager v2]";
 constexpr char kNamePrefix[] = "name=";
-
-
 
 bool OpenSessionFile(const std::string& path, std::ifstream& file)
 {
@@ -205,15 +194,11 @@ bool ReadSessionHeader(std::istream& in, std::string& name)
     return true;
 }
 
-
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-
-
 
 // Containers open at once, the root included. The tree is freed by recursive
 // destructors, so its depth must stay far below what the stack can take.
@@ -434,8 +419,6 @@ private:
     std::vector<Node*> m_open; // not owned: the tree owns every node
 };
 
-
-
 } // namespace
 
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)
@@ -453,9 +436,6 @@ namespace {
 #include <locale>
 #include <sstream>
 #include <stdexcept>
-
-
-
 
 constexpr char kTimestampPrefix[] = "timestamp=";
 
