@@ -230,12 +230,12 @@ private:
         } files[] = {{"realistic-10MB-crlf", 10, true},
                      {"realistic-50MB", 50, false},
                      {"realistic-100MB", 100, false}};
-        for (const auto& spec : files) {
-            const fs::path file = MakeFile(spec.name, spec.megabytes, spec.crlf);
-            m_files[spec.megabytes] = file;
+        for (const auto& shape : files) {
+            const fs::path file = MakeFile(shape.name, shape.megabytes, shape.crlf);
+            m_files[shape.megabytes] = file;
             const auto bytes = static_cast<double>(fs::file_size(file));
-            std::printf("\n%s (%.1f MB%s)\n", spec.name, bytes / kMB,
-                        spec.crlf ? ", CR LF header" : "");
+            std::printf("\n%s (%.1f MB%s)\n", shape.name, bytes / kMB,
+                        shape.crlf ? ", CR LF header" : "");
             const Run cli = Median([&] { return CliJson(file); });
             PrintRow("vandrel-cli json > /dev/null", cli, bytes);
             std::map<std::string, Run> runs;
@@ -249,7 +249,7 @@ private:
                 runs[name] = Median([&, name = name] { return RunInChild(name, file); });
                 PrintRow(label, runs[name], bytes);
             }
-            if (spec.megabytes == 50) {
+            if (shape.megabytes == 50) {
                 m_goals.push_back({"1  json 50 MB: simdjson time / vandrel-cli json time",
                                    runs["simdjson"].seconds / cli.seconds, ">= 1.0",
                                    runs["simdjson"].seconds >= cli.seconds});
@@ -257,7 +257,7 @@ private:
                                    runs["rapidjson"].seconds / cli.seconds, ">= 2.0",
                                    runs["rapidjson"].seconds >= 2 * cli.seconds});
             }
-            if (spec.megabytes == 100)
+            if (shape.megabytes == 100)
                 m_goals.push_back({"2  json 100 MB: peak RSS / file size", cli.peakBytes / bytes,
                                    "<= 1.0", cli.ok && cli.peakBytes <= bytes});
         }
