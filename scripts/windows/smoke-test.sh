@@ -158,8 +158,9 @@ mv "$work/home/.config/google-chrome/Default" "$chrome_profile"
 sessions=$(find "$profiles" -type d -name sessions | head -n1)
 database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/1"
 [ -n "$sessions" ] && [ -f "$database" ] || fail "demo home has no sessions folder or database"
-# A file name outside ASCII but inside the ANSI code page.
-cp "$sessions/recipes.session" "$sessions/café.session"
+# A file name outside ASCII but inside the ANSI code page, holding a session
+# of its own (an identical copy would be left out as already there).
+sed '2s/^name=.*/name=Crêpes au café/' "$sessions/recipes.session" >"$sessions/café.session"
 add_japanese_session "$sessions"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
 # The demo home's one damaged file is the only session that cannot go in.
@@ -167,6 +168,9 @@ damaged=old_laptop.session
 [ -f "$sessions/$damaged" ] || fail "the demo home has no $damaged"
 expected_rows=$((session_count - 1))
 rows_before=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
+# The dialog's import below starts from the same database: after this one,
+# every session would be already there and none written again.
+cp "$database" "$work/database-before-import"
 
 step "vandrel-cli.exe list"
 wine "$cli_exe" list >"$out/list.txt" 2>"$out/list.err" || fail "list: $(cat "$out/list.err")"
@@ -225,6 +229,7 @@ wait_for_window() {
 }
 
 step "vandrel.exe"
+cp "$work/database-before-import" "$database"
 wine "$gui_exe" >"$work/gui.log" 2>&1 &
 gui_pid=$!
 window=$(wait_for_window Vandrel)
