@@ -152,13 +152,26 @@ std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
                                  << DisplayText(entry.path) << ")");
 }
 
-// A name as one field of list's tab-separated lines: tabs and line breaks
+// Makes text one field of list's tab-separated lines: tabs and line breaks
 // become spaces.
-wxString OneField(wxString text)
+void MakeOneField(wxString& text)
 {
-    for (const char lineBreakOrTab : {'\t', '\n', '\r', '\v', '\f'})
-        text.Replace(wxString(lineBreakOrTab), " ");
-    return text;
+    for (wxUniCharRef ch : text) {
+        const wxUniChar value = ch;
+        if (value == '\t' || value == '\n' || value == '\r' || value == '\v' || value == '\f')
+            ch = ' ';
+    }
+}
+
+// The file name of a listed session, as shown: what follows the last
+// separator, since the catalogue joins the folder and the file name with one
+// and no file name holds one.
+wxString ShownFileName(const FilePath& path)
+{
+    static const std::string separators = wxFileName::GetPathSeparators().utf8_string();
+    const std::size_t lastSeparator = path.find_last_of(separators);
+    return DisplayText(
+        std::string_view(path).substr(lastSeparator == std::string::npos ? 0 : lastSeparator + 1));
 }
 
 int RunList(const Request& request)
@@ -166,14 +179,18 @@ int RunList(const Request& request)
     SessionCatalogue catalogue;
     if (!LoadCatalogue(request.sessionsFolder, catalogue))
         return kExitUsage;
-    // Each line in one encoding: the locale's when it can show all of it.
+    // Each line in one encoding: the locale's when it can show all of it (the
+    // number is ASCII, the same in every locale). Written at once: a stream
+    // write per field costs more than the rest of the line.
+    std::string listing;
     for (std::size_t row = 0; row < catalogue.size(); ++row) {
-        const wxString fileName = wxFileName(DisplayText(catalogue[row].path)).GetFullName();
-        wxString line;
-        line << row + 1 << '\t' << OneField(catalogue[row].displayName) << '\t'
-             << OneField(fileName) << '\n';
-        std::cout << LocaleText(line);
+        wxString name = catalogue[row].displayName;
+        wxString fileName = ShownFileName(catalogue[row].path);
+        MakeOneField(name);
+        MakeOneField(fileName);
+        listing += std::to_string(row + 1) + '\t' + LocaleText(name << '\t' << fileName) + '\n';
     }
+    std::cout << listing;
     return kExitSuccess;
 }
 

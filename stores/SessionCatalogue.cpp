@@ -1,6 +1,12 @@
 #include "stores/SessionCatalogue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,27 +20,64 @@
 #endif
 
 #include "session/SessionHeader.h"
+#include "stores/NaturalOrder.h"
 
 namespace {
 
-// A listed session file with its file name as listed and as shown.
+// A listed session file with its file name as listed, and the key its name
+// sorts by.
 struct ListedSession
 {
     std::string fileName;
-    wxString shownFileName;
+    NaturalSortKey nameKey;
     SessionCatalogueEntry entry;
 };
 
+using ListingOrder = std::vector<const ListedSession*>;
+
+// Orders sessions of equal names by their file names, naturally, then by the
+// file names' exact bytes. Their keys are made here, for the few sessions
+// that share a name, not for every file listed.
+void SortByFileName(ListingOrder::iterator begin, ListingOrder::iterator end)
+{
+    std::vector<std::pair<NaturalSortKey, const ListedSession*>> keyed;
+    for (auto listed = begin; listed != end; ++listed)
+        keyed.emplace_back(NaturalSortKey(DisplayText((*listed)->fileName)), *listed);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& left, const auto& right) {
+        if (const int byFileName = left.first.Compare(right.first))
+            return byFileName < 0;
+        return left.second->fileName < right.second->fileName;
+    });
+    for (const auto& [key, listed] : keyed)
+        *begin++ = listed;
+}
+
 // Natural, case-insensitive order of the names ("Session 2" before
 // "Session 10"), then of the file names, then the file names' exact bytes, so
-// that every platform and every folder listing give the same order.
-bool ListsBefore(const ListedSession& left, const ListedSession& right)
+// that every platform and every folder listing give the same order. Sorted by
+// pointer: a wxString is copied, never moved.
+ListingOrder CatalogueOrder(const std::vector<std::optional<ListedSession>>& listed)
 {
-    if (const int byName = wxCmpNaturalGeneric(left.entry.displayName, right.entry.displayName))
-        return byName < 0;
-    if (const int byFileName = wxCmpNaturalGeneric(left.shownFileName, right.shownFileName))
-        return byFileName < 0;
-    return left.fileName < right.fileName;
+    ListingOrder order;
+    order.reserve(listed.size());
+    for (const std::optional<ListedSession>& session : listed) {
+        if (session)
+            order.push_back(&*session);
+    }
+    std::sort(order.begin(), order.end(),
+              [](const ListedSession* left, const ListedSession* right) {
+                  return left->nameKey.Compare(right->nameKey) < 0;
+              });
+    for (auto run = order.begin(); run != order.end();) {
+        const NaturalSortKey& name = (*run)->nameKey;
+        const auto runEnd = std::find_if(run + 1, order.end(), [&](const ListedSession* listed) {
+            return listed->nameKey.Compare(name) != 0;
+        });
+        if (runEnd - run > 1)
+            SortByFileName(run, runEnd);
+        run = runEnd;
+    }
+    return order;
 }
 
 // The names of the visible entries directly in folder, in FilePath form;
@@ -78,6 +121,40 @@ bool ListFolder(const FilePath& folder, std::vector<std::string>& names)
 }
 #endif
 
+// Calls work(0) to work(count - 1), on a few threads when there are many: a
+// folder of thousands of sessions costs an open and a small read each, and
+// the kernel serves those side by side. work must be safe to run for
+// different indices at once; an exception it throws reaches the caller.
+void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    constexpr std::size_t kIndicesPerThread = 256; // fewer are not worth a thread
+    constexpr std::size_t kMostThreads = 4;
+    const std::size_t threadCount =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostThreads,
+                               count / kIndicesPerThread + 1});
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto worker = [&] {
+        try {
+            for (std::size_t index = next++; index < count; index = next++)
+                work(index);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failureLock);
+            failure = std::current_exception();
+            next = count; // the others stop too
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threadCount; ++i)
+        helpers.emplace_back(worker);
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
@@ -85,21 +162,24 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
     std::vector<std::string> fileNames;
     if (!ListFolder(folder, fileNames))
         return false;
+    std::vector<std::optional<ListedSession>> listed(fileNames.size());
     const char separator = static_cast<char>(wxFileName::GetPathSeparator());
-    std::vector<ListedSession> found;
-    for (std::string& fileName : fileNames) {
-        FilePath path = folder + separator + fileName;
+    ForEachIndex(fileNames.size(), [&](std::size_t index) {
+        FilePath path = folder + separator + fileNames[index];
         std::string name;
         if (!ReadSessionName(path, name))
-            continue;
-        wxString shownFileName = DisplayText(fileName);
-        found.push_back(
-            {std::move(fileName), std::move(shownFileName), {std::move(path), DisplayText(name)}});
-    }
-    std::sort(found.begin(), found.end(), ListsBefore);
+            return;
+        wxString shownName = DisplayText(name);
+        NaturalSortKey nameKey(shownName);
+        listed[index].emplace(ListedSession{std::move(fileNames[index]),
+                                            std::move(nameKey),
+                                            {std::move(path), std::move(shownName)}});
+    });
+    const ListingOrder order = CatalogueOrder(listed);
     catalogue.clear();
-    for (ListedSession& listed : found)
-        catalogue.push_back(std::move(listed.entry));
+    catalogue.reserve(order.size());
+    for (const ListedSession* session : order)
+        catalogue.push_back(session->entry);
     return !catalogue.empty();
 }
 

@@ -1,6 +1,8 @@
 #include "stores/TextConversion.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include <wx/strconv.h>
 
@@ -38,47 +40,54 @@ SequenceShape ShapeAfter(unsigned char lead)
     return {0, 0, 0};
 }
 
-// bytes with each maximal ill-formed subsequence replaced by the UTF-8 form
-// of U+FFFD, so that a strict UTF-8 decoder accepts the whole.
-std::string WellFormedUtf8(std::string_view bytes)
+} // namespace
+
+wxString DisplayText(std::string_view bytes)
 {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string wellFormed;
-    wellFormed.reserve(bytes.size());
+    // Decoded straight into wide text: one pass, where UTF-8 validation by
+    // the library would be a second one.
+    std::wstring text;
+    text.reserve(bytes.size());
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const SequenceShape shape = ShapeAfter(static_cast<unsigned char>(bytes[at]));
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const SequenceShape shape = ShapeAfter(lead);
         // The lead byte and the following bytes that still fit the shape.
         std::size_t fitting = 1;
+        char32_t codePoint = shape.length == 1 ? lead : lead & (0x7F >> shape.length);
         while (fitting < shape.length && at + fitting < bytes.size()) {
             const auto byte = static_cast<unsigned char>(bytes[at + fitting]);
             const bool second = fitting == 1;
             if (byte < (second ? shape.secondLow : 0x80)
                 || byte > (second ? shape.secondHigh : 0xBF))
                 break;
+            codePoint = (codePoint << 6) | (byte & 0x3F);
             ++fitting;
         }
-        if (fitting == shape.length)
-            wellFormed.append(bytes.substr(at, fitting));
-        else
-            wellFormed.append(kReplacement);
+        if (fitting != shape.length)
+            codePoint = 0xFFFD;
+        if (sizeof(wchar_t) == 2 && codePoint > 0xFFFF) {
+            // UTF-16 (Windows): a surrogate pair.
+            codePoint -= 0x10000;
+            text.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
+            text.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
+        } else {
+            text.push_back(static_cast<wchar_t>(codePoint));
+        }
         at += fitting;
     }
-    return wellFormed;
-}
-
-} // namespace
-
-wxString DisplayText(std::string_view bytes)
-{
-    const std::string wellFormed = WellFormedUtf8(bytes);
-    return wxString::FromUTF8(wellFormed.data(), wellFormed.size());
+    return wxString(text);
 }
 
 std::string LocaleText(const wxString& text)
 {
     if (text.empty())
         return std::string();
+    // ASCII is the same bytes in every character set a locale may have.
+    const wxStringCharType* const characters = text.wx_str();
+    if (std::all_of(characters, characters + text.length(),
+                    [](wxStringCharType ch) { return static_cast<std::uint32_t>(ch) < 0x80; }))
+        return std::string(characters, characters + text.length());
     const wxScopedCharBuffer converted = text.mb_str(wxConvLibc);
     // The conversion gives nothing when some character has no form in the
     // locale's character set.

@@ -239,6 +239,38 @@ TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNa
     EXPECT_TRUE(someListingDiffers) << "the file system listed every case in the expected order";
 }
 
+// A folder of many sessions is read on several threads: every session is
+// listed once, in the same order as a small folder gives, and the files that
+// are no sessions stay out.
+TEST_F(SessionCatalogueTest, ListsAFolderOfManySessionsWhole)
+{
+    constexpr int kSessions = 1500;
+    std::vector<std::pair<std::string, std::string>> sessions;
+    for (int i = 0; i < kSessions; ++i) {
+        // Every third name is shared by two files, so that file names decide.
+        const std::string name = "Trip " + std::to_string(i - i % 3 + (i % 3 == 2 ? 1 : 0));
+        sessions.emplace_back("f" + std::to_string(kSessions - i) + ".session", name);
+    }
+    for (const auto& [fileName, name] : sessions)
+        WriteFile(Root() / "many" / fileName, SessionFileText(name, "1", kEmptySessionBody));
+    for (int i = 0; i < 300; ++i)
+        WriteFile(Root() / "many" / ("notes-" + std::to_string(i) + ".txt"), "shopping list\n");
+    RememberDisk();
+    std::stable_sort(sessions.begin(), sessions.end(), [](const auto& left, const auto& right) {
+        const auto number = [](const std::string& text) {
+            return std::stoi(text.substr(text.find_first_of("0123456789")));
+        };
+        if (number(left.second) != number(right.second))
+            return number(left.second) < number(right.second);
+        return number(left.first) < number(right.first);
+    });
+
+    const fs::path folder = Root() / "many";
+    SessionCatalogue catalogue;
+    EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
+    EXPECT_EQ(Entries(catalogue), Expected(folder, sessions));
+}
+
 TEST_F(SessionCatalogueTest, KeepsTheFolderTextAsGiven)
 {
     Write("sessions/work.session", SessionFileText("Work", "1", kEmptySessionBody));
