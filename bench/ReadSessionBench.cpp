@@ -215,8 +215,13 @@ private:
     {
         const fs::path path = m_folder / name;
         WriteRealisticSession(path, megabytes * kMB, crlf);
+        FlushWrites();
         return path;
     }
+
+    // Writes the files just made to disk, so that the kernel's write-back does
+    // not land in the timing of the first case that reads them.
+    static void FlushWrites() { sync(); }
 
     Run CliJson(const fs::path& file) { return RunProgram({VANDREL_CLI, "json", file.string()}); }
 
@@ -304,12 +309,17 @@ private:
         const fs::path longTitle = m_folder / "long-title-100MB";
         const auto body = static_cast<double>(WriteLongTitleSession(longTitle, 100 * kMB));
         const auto longBytes = static_cast<double>(fs::file_size(longTitle));
-        // Baselines: the same code on a small session, so that only the data differs.
+        // Baselines: the same code on a small session, so that only the data
+        // differs; each import into a store of its own, as the demo makes it.
         const fs::path small = m_folder / "small-session";
         WriteRealisticSession(small, 20000, false);
+        FlushWrites();
         const Run idle = RunProgram({VANDREL_CLI, "json", small.string()});
+        const Run idleImport =
+            CliImport(FolderWith(small, "import-small"), MakeBuddyStore("idle-home"));
         const Run json = CliJson(longTitle);
-        const Run longImport = CliImport(FolderWith(longTitle, "import-long"), buddy);
+        const Run longImport =
+            CliImport(FolderWith(longTitle, "import-long"), MakeBuddyStore("long-title-home"));
         const Run idleChild = RunInChild("vandrel", small);
         const Run inProcess = RunInChild("vandrel", longTitle);
         PrintRow("vandrel-cli json, one long title", json, longBytes);
@@ -329,14 +339,16 @@ private:
              inProcess.ok && inProcess.peakBytes - idleChild.peakBytes <= body + piece + window});
         m_goals.push_back(
             {"2  long title, vandrel-cli import: (peak - idle) / (model + text + window)",
-             (longImport.peakBytes - idle.peakBytes) / (2 * body + window), "<= 1.0",
-             longImport.ok && longImport.peakBytes - idle.peakBytes <= 2 * body + window});
+             (longImport.peakBytes - idleImport.peakBytes) / (2 * body + window), "<= 1.0",
+             longImport.ok && idleImport.ok
+                 && longImport.peakBytes - idleImport.peakBytes <= 2 * body + window});
     }
 
     void CatalogueCase()
     {
         const fs::path folder = m_folder / "catalogue";
         WriteSessionFolder(folder, 5000, 20000);
+        FlushWrites();
         std::printf("\ncatalogue of 5,000 session files of 20 KB\n");
         const Run list = Median([&] {
             return RunProgram({VANDREL_CLI, "list", "--sessions", folder.string()});
@@ -357,6 +369,7 @@ private:
     {
         const fs::path sessions = m_folder / "import-1000";
         WriteSessionFolder(sessions, 1000, 20000);
+        FlushWrites();
         std::printf("\nimport of 1,000 sessions of 20 KB, each into a fresh copy of the store\n");
         const fs::path vandrelBuddy = MakeBuddyStore("import-home-vandrel");
         const fs::path pythonBuddy = MakeBuddyStore("import-home-python");

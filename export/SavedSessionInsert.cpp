@@ -166,9 +166,13 @@ bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath, 
 bool InsertRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
                std::string& reason)
 {
-    const SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
+    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
     if (!OpenForInsert(connection, reason))
         return false;
+    // A row can be as large as its session file, and its pages pass through
+    // the page cache on the way to the file: a small cache (64 KiB, spilled to
+    // the file when full) keeps the insert's memory to the row itself.
+    connection.Execute("PRAGMA cache_size = -64");
     SqliteStatement insert(connection, InsertStatement);
     if (!BindRow(connection, insert, session.name, row, reason))
         return false;
