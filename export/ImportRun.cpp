@@ -7,13 +7,6 @@
 #include "export/SavedSessionInsert.h"
 #include "session/SessionFile.h"
 
-bool ReadSessionData(const FilePath& sessionPath, SessionData& session, std::string& reason)
-{
-    SessionFile file;
-    return ReadSessionFile(sessionPath, file, reason)
-        && BuildSessionData(std::move(file), session, reason);
-}
-
 SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
                                             Duplicates duplicates)
 {

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
+#include "session/SessionFile.h" // ReadSessionData, which the runs use
 #include "stores/TextConversion.h"
 
 // The import run: the checked sessions read one by one and handed to the
@@ -57,11 +58,6 @@ enum class ImportMode { Write, DryRun };
 enum class Duplicates { Skip, Allow };
 SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
                                             Duplicates duplicates = Duplicates::Skip);
-
-// Reads the session file at sessionPath through a fresh SessionFile with
-// ReadSessionFile and BuildSessionData. True when both succeeded; session is
-// then complete, otherwise unusable and reason says why.
-bool ReadSessionData(const FilePath& sessionPath, SessionData& session, std::string& reason);
 
 // Called before each item with its index, the number of items and the
 // item's name; false stops the run there, before that item.

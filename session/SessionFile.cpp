@@ -69,12 +69,23 @@ bool Required(const Node* node, const T*& found)
     return AsKind(node, found) && found;
 }
 
+// The tabs of one window built while the file was read, or the first of
+// them that failed, with the reason.
+struct BuiltTabs
+{
+    std::vector<TabData> tabs;
+    bool failed = false;
+    std::string failure;
+};
+
 // Fills a SessionData from the tree, copying or moving the leaves' texts, and
-// says what was missing when it fails.
+// says what was missing when it fails. Given the tabs already built from the
+// windows' "tabs" lists, it takes those instead of reading the lists.
 class SessionBuilder
 {
 public:
-    SessionBuilder(bool moveTexts, std::string& reason) : m_moveTexts(moveTexts), m_reason(reason)
+    SessionBuilder(bool moveTexts, std::string& reason, std::vector<BuiltTabs>* builtTabs = nullptr)
+        : m_moveTexts(moveTexts), m_reason(reason), m_builtTabs(builtTabs)
     {
     }
 
@@ -93,6 +104,20 @@ public:
                 return false;
         }
         return true;
+    }
+
+    // Builds tab number tab of window number window (both from 0) into built,
+    // unless an earlier tab of that window failed.
+    void BuildTab(std::uint32_t window, const ArrayNode& tabs, std::uint32_t tab, BuiltTabs& built)
+    {
+        if (built.failed)
+            return;
+        m_window = window + 1;
+        m_tab = tab + 1;
+        if (!ReadTab(tabs, tab, built.tabs)) {
+            built.failed = true;
+            built.failure = m_reason;
+        }
     }
 
 private:
@@ -176,10 +201,19 @@ private:
         const ArrayNode* tabs = nullptr;
         if (!Required(windows.FindChild(index, "tabs"), tabs))
             return Missing(Window() + " has no \"tabs\" list");
-        for (std::uint32_t i = 0; i < tabs->elements.size(); ++i) {
-            m_tab = i + 1;
-            if (!ReadTab(*tabs, i, window.tabs))
-                return false;
+        if (m_builtTabs) {
+            if (index < m_builtTabs->size()) {
+                BuiltTabs& built = (*m_builtTabs)[index];
+                if (built.failed)
+                    return Missing(built.failure);
+                window.tabs = std::move(built.tabs);
+            }
+        } else {
+            for (std::uint32_t i = 0; i < tabs->elements.size(); ++i) {
+                m_tab = i + 1;
+                if (!ReadTab(*tabs, i, window.tabs))
+                    return false;
+            }
         }
         // The window's own record of its selected tab is not read: the last tab counts.
         if (!window.tabs.empty())
@@ -189,13 +223,36 @@ private:
 
     bool m_moveTexts;
     std::string& m_reason;
+    std::vector<BuiltTabs>* m_builtTabs;
     std::uint32_t m_window = 0;
     std::uint32_t m_tab = 0;
 };
 
-} // namespace
+// Builds each tab as the parser hands it over and frees its nodes, so that
+// the tree never holds more than one tab's history entries.
+class TabStream : public TabReceiver
+{
+public:
+    void TabRead(std::uint32_t window, ArrayNode& tabs, std::uint32_t tab) override
+    {
+        if (window >= m_built.size())
+            m_built.resize(window + 1);
+        m_builder.BuildTab(window, tabs, tab, m_built[window]);
+        std::vector<Node*>& members = tabs.elements[tab];
+        for (Node* member : members)
+            delete member;
+        std::vector<Node*>().swap(members);
+    }
 
-bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason)
+    std::vector<BuiltTabs>& Built() { return m_built; }
+
+private:
+    std::string m_reason; // of the tab being built
+    SessionBuilder m_builder{true, m_reason};
+    std::vector<BuiltTabs> m_built; // by window
+};
+
+bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
 {
     file.timestamp = 0;
     SessionFileSource source;
@@ -209,7 +266,7 @@ bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& re
             reason = kEncrypted;
             return false;
         }
-        ParseSessionBody(input, file.root, BodyNodes::SessionMembers);
+        ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
     } catch (const SessionParseError& error) {
         reason = std::string("the body is not readable: ") + error.what() + " at byte "
             + std::to_string(error.Offset());
@@ -219,6 +276,21 @@ bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& re
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason)
+{
+    return ReadFile(path, file, reason, nullptr);
+}
+
+bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason)
+{
+    SessionFile file;
+    TabStream tabs;
+    return ReadFile(path, file, reason, &tabs)
+        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
 bool ReadSessionFile(const std::string& path, SessionFile& file)

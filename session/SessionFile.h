@@ -39,3 +39,9 @@ bool BuildSessionData(const SessionFile& file, SessionData& data, std::string& r
 // The same, moving the texts out of the file's tree into data instead of
 // copying them: for a caller that is done with the file.
 bool BuildSessionData(SessionFile&& file, SessionData& data, std::string& reason);
+
+// ReadSessionFile and the moving BuildSessionData in one, with the same
+// results and reasons, for a caller that wants only the data: each tab is
+// built as soon as the parse is past it and its nodes are freed, so that the
+// tree never holds more than one tab's history entries.
+bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason);

@@ -141,7 +141,8 @@ inline const char* FindStringStop(const char* text)
 class Parser
 {
 public:
-    Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes) : m_input(input)
+    Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes, TabReceiver* tabs)
+        : m_input(input), m_tabs(tabs)
     {
         m_open.reserve(16);
         m_open.push_back(
@@ -431,12 +432,14 @@ private:
         case ']':
             if (Top().type != NodeTypeArray)
                 Fail(kCloseNotArray);
+            HandOverLastTab();
             m_open.pop_back();
             break;
         case '{': {
             Frame& array = Top();
             if (array.type != NodeTypeArray)
                 Fail(kOpenNotArray);
+            HandOverLastTab();
             if (array.node)
                 array.node->BeginElement();
             array.met = 0;
@@ -458,6 +461,20 @@ private:
         return m_open.back();
     }
 
+    // When the array on top is a kept "tabs" list, hands its last tab to the
+    // receiver: it is complete, since another begins or the list ends. The
+    // frame below is that of the "windows" list, whose last window holds it.
+    void HandOverLastTab()
+    {
+        const Frame& tabs = m_open.back();
+        if (!m_tabs || tabs.members != Members::Tab || !tabs.node)
+            return;
+        auto& tabList = static_cast<ArrayNode&>(*tabs.node);
+        const auto& windows = static_cast<const ArrayNode&>(*m_open[m_open.size() - 2].node);
+        m_tabs->TabRead(static_cast<std::uint32_t>(windows.elements.size() - 1), tabList,
+                        static_cast<std::uint32_t>(tabList.elements.size() - 1));
+    }
+
     // Hands node to the container on top, which owns it from then on.
     void Add(Node* node) { Top().node->AddChild(node); }
 
@@ -471,17 +488,19 @@ private:
     }
 
     ReadBuffer& m_input;
+    TabReceiver* m_tabs;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
     std::string m_key;         // a key that ReadKey had to copy, reused
 };
 
 } // namespace
 
-void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes)
+void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes,
+                      TabReceiver* tabs)
 {
     auto* tree = new GroupingNode("root");
     root.reset(tree);
-    Parser(input, *tree, nodes).Parse();
+    Parser(input, *tree, nodes, nodes == BodyNodes::SessionMembers ? tabs : nullptr).Parse();
 }
 
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)

@@ -46,5 +46,19 @@ enum class BodyNodes {
     SessionMembers,
 };
 
-// The same parse from a ReadBuffer positioned at the body.
-void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes);
+// Takes each tab of the kept "windows" as soon as the parse is past it: once
+// the next tab begins or its "tabs" list ends, so that no member of it can
+// follow. window and tab count from 0; tabs.elements[tab] holds the tab's
+// kept members, which the receiver may take (the element then stays empty).
+class TabReceiver
+{
+public:
+    virtual ~TabReceiver() = default;
+    virtual void TabRead(std::uint32_t window, ArrayNode& tabs, std::uint32_t tab) = 0;
+};
+
+// The same parse from a ReadBuffer positioned at the body. With
+// BodyNodes::SessionMembers, tabs (when not null) receives each tab as the
+// parse passes it, in the order of the file.
+void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes,
+                      TabReceiver* tabs = nullptr);

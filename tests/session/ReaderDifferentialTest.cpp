@@ -114,11 +114,12 @@ Outcome ReadWithReference(const std::string& path)
     return outcome;
 }
 
-Outcome ReadWithReader(const std::string& path)
+// ReadSessionFile, then BuildSessionData copying and moving; reason says why
+// the first of them failed.
+Outcome ReadInTwoSteps(const std::string& path, std::string& reason)
 {
     Outcome outcome;
     SessionFile file;
-    std::string reason;
     outcome.read = ReadSessionFile(path, file, reason);
     EXPECT_EQ(outcome.read, reason.empty()) << reason;
     outcome.header = file.name + "@" + std::to_string(file.timestamp);
@@ -132,6 +133,22 @@ Outcome ReadWithReader(const std::string& path)
     if (outcome.built) {
         outcome.session = DescribeSession(moved);
         EXPECT_EQ(DescribeSession(copied), outcome.session);
+    }
+    return outcome;
+}
+
+// The two steps, and the one-step read, which builds each tab as the parse
+// passes it: it must end alike, with the same session or the same reason.
+Outcome ReadWithReader(const std::string& path)
+{
+    std::string reason;
+    const Outcome outcome = ReadInTwoSteps(path, reason);
+    SessionData streamed;
+    std::string streamedReason;
+    EXPECT_EQ(ReadSessionData(path, streamed, streamedReason), outcome.read && outcome.built);
+    EXPECT_EQ(streamedReason, reason);
+    if (outcome.built) {
+        EXPECT_EQ(DescribeSession(streamed), outcome.session);
     }
     return outcome;
 }
