@@ -17,9 +17,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <CLI/CLI.hpp>
 #include <wx/filename.h>
@@ -544,13 +541,6 @@ std::vector<std::string> Utf8Arguments()
 
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // A session's parse tree is many small nodes freed together. glibc's fast
-    // bins would keep each freed node apart and later sweep them all at once
-    // (a fifth of a large file's read); without them a freed node merges with
-    // its freed neighbours as it goes.
-    mallopt(M_MXFAST, 0);
-#endif
     // LocaleText follows the C library's locale: make that the user's.
     std::setlocale(LC_ALL, "");
 
