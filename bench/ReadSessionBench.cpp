@@ -295,6 +295,15 @@ private:
             {VANDREL_CLI, "import", "--sessions", sessions.string(), "--buddy", buddy.string()});
     }
 
+    // Imports of sessions, each into a fresh store, so that every run inserts.
+    std::function<Run()> FreshImports(const fs::path& sessions)
+    {
+        return [this, sessions] {
+            const std::string home = "fresh-home-" + std::to_string(++m_freshStores);
+            return CliImport(sessions, MakeBuddyStore(home));
+        };
+    }
+
     void MemoryCases()
     {
         const fs::path buddy = MakeBuddyStore("memory-home");
@@ -310,18 +319,18 @@ private:
         const auto body = static_cast<double>(WriteLongTitleSession(longTitle, 100 * kMB));
         const auto longBytes = static_cast<double>(fs::file_size(longTitle));
         // Baselines: the same code on a small session, so that only the data
-        // differs; each import into a store of its own, as the demo makes it.
+        // differs. A case and its baseline are run alike, several times, and
+        // each gives its highest peak: these bounds leave no room for the few
+        // hundred KiB by which one run's peak differs from the next.
         const fs::path small = m_folder / "small-session";
         WriteRealisticSession(small, 20000, false);
         FlushWrites();
-        const Run idle = RunProgram({VANDREL_CLI, "json", small.string()});
-        const Run idleImport =
-            CliImport(FolderWith(small, "import-small"), MakeBuddyStore("idle-home"));
-        const Run json = CliJson(longTitle);
-        const Run longImport =
-            CliImport(FolderWith(longTitle, "import-long"), MakeBuddyStore("long-title-home"));
-        const Run idleChild = RunInChild("vandrel", small);
-        const Run inProcess = RunInChild("vandrel", longTitle);
+        const Run idle = Median([&] { return CliJson(small); });
+        const Run json = Median([&] { return CliJson(longTitle); });
+        const Run idleImport = Median(FreshImports(FolderWith(small, "import-small")));
+        const Run longImport = Median(FreshImports(FolderWith(longTitle, "import-long")));
+        const Run idleChild = Median([&] { return RunInChild("vandrel", small); });
+        const Run inProcess = Median([&] { return RunInChild("vandrel", longTitle); });
         PrintRow("vandrel-cli json, one long title", json, longBytes);
         PrintRow("vandrel-cli import, one long title", longImport, longBytes);
         PrintRow("Vandrel reader (moving build) + text, one long title", inProcess, longBytes);
@@ -424,6 +433,7 @@ private:
     std::map<std::uint64_t, fs::path> m_files;
     fs::path m_catalogue;
     std::vector<Goal> m_goals;
+    int m_freshStores = 0;
 };
 
 } // namespace
