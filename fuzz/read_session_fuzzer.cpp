@@ -1,11 +1,13 @@
 // The whole session file read, header lines included, on arbitrary files:
 // ReadSessionFile and BuildSessionData return true or false and never crash,
 // leak or throw; a reason comes exactly with each false; a successful read
-// keeps the session model's promises; and the file cut short anywhere reads
-// as the same session or fails, never as a smaller session.
+// keeps the session model's promises; ReadSessionData, in one step, gives the
+// same session or the same reason; and the file cut short anywhere reads as
+// the same session or fails, never as a smaller session.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "session/SessionFile.h"
@@ -18,12 +20,12 @@ vandrel::fuzz::InputFile& Input()
     return input;
 }
 
-// Reads the first size bytes of data; true when the session was built.
-bool Read(const std::uint8_t* data, std::size_t size, SessionData& session)
+// Reads the file in two steps, ReadSessionFile and BuildSessionData; true
+// when the session was built, else reason says why.
+bool ReadInTwoSteps(const std::string& path, SessionData& session, std::string& reason)
 {
     SessionFile file;
-    std::string reason;
-    if (!ReadSessionFile(Input().Write(data, size), file, reason)) {
+    if (!ReadSessionFile(path, file, reason)) {
         FUZZ_CHECK(!reason.empty());
         return false;
     }
@@ -39,6 +41,22 @@ bool Read(const std::uint8_t* data, std::size_t size, SessionData& session)
     FUZZ_CHECK(session.name == name && session.timestamp == timestamp);
     vandrel::fuzz::CheckSelectedTabs(session);
     return true;
+}
+
+// Reads the first size bytes of data; true when the session was built. The
+// one-step read, which builds each tab as it goes, must end alike.
+bool Read(const std::uint8_t* data, std::size_t size, SessionData& session)
+{
+    const std::string path = Input().Write(data, size);
+    std::string reason;
+    const bool built = ReadInTwoSteps(path, session, reason);
+    SessionData streamed;
+    std::string streamedReason;
+    FUZZ_CHECK(ReadSessionData(path, streamed, streamedReason) == built);
+    FUZZ_CHECK(streamedReason == reason);
+    if (built)
+        FUZZ_CHECK(vandrel::fuzz::SameSession(streamed, session));
+    return built;
 }
 
 } // namespace
