@@ -120,21 +120,35 @@ Run RunProgram(const std::vector<std::string>& arguments)
     return run;
 }
 
-// The median time and the highest peak of kRuns runs, after one to warm up.
+// Each case once to warm up, then kRuns rounds of all of them in turn, so
+// that a drift of the machine's speed falls on every case alike; for each,
+// the median time and the highest peak.
+std::vector<Run> SideBySide(const std::vector<std::function<Run()>>& cases)
+{
+    for (const auto& once : cases)
+        once();
+    std::vector<std::vector<Run>> runs(cases.size());
+    for (int round = 0; round < kRuns; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            runs[i].push_back(cases[i]());
+    }
+    std::vector<Run> medians;
+    for (std::vector<Run>& caseRuns : runs) {
+        std::sort(caseRuns.begin(), caseRuns.end(),
+                  [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+        Run median = caseRuns[kRuns / 2];
+        for (const Run& run : caseRuns) {
+            median.ok = median.ok && run.ok;
+            median.peakBytes = std::max(median.peakBytes, run.peakBytes);
+        }
+        medians.push_back(median);
+    }
+    return medians;
+}
+
 Run Median(const std::function<Run()>& once)
 {
-    once();
-    std::vector<Run> runs;
-    for (int i = 0; i < kRuns; ++i)
-        runs.push_back(once());
-    std::sort(runs.begin(), runs.end(),
-              [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-    Run median = runs[kRuns / 2];
-    for (const Run& run : runs) {
-        median.ok = median.ok && run.ok;
-        median.peakBytes = std::max(median.peakBytes, run.peakBytes);
-    }
-    return median;
+    return SideBySide({once})[0];
 }
 
 std::string Fixed(double value, int decimals)
@@ -241,18 +255,24 @@ private:
             const auto bytes = static_cast<double>(fs::file_size(file));
             std::printf("\n%s (%.1f MB%s)\n", shape.name, bytes / kMB,
                         shape.crlf ? ", CR LF header" : "");
-            const Run cli = Median([&] { return CliJson(file); });
-            PrintRow("vandrel-cli json > /dev/null", cli, bytes);
-            std::map<std::string, Run> runs;
             const std::pair<const char*, const char*> cases[] = {
                 {"vandrel", "Vandrel reader + windows text, in-process"},
                 {"rapidjson", "RapidJSON DOM: parse, pick, write the text"},
                 {"simdjson", "simdjson DOM: parse, pick"},
                 {"nlohmann", "nlohmann::json DOM: parse, pick"},
                 {"read", "read the file into a buffer"}};
-            for (const auto& [name, label] : cases) {
-                runs[name] = Median([&, name = name] { return RunInChild(name, file); });
-                PrintRow(label, runs[name], bytes);
+            std::vector<std::function<Run()>> programs = {[&] {
+                return CliJson(file);
+            }};
+            for (const auto& [name, label] : cases)
+                programs.push_back([&, name = name] { return RunInChild(name, file); });
+            const std::vector<Run> measured = SideBySide(programs);
+            const Run& cli = measured[0];
+            PrintRow("vandrel-cli json > /dev/null", cli, bytes);
+            std::map<std::string, Run> runs;
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                runs[cases[i].first] = measured[i + 1];
+                PrintRow(cases[i].second, measured[i + 1], bytes);
             }
             if (shape.megabytes == 50) {
                 m_goals.push_back({"1  json 50 MB: simdjson time / vandrel-cli json time",
@@ -295,12 +315,17 @@ private:
             {VANDREL_CLI, "import", "--sessions", sessions.string(), "--buddy", buddy.string()});
     }
 
+    // A Session Buddy store of its own, made by the demo home script.
+    fs::path FreshStore()
+    {
+        return MakeBuddyStore("fresh-home-" + std::to_string(++m_freshStores));
+    }
+
     // Imports of sessions, each into a fresh store, so that every run inserts.
     std::function<Run()> FreshImports(const fs::path& sessions)
     {
         return [this, sessions] {
-            const std::string home = "fresh-home-" + std::to_string(++m_freshStores);
-            return CliImport(sessions, MakeBuddyStore(home));
+            return CliImport(sessions, FreshStore());
         };
     }
 
@@ -359,12 +384,16 @@ private:
         WriteSessionFolder(folder, 5000, 20000);
         FlushWrites();
         std::printf("\ncatalogue of 5,000 session files of 20 KB\n");
-        const Run list = Median([&] {
-            return RunProgram({VANDREL_CLI, "list", "--sessions", folder.string()});
-        });
-        const Run head = Median([&] {
-            return RunProgram({"sh", "-c", "head -q -n 2 \"$0\"/* > /dev/null", folder.string()});
-        });
+        const std::vector<Run> measured =
+            SideBySide({[&] {
+                            return RunProgram({VANDREL_CLI, "list", "--sessions", folder.string()});
+                        },
+                        [&] {
+                            return RunProgram(
+                                {"sh", "-c", "head -q -n 2 \"$0\"/* > /dev/null", folder.string()});
+                        }});
+        const Run& list = measured[0];
+        const Run& head = measured[1];
         const double bytes = 5000.0 * 20000;
         PrintRow("vandrel-cli list", list, bytes);
         PrintRow("head -q -n 2 over the same files", head, bytes);
@@ -380,13 +409,16 @@ private:
         WriteSessionFolder(sessions, 1000, 20000);
         FlushWrites();
         std::printf("\nimport of 1,000 sessions of 20 KB, each into a fresh copy of the store\n");
-        const fs::path vandrelBuddy = MakeBuddyStore("import-home-vandrel");
-        const fs::path pythonBuddy = MakeBuddyStore("import-home-python");
-        const Run vandrel = Median([&] { return CliImport(sessions, vandrelBuddy); });
-        const Run python = Median([&] {
-            return RunProgram(
-                {VANDREL_PYTHON, VANDREL_PYTHON_IMPORTER, sessions.string(), pythonBuddy.string()});
-        });
+        // A store made afresh before each run: in one the sessions are in
+        // already, and Vandrel leaves them out.
+        const std::vector<Run> measured =
+            SideBySide({FreshImports(sessions), [&] {
+                            const fs::path buddy = FreshStore();
+                            return RunProgram({VANDREL_PYTHON, VANDREL_PYTHON_IMPORTER,
+                                               sessions.string(), buddy.string()});
+                        }});
+        const Run& vandrel = measured[0];
+        const Run& python = measured[1];
         const double bytes = 1000.0 * 20000;
         PrintRow("vandrel-cli import", vandrel, bytes);
         PrintRow("equal-work Python importer", python, bytes);
