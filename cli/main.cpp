@@ -32,6 +32,7 @@
 #include "export/ImportRun.h"
 #include "export/UrlList.h"
 #include "export/WindowsJson.h"
+#include "session/SessionFile.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/SessionCatalogue.h"

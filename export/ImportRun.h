@@ -8,7 +8,6 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
-#include "session/SessionFile.h" // ReadSessionData, which the runs use
 #include "stores/TextConversion.h"
 
 // The import run: the checked sessions read one by one and handed to the

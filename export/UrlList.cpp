@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/ImportRun.h"
+#include "session/SessionFile.h"
 
 wxString UrlListText(const SessionData& session)
 {

@@ -22,6 +22,7 @@
 #include "export/ImportRun.h"
 #include "export/SessionExport.h"
 #include "export/WindowsJson.h"
+#include "session/SessionFile.h"
 #include "stores/SessionCatalogue.h"
 
 extern char** environ;

@@ -17,8 +17,8 @@
 #include "ExportTestSessions.h"
 #include "TestSupport.h"
 #include "export/SessionExport.h"
-#include "export/ImportRun.h"
 #include "session/JsonText.h"
+#include "session/SessionFile.h"
 
 using nlohmann::ordered_json;
 using vandrel::test::SessionWithTabCounts;

@@ -10,8 +10,8 @@
 #include <wx/utils.h>
 
 #include "MainDialogFixture.h"
-#include "export/ImportRun.h"
 #include "export/WindowsJson.h"
+#include "session/SessionFile.h"
 
 namespace fs = std::filesystem;
 using namespace vandrel::test;
