@@ -11,8 +11,10 @@
 #include <rapidjson/writer.h>
 #include <simdjson.h>
 
-#include "export/WindowsJson.h"
+#include "import/WindowsJson.h"
 #include "session/SessionFile.h"
+
+using namespace vandrel;
 
 namespace fs = std::filesystem;
 

@@ -29,15 +29,17 @@
 #endif
 
 #include "export/ExportRun.h"
-#include "export/ImportRun.h"
-#include "export/UrlList.h"
-#include "export/WindowsJson.h"
+#include "import/ImportRun.h"
+#include "text/UrlList.h"
+#include "import/WindowsJson.h"
 #include "session/SessionFile.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/StoreLocations.h"
-#include "stores/TextConversion.h"
+#include "text/TextConversion.h"
+
+using namespace vandrel;
 
 namespace {
 

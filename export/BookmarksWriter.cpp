@@ -3,19 +3,21 @@
 #include <cstdio>
 
 #include "export/ExportText.h"
-#include "session/JsonText.h"
+#include "text/JsonText.h"
+
+namespace vandrel {
 
 namespace {
 
-const char Header[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-                      "<!-- This is an automatically generated file.\n"
-                      "     It will be read and overwritten.\n"
-                      "     DO NOT EDIT! -->\n"
-                      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-                      "<TITLE>Bookmarks</TITLE>\n"
-                      "<H1>Bookmarks</H1>\n"
-                      "<DL><p>\n";
-const char Indent[] = "    ";
+const char kHeader[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                       "<!-- This is an automatically generated file.\n"
+                       "     It will be read and overwritten.\n"
+                       "     DO NOT EDIT! -->\n"
+                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                       "<TITLE>Bookmarks</TITLE>\n"
+                       "<H1>Bookmarks</H1>\n"
+                       "<DL><p>\n";
+const char kIndent[] = "    ";
 
 bool IsControl(unsigned char byte)
 {
@@ -88,7 +90,7 @@ BookmarksWriter::BookmarksWriter(std::ostream& out) : m_out(out)
 
 void BookmarksWriter::Begin()
 {
-    m_out << Header;
+    m_out << kHeader;
 }
 
 void BookmarksWriter::Add(const SessionData& session)
@@ -101,19 +103,19 @@ void BookmarksWriter::Add(const SessionData& session)
         m_addDate = " ADD_DATE=\"" + text + '"';
         m_folderDates = m_addDate + " LAST_MODIFIED=\"" + text + '"';
     }
-    OpenFolder(Indent,
+    OpenFolder(kIndent,
                session.name.empty() ? UtcMinuteText(seconds) : BookmarkTitleText(session.name));
-    const std::string inner = std::string(Indent) + Indent;
+    const std::string inner = std::string(kIndent) + kIndent;
     if (session.windows.size() == 1) {
         AddBookmarks(inner, session.windows.front());
     } else {
         for (std::size_t w = 0; w < session.windows.size(); ++w) {
             OpenFolder(inner, "Window " + std::to_string(w + 1));
-            AddBookmarks(inner + Indent, session.windows[w]);
+            AddBookmarks(inner + kIndent, session.windows[w]);
             CloseFolder(inner);
         }
     }
-    CloseFolder(Indent);
+    CloseFolder(kIndent);
 }
 
 void BookmarksWriter::OpenFolder(const std::string& indent, const std::string& name)
@@ -142,3 +144,5 @@ void BookmarksWriter::Finish()
 {
     m_out << "</DL><p>\n";
 }
+
+} // namespace vandrel

@@ -5,6 +5,8 @@
 
 #include "export/SessionExport.h"
 
+namespace vandrel {
+
 // A Netscape bookmark file, the one layout that Chrome, Firefox, Edge and
 // Safari all import: one folder per session, a "Window N" folder per window
 // when the session has several, one bookmark per tab with an address. One
@@ -28,3 +30,5 @@ private:
     std::string m_addDate;
     std::string m_folderDates;
 };
+
+} // namespace vandrel

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+namespace vandrel {
+
 namespace {
 
 #ifdef _WIN32
@@ -69,13 +71,13 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 // A name in the target's folder that no export of this run or another uses.
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target)
 {
-    static const char Hex[] = "0123456789abcdef";
+    static const char kHex[] = "0123456789abcdef";
     std::random_device device;
     std::string suffix;
     for (int i = 0; i < 4; ++i) {
         const auto word = static_cast<std::uint32_t>(device());
         for (int shift = 0; shift < 32; shift += 4)
-            suffix += Hex[(word >> shift) & 0xF];
+            suffix += kHex[(word >> shift) & 0xF];
     }
     // Built as a path, so that a name outside ASCII survives on Windows too.
     std::filesystem::path name = ".";
@@ -224,3 +226,5 @@ bool ExportFile::Commit()
     }
     return m_committed;
 }
+
+} // namespace vandrel

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <streambuf>
 
+namespace vandrel {
+
 // The output of an export: either standard output (the path "-") or a file
 // that appears complete or not at all. The text goes to a new temporary file
 // beside the target; Commit flushes it to the disk and only then renames it
@@ -47,3 +49,5 @@ private:
     std::unique_ptr<std::ostream> m_stream;
     std::ostream m_unopened{nullptr};
 };
+
+} // namespace vandrel

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+namespace vandrel {
+
 namespace {
 
 // Changing anything that goes into the digest changes every exported id:
 // the label marks the framing below.
-const char DigestLabel[] = "Vandrel session digest 1";
+const char kDigestLabel[] = "Vandrel session digest 1";
 
 void AddNumber(Sha256& hash, std::uint64_t value)
 {
@@ -27,7 +29,7 @@ void AddText(Sha256& hash, const std::string& text)
 Sha256::Digest SessionDigest(const SessionData& session)
 {
     Sha256 hash;
-    AddText(hash, DigestLabel);
+    AddText(hash, kDigestLabel);
     AddText(hash, session.name);
     AddNumber(hash, static_cast<std::uint64_t>(static_cast<std::int64_t>(session.timestamp)));
     AddNumber(hash, session.windows.size());
@@ -55,28 +57,28 @@ Sha256::Digest TextDigest(const std::string& text)
 
 std::string IdFromDigest(const Sha256::Digest& digest)
 {
-    static const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    constexpr unsigned Base = sizeof Digits - 1;
-    constexpr std::size_t IdLength = 23;
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr unsigned kBase = sizeof kDigits - 1;
+    constexpr std::size_t kIdLength = 23;
     // Long division of the 256-bit number by 62, one digit at a time: every
     // character is (all but) evenly spread over the 62 digits.
     Sha256::Digest number = digest;
-    std::string id(IdLength, '0');
-    for (std::size_t i = 0; i < IdLength; ++i) {
+    std::string id(kIdLength, '0');
+    for (std::size_t i = 0; i < kIdLength; ++i) {
         unsigned remainder = 0;
         for (std::uint8_t& byte : number) {
             const unsigned value = remainder * 256 + byte;
-            byte = static_cast<std::uint8_t>(value / Base);
-            remainder = value % Base;
+            byte = static_cast<std::uint8_t>(value / kBase);
+            remainder = value % kBase;
         }
-        id[IdLength - 1 - i] = Digits[remainder];
+        id[kIdLength - 1 - i] = kDigits[remainder];
     }
     return id;
 }
 
 std::string UuidFromDigest(const Sha256::Digest& digest)
 {
-    static const char Hex[] = "0123456789abcdef";
+    static const char kHex[] = "0123456789abcdef";
     std::string uuid;
     for (std::size_t i = 0; i < 16; ++i) {
         std::uint8_t byte = digest[i];
@@ -86,8 +88,10 @@ std::string UuidFromDigest(const Sha256::Digest& digest)
             byte = static_cast<std::uint8_t>((byte & 0x3F) | 0x80);
         if (i == 4 || i == 6 || i == 8 || i == 10)
             uuid += '-';
-        uuid += Hex[byte >> 4];
-        uuid += Hex[byte & 0x0F];
+        uuid += kHex[byte >> 4];
+        uuid += kHex[byte & 0x0F];
     }
     return uuid;
 }
+
+} // namespace vandrel

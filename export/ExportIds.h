@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "export/Sha256.h"
+#include "text/Sha256.h"
 #include "session/SessionData.h"
+
+namespace vandrel {
 
 // Stable ids for the export files: the same session gives the same ids on
 // every platform, in every version, so a second restore adds nothing twice.
@@ -22,3 +24,5 @@ std::string IdFromDigest(const Sha256::Digest& digest);
 // A UUID version 4 text (lower-case hex, 8-4-4-4-12) from the digest's first
 // sixteen bytes, with the version and variant bits set.
 std::string UuidFromDigest(const Sha256::Digest& digest);
+
+} // namespace vandrel

@@ -8,6 +8,8 @@
 
 #include "export/ExportFile.h"
 
+namespace vandrel {
+
 namespace {
 
 // The system's words for the last failed call, after ": "; nothing when it
@@ -88,3 +90,5 @@ wxString ExportSummaryMessage(int exported, int checked)
 {
     return wxString::Format("%d of %d exported successfully", exported, checked);
 }
+
+} // namespace vandrel

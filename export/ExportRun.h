@@ -5,8 +5,10 @@
 
 #include <wx/string.h>
 
-#include "export/ImportRun.h"
+#include "import/ImportRun.h"
 #include "export/SessionExport.h"
+
+namespace vandrel {
 
 // The export run: the sessions read one by one through the import run and
 // each handed to the writer of one format, all into one file. The desktop
@@ -32,3 +34,5 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
 // The report of an export run: "<exported> of <checked> exported
 // successfully".
 wxString ExportSummaryMessage(int exported, int checked);
+
+} // namespace vandrel

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "export/WindowsJson.h"
-#include "session/JsonText.h"
+#include "import/WindowsJson.h"
+#include "text/JsonText.h"
+
+namespace vandrel {
 
 namespace {
 
@@ -127,3 +129,5 @@ std::string UtcMinuteText(std::int64_t seconds)
                   static_cast<long long>(time.year), time.month, time.day, time.hour, time.minute);
     return buffer;
 }
+
+} // namespace vandrel

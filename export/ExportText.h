@@ -6,6 +6,8 @@
 
 #include "session/SessionData.h"
 
+namespace vandrel {
+
 // Pieces of text shared by the export writers.
 
 // Writes a string of the model as a quoted JSON string, byte for byte as the
@@ -32,3 +34,5 @@ std::string IsoUtcMilliseconds(std::int64_t milliseconds);
 
 // A time in seconds since 1970 as "YYYY-MM-DD HH:MM UTC".
 std::string UtcMinuteText(std::int64_t seconds);
+
+} // namespace vandrel

@@ -5,11 +5,13 @@
 #include "export/ExportIds.h"
 #include "export/ExportText.h"
 
+namespace vandrel {
+
 namespace {
 
 // Vandrel is one client of Session Buddy's, always the same one.
-const char ClientName[] = "Vandrel";
-const char UserAgent[] = "Vandrel/" VANDREL_VERSION;
+const char kClientName[] = "Vandrel";
+const char kUserAgent[] = "Vandrel/" VANDREL_VERSION;
 
 std::string ChildId(const std::string& parentId, std::size_t position)
 {
@@ -38,10 +40,10 @@ void SessionBuddyBackupWriter::Begin()
     WriteJsonString(m_out, m_stamp.exportId);
     m_out << R"(,"created":")" << IsoUtcMilliseconds(m_stamp.createdMilliseconds)
           << R"(","scope":"all","source":{"type":"client","id":")"
-          << IdFromDigest(TextDigest(ClientName)) << R"(","version":"n/a","language":)";
+          << IdFromDigest(TextDigest(kClientName)) << R"(","version":"n/a","language":)";
     WriteJsonString(m_out, m_stamp.language);
     m_out << R"(,"ua":)";
-    WriteJsonString(m_out, UserAgent);
+    WriteJsonString(m_out, kUserAgent);
     m_out << R"(},"collections":[)";
 }
 
@@ -108,3 +110,5 @@ void SessionBuddyBackupWriter::Finish()
 {
     m_out << "]}";
 }
+
+} // namespace vandrel

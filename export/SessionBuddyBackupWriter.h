@@ -4,6 +4,8 @@
 
 #include "export/SessionExport.h"
 
+namespace vandrel {
+
 // A Session Buddy backup ("nxs.json.v2"), as Session Buddy's own conversion
 // page makes it from the rows the import writes, plus each window's active
 // tab: compact JSON, keys in Session Buddy's order, one collection per
@@ -24,3 +26,5 @@ private:
     ExportStamp m_stamp;
     bool m_firstCollection = true;
 };
+
+} // namespace vandrel

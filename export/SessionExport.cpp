@@ -14,6 +14,8 @@
 #include <windows.h>
 #endif
 
+namespace vandrel {
+
 namespace {
 
 struct FormatTraits
@@ -25,7 +27,7 @@ struct FormatTraits
     const char* defaultFileName;
 };
 
-const FormatTraits Formats[] = {
+const FormatTraits kFormats[] = {
     {ExportFormat::SessionBuddy, "sessionbuddy", "Session Buddy backup", "json", "sessions.json"},
     {ExportFormat::Bookmarks, "bookmarks", "Bookmarks", "html", "sessions.html"},
     {ExportFormat::TabSessionManager, "tabsessionmanager", "Tab Session Manager", "json",
@@ -34,14 +36,14 @@ const FormatTraits Formats[] = {
 
 const FormatTraits& TraitsOf(ExportFormat format)
 {
-    for (const FormatTraits& traits : Formats) {
+    for (const FormatTraits& traits : kFormats) {
         if (traits.format == format)
             return traits;
     }
-    return Formats[0];
+    return kFormats[0];
 }
 
-const char FallbackLanguage[] = "en-US";
+const char kFallbackLanguage[] = "en-US";
 
 bool IsAsciiLetter(char c)
 {
@@ -130,7 +132,7 @@ const char* ExportFormatKey(ExportFormat format)
 
 bool ExportFormatFromKey(const std::string& key, ExportFormat& format)
 {
-    for (const FormatTraits& traits : Formats) {
+    for (const FormatTraits& traits : kFormats) {
         if (key == traits.key) {
             format = traits.format;
             return true;
@@ -169,11 +171,11 @@ std::string LanguageTagFromLocaleName(const std::string& localeName)
         else if (IsAsciiAlphanumeric(c))
             subtags.back() += c;
         else
-            return FallbackLanguage;
+            return kFallbackLanguage;
     }
     const std::string& language = subtags.front();
     if (language.size() < 2 || language.size() > 3 || !AllLetters(language))
-        return FallbackLanguage;
+        return kFallbackLanguage;
 
     std::string tag = ToCase(language, false);
     if (!script.empty())
@@ -181,7 +183,7 @@ std::string LanguageTagFromLocaleName(const std::string& localeName)
     for (std::size_t i = 1; i < subtags.size(); ++i) {
         const std::string& subtag = subtags[i];
         if (subtag.empty() || subtag.size() > 8)
-            return FallbackLanguage;
+            return kFallbackLanguage;
         if (subtag.size() == 2 && AllLetters(subtag))
             tag += '-' + ToCase(subtag, true); // region
         else if (subtag.size() == 4 && AllLetters(subtag))
@@ -216,3 +218,5 @@ std::unique_ptr<SessionWriter> MakeSessionWriter(ExportFormat format, std::ostre
     }
     return std::make_unique<SessionBuddyBackupWriter>(out, stamp);
 }
+
+} // namespace vandrel

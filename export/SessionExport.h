@@ -7,6 +7,8 @@
 
 #include "session/SessionData.h"
 
+namespace vandrel {
+
 // Exporting sessions into the files that today's browsers and add-ons read.
 // One writer per file: Begin, then Add for every session, then Finish; each
 // writes straight into the stream as it goes, so memory stays bounded by the
@@ -75,3 +77,5 @@ protected:
 // The writer of format into out; out must outlive it.
 std::unique_ptr<SessionWriter> MakeSessionWriter(ExportFormat format, std::ostream& out,
                                                  const ExportStamp& stamp);
+
+} // namespace vandrel

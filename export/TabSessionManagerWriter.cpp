@@ -5,13 +5,15 @@
 #include "export/ExportIds.h"
 #include "export/ExportText.h"
 
+namespace vandrel {
+
 // Numbers go out through std::to_string: the stream's locale must not group
 // their digits.
 
 namespace {
 
 // The windows text's numbering: windows and tabs share one counter.
-constexpr std::size_t FirstObjectId = 20;
+constexpr std::size_t kFirstObjectId = 20;
 
 void WriteTab(std::ostream& out, const TabData& tab, std::size_t id, std::size_t index,
               std::size_t windowId)
@@ -54,7 +56,7 @@ void TabSessionManagerWriter::Add(const SessionData& session)
 
     std::size_t tabCount = 0;
     m_out << R"({"windows":{)";
-    std::size_t nextId = FirstObjectId;
+    std::size_t nextId = kFirstObjectId;
     for (std::size_t w = 0; w < session.windows.size(); ++w) {
         const WindowData& window = session.windows[w];
         const std::size_t windowId = nextId++;
@@ -69,7 +71,7 @@ void TabSessionManagerWriter::Add(const SessionData& session)
     }
     m_out << "},\"windowsNumber\":" << std::to_string(session.windows.size())
           << ",\"windowsInfo\":{";
-    nextId = FirstObjectId;
+    nextId = kFirstObjectId;
     for (std::size_t w = 0; w < session.windows.size(); ++w) {
         if (w > 0)
             m_out << ',';
@@ -101,3 +103,5 @@ void TabSessionManagerWriter::Finish()
 {
     m_out << ']';
 }
+
+} // namespace vandrel

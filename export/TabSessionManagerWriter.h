@@ -4,6 +4,8 @@
 
 #include "export/SessionExport.h"
 
+namespace vandrel {
+
 // A Tab Session Manager backup: a JSON array of sessions with every key its
 // Import requires. Windows and tabs carry the ids of the import's windows
 // text (one counter from 20), the session a UUID stable across exports.
@@ -22,3 +24,5 @@ private:
     std::ostream& m_out;
     bool m_firstSession = true;
 };
+
+} // namespace vandrel

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+using namespace vandrel;
+
 namespace vandrel::fuzz {
 
 void Fail(const char* condition, const char* file, int line)

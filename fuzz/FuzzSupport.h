@@ -39,16 +39,16 @@ private:
 
 // Walks the whole tree: every node's type tag matches its class, and every
 // container's contents are reachable. Returns the number of nodes.
-std::size_t CheckTree(const Node& node);
+std::size_t CheckTree(const vandrel::Node& node);
 
 // Same names, types, texts and shape throughout.
-bool SameTree(const Node& left, const Node& right);
+bool SameTree(const vandrel::Node& left, const vandrel::Node& right);
 
 // Same name, time, windows and tabs, field by field.
-bool SameSession(const SessionData& left, const SessionData& right);
+bool SameSession(const vandrel::SessionData& left, const vandrel::SessionData& right);
 
 // What a successful BuildSessionData promises: in every window with tabs, the
 // last tab and only the last tab is selected.
-void CheckSelectedTabs(const SessionData& session);
+void CheckSelectedTabs(const vandrel::SessionData& session);
 
 } // namespace vandrel::fuzz

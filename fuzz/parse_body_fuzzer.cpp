@@ -12,10 +12,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "reference/ReferenceReader.h"
+#include "testing/reference/ReferenceReader.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionFile.h"
 #include "session/SessionParser.h"
+
+using namespace vandrel;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "FuzzSupport.h"
 #include "session/SessionFile.h"
 
+using namespace vandrel;
+
 namespace {
 
 vandrel::fuzz::InputFile& Input()

@@ -9,8 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "export/WindowsJson.h"
+#include "import/WindowsJson.h"
 #include "session/SessionFile.h"
+
+using namespace vandrel;
 
 namespace {
 

@@ -25,7 +25,7 @@ SESSION_BUDDY_ORIGIN = "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0"
 
 # Session Buddy's tables as the extension creates them, with its seed row:
 # the same file the tests create their databases from.
-SESSION_BUDDY_SCHEMA = (Path(__file__).resolve().parent.parent / "tests" / "support"
+SESSION_BUDDY_SCHEMA = (Path(__file__).resolve().parent.parent / "testing"
                         / "session-buddy.sql").read_text(encoding="utf-8")
 
 # Chrome's index of the web databases of its profile.

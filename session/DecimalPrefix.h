@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vandrel {
+
 // Reads a decimal integer from source the way the C library's atoi does:
 // leading white space, an optional sign, then digits up to the first other
 // byte; 0 when there are no digits. A value beyond the 32-bit range saturates,
@@ -40,3 +42,5 @@ inline std::int32_t ReadDecimalPrefix(const std::string& text)
     } source{text, 0};
     return ReadDecimalPrefix(source);
 }
+
+} // namespace vandrel

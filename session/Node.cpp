@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace vandrel {
+
 namespace {
 
 Node* FirstNamed(const std::vector<Node*>& nodes, const std::string& key)
@@ -95,3 +97,5 @@ void LeafNode::AddChild(Node* child)
     delete child;
     throw std::runtime_error("Parsing failed - cannot add children to leaf node");
 }
+
+} // namespace vandrel

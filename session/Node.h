@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vandrel {
+
 // The parsed body of a session file: objects become GroupingNodes, arrays of
 // objects ArrayNodes, scalars LeafNodes holding their text unconverted.
 
@@ -73,3 +75,5 @@ public:
 
     std::string value;
 };
+
+} // namespace vandrel

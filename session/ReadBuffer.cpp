@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace vandrel {
+
 StreamSource::StreamSource(std::istream& stream) : m_buffer(stream.rdbuf())
 {
     if (!stream || !m_buffer)
@@ -79,3 +81,5 @@ std::uint64_t ReadBuffer::SourceOffset(const char* position) const
         - m_joinedLineFeeds.begin();
     return m_windowOffset + index + static_cast<std::uint64_t>(dropped);
 }
+
+} // namespace vandrel

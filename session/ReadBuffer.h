@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace vandrel {
+
 // Where a ReadBuffer takes its bytes from.
 class ByteSource
 {
@@ -93,3 +95,5 @@ private:
     bool m_carriageReturnHeld = false;
     bool m_sourceExhausted = false;
 };
+
+} // namespace vandrel

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vandrel {
+
 // One saved browsing session as read from a Session Manager file. All text is
 // the file's bytes unchanged: an escaped quote is already a plain quote, every
 // other backslash sequence stays as the file wrote it. Geometry stays text.
@@ -31,3 +33,5 @@ struct SessionData
     std::vector<WindowData> windows;
     std::string name;
 };
+
+} // namespace vandrel

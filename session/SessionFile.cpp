@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "session/DecimalPrefix.h"
-#include "session/JsonText.h"
+#include "text/JsonText.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionHeader.h"
 #include "session/SessionParser.h"
+
+namespace vandrel {
 
 namespace {
 
@@ -314,3 +316,5 @@ bool BuildSessionData(const SessionFile& file, SessionData& data)
     std::string reason;
     return BuildSessionData(file, data, reason);
 }
+
+} // namespace vandrel

@@ -7,6 +7,8 @@
 #include "session/Node.h"
 #include "session/SessionData.h"
 
+namespace vandrel {
+
 // One Session Manager file as read: header values and the parsed body, of
 // which only the members that BuildSessionData reads are kept as nodes.
 struct SessionFile
@@ -45,3 +47,5 @@ bool BuildSessionData(SessionFile&& file, SessionData& data, std::string& reason
 // built as soon as the parse is past it and its nodes are freed, so that the
 // tree never holds more than one tab's history entries.
 bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason);
+
+} // namespace vandrel

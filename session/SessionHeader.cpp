@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace vandrel {
+
 namespace {
 
 constexpr char kFirstLine[] = "[SessionManager v2]";
@@ -223,3 +225,5 @@ std::int64_t SecondsFromMilliseconds(const std::string& text)
     const auto seconds = static_cast<std::int64_t>(magnitude / 1000);
     return negative ? -seconds : seconds;
 }
+
+} // namespace vandrel

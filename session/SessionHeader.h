@@ -6,6 +6,8 @@
 
 #include "session/ReadBuffer.h"
 
+namespace vandrel {
+
 // The Session Manager header lines, shared by the session reader and the
 // session catalogue so that both judge a file alike:
 //   1  exactly "[SessionManager v2]"
@@ -64,3 +66,5 @@ bool ReadSessionNameFromFile(const std::string& path, std::string& name);
 // to the first other byte), in whole seconds truncated toward zero; 0 when
 // the text does not begin with a number or the number does not fit 64 bits.
 std::int64_t SecondsFromMilliseconds(const std::string& text);
+
+} // namespace vandrel

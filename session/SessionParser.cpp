@@ -13,6 +13,8 @@
 #include "session/DecimalPrefix.h"
 #include "session/ReadBuffer.h"
 
+namespace vandrel {
+
 namespace {
 
 // Containers open at once, the root included. The tree is freed by recursive
@@ -509,3 +511,5 @@ void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)
     ReadBuffer input(source);
     ParseSessionBody(input, root, BodyNodes::All);
 }
+
+} // namespace vandrel

@@ -7,6 +7,8 @@
 
 #include "session/Node.h"
 
+namespace vandrel {
+
 class ReadBuffer;
 
 // A parse failure: what() is the parser's fixed message; Offset() is where
@@ -62,3 +64,5 @@ public:
 // parse passes it, in the order of the file.
 void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes,
                       TabReceiver* tabs = nullptr);
+
+} // namespace vandrel

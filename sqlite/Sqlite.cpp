@@ -1,5 +1,7 @@
 #include "sqlite/Sqlite.h"
 
+namespace vandrel {
+
 SqliteConnection::SqliteConnection(const std::string& path, int flags)
 {
     m_result = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
@@ -120,3 +122,5 @@ std::string DatabaseFailureReason(int resultCode)
         return std::string("the database reported: ") + sqlite3_errstr(resultCode);
     }
 }
+
+} // namespace vandrel

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+namespace vandrel {
+
 // Small owners of SQLite handles, so that every statement is finalized and
 // every connection closed on every path, whatever the outcome. Shared by the
 // store probe, the Session Buddy writer and the tests.
@@ -72,3 +74,5 @@ private:
 // Chrome running?)"), a read-only file or folder, a damaged file, a full
 // disk; any other code with SQLite's own short text.
 std::string DatabaseFailureReason(int resultCode);
+
+} // namespace vandrel

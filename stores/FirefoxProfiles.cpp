@@ -12,6 +12,8 @@
 
 #include "stores/SessionCatalogue.h"
 
+namespace vandrel {
+
 namespace {
 
 // profiles.ini holds a few lines a profile; anything larger is not one.
@@ -282,3 +284,5 @@ wxString ProfileSessionsFolder(const FirefoxProfile& profile, wxUniChar separato
 {
     return profile.folder + separator + "sessions";
 }
+
+} // namespace vandrel

@@ -8,6 +8,8 @@
 
 #include "stores/StorePathRules.h"
 
+namespace vandrel {
+
 // Which Firefox profile holds the Session Manager store: profiles.ini read as
 // Firefox reads it, with the profiles folder's listing as the last resort.
 // Every function takes its folders as arguments, so that the rules of every
@@ -78,3 +80,5 @@ FirefoxProfiles FindFirefoxProfiles(const FirefoxFolders& folders);
 
 // The profile's Session Manager folder.
 wxString ProfileSessionsFolder(const FirefoxProfile& profile, wxUniChar separator);
+
+} // namespace vandrel

@@ -4,6 +4,8 @@
 
 #include "sqlite/Sqlite.h"
 
+namespace vandrel {
+
 namespace {
 
 // The database is never stored under a name above this one.
@@ -71,3 +73,5 @@ bool FindSessionBuddyDatabase(const wxString& folder, wxString& fileName, std::s
         fileName = unusableName;
     return false;
 }
+
+} // namespace vandrel

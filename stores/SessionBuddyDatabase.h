@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+namespace vandrel {
+
 // Session Buddy's database file inside its store folder: the probe of one
 // candidate file and the search over the names it may have, shared by the
 // main dialog and the command-line tool so that both find the same file.
@@ -29,3 +31,5 @@ wxString SessionBuddyDatabasePath(const wxString& folder, const wxString& fileNa
 // and problem says why; otherwise fileName is left at "9", the last name
 // tried, and problem is empty.
 bool FindSessionBuddyDatabase(const wxString& folder, wxString& fileName, std::string& problem);
+
+} // namespace vandrel

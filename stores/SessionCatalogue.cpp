@@ -20,7 +20,9 @@
 #endif
 
 #include "session/SessionHeader.h"
-#include "stores/NaturalOrder.h"
+#include "text/NaturalOrder.h"
+
+namespace vandrel {
 
 namespace {
 
@@ -187,3 +189,5 @@ bool ReadSessionName(const FilePath& path, std::string& name)
 {
     return ReadSessionNameFromFile(path, name);
 }
+
+} // namespace vandrel

@@ -5,7 +5,9 @@
 
 #include <wx/string.h>
 
-#include "stores/TextConversion.h"
+#include "text/TextConversion.h"
+
+namespace vandrel {
 
 // The session files of a Session Manager folder, in natural, case-insensitive
 // order of their names, ties broken by file name.
@@ -26,3 +28,5 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue);
 // True when the file at path starts with a Session Manager header; name
 // receives the session's name, byte for byte.
 bool ReadSessionName(const FilePath& path, std::string& name);
+
+} // namespace vandrel

@@ -12,6 +12,8 @@
 #include <wx/utils.h>
 #endif
 
+namespace vandrel {
+
 namespace {
 
 #if defined(__WINDOWS__)
@@ -93,3 +95,5 @@ bool GetDefaultFirefoxStorePath(wxString& path)
     path = ProfileSessionsFolder(found.profiles[found.used], folders.separator);
     return true;
 }
+
+} // namespace vandrel

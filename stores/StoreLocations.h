@@ -4,6 +4,8 @@
 
 #include "stores/StorePathRules.h"
 
+namespace vandrel {
+
 // The folders in which the two add-ons keep their data on a standard
 // installation. Neither checks that the final folder exists.
 
@@ -16,3 +18,5 @@ FirefoxFolders DefaultFirefoxFolders();
 // The sessions folder of the Firefox profile that FindFirefoxProfiles picks;
 // false (and the profiles folder in path) when none qualifies.
 bool GetDefaultFirefoxStorePath(wxString& path);
+
+} // namespace vandrel

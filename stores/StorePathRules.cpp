@@ -2,6 +2,8 @@
 
 #include <wx/filefn.h>
 
+namespace vandrel {
+
 namespace {
 
 constexpr char kSessionBuddyFolder[] = "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
@@ -60,3 +62,5 @@ FirefoxFolders MacFirefoxFolders(const wxString& home)
     const wxString firefox = home + "/Library/Application Support/Firefox";
     return {firefox, firefox + "/Profiles", '/'};
 }
+
+} // namespace vandrel

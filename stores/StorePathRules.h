@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+namespace vandrel {
+
 // The path rules behind the default store locations, apart from the platform
 // queries that feed them (per-user folders, environment), so that the rules of
 // every platform can be checked on any platform; the one look at the disk is
@@ -42,3 +44,5 @@ FirefoxFolders LinuxFirefoxFolders(const wxString& home);
 // macOS, below the user's home folder.
 wxString MacChromeStorePath(const wxString& home);
 FirefoxFolders MacFirefoxFolders(const wxString& home);
+
+} // namespace vandrel

@@ -18,16 +18,18 @@
 #include <wx/utils.h>
 
 #include "export/ExportRun.h"
-#include "export/ImportRun.h"
+#include "import/ImportRun.h"
 #include "export/SessionExport.h"
-#include "export/UrlList.h"
+#include "text/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
-#include "stores/TextConversion.h"
+#include "text/TextConversion.h"
 #include "ui/AboutDialog.h"
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
 #include "ui/GrowToBestSize.h"
+
+using namespace vandrel;
 
 namespace {
 // The URL list window opens beside the main dialog rather than over it.

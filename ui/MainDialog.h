@@ -5,11 +5,11 @@
 
 #include <wx/string.h>
 
-#include "export/ImportRun.h"
+#include "import/ImportRun.h"
 
 #include "stores/SessionCatalogue.h"
 #include "ui/MainDialogBase.h"
-#include "ui/TextOutputDialog.h"
+#include "ui/UrlListDialog.h"
 
 // The main window "Vandrel": finds the two stores, lists the saved sessions
 // and imports the checked ones, or exports them into a file for today's
@@ -66,10 +66,10 @@ private:
     void UpdateExportButton();
     // The rows of the checked sessions, in list order, and their sessions.
     std::vector<unsigned int> CheckedRows() const;
-    std::vector<ImportItem> ItemsOfRows(const std::vector<unsigned int>& rows) const;
+    std::vector<vandrel::ImportItem> ItemsOfRows(const std::vector<unsigned int>& rows) const;
 
-    SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
-    TextOutputDialog m_urlDialog;
+    vandrel::SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
+    UrlListDialog m_urlDialog;
     bool m_sessionsFound = false; // the last scan of the Session Manager folder found sessions
     bool m_databaseFound = false; // the last probe of the Session Buddy folder found the database
     wxString m_databasePath;      // the database's file name inside the Session Buddy folder

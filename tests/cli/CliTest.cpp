@@ -19,11 +19,13 @@
 
 #include "ExportedNames.h"
 #include "TestSupport.h"
-#include "export/ImportRun.h"
+#include "import/ImportRun.h"
 #include "export/SessionExport.h"
-#include "export/WindowsJson.h"
+#include "import/WindowsJson.h"
 #include "session/SessionFile.h"
 #include "stores/SessionCatalogue.h"
+
+using namespace vandrel;
 
 extern char** environ;
 

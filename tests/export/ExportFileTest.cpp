@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "export/ExportFile.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using vandrel::test::ReadFile;
 using vandrel::test::TempDir;

@@ -7,6 +7,8 @@
 #include "export/ExportText.h"
 #include "export/SessionExport.h"
 
+using namespace vandrel;
+
 namespace {
 
 bool IsExportId(const std::string& id)

@@ -14,11 +14,13 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "ExportTestSessions.h"
+#include "TestSessions.h"
 #include "TestSupport.h"
 #include "export/SessionExport.h"
-#include "session/JsonText.h"
+#include "text/JsonText.h"
 #include "session/SessionFile.h"
+
+using namespace vandrel;
 
 using nlohmann::ordered_json;
 using vandrel::test::SessionWithTabCounts;

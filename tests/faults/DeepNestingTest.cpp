@@ -11,6 +11,8 @@
 #include "session/SessionFile.h"
 #include "session/SessionParser.h"
 
+using namespace vandrel;
+
 namespace vandrel::test {
 namespace {
 

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "export/ImportRun.h"
-#include "export/SavedSessionInsert.h"
-#include "export/WindowsJson.h"
+#include "import/ImportRun.h"
+#include "import/SavedSessionInsert.h"
+#include "import/WindowsJson.h"
+
+using namespace vandrel;
 
 namespace fs = std::filesystem;
 

@@ -33,7 +33,7 @@ void ImportInto(const std::string& database, const std::vector<std::string>& ses
 // firstNewId - 1, in id order.
 Rows SavedRowsFrom(const std::filesystem::path& database, int firstNewId);
 // The row InsertSavedSession writes for session, in the same form.
-std::vector<std::string> ExpectedRow(const SessionData& session);
+std::vector<std::string> ExpectedRow(const vandrel::SessionData& session);
 
 // Largest id in SavedSessions.
 int LastSavedId(const std::filesystem::path& database);

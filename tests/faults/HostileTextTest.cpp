@@ -5,6 +5,8 @@
 #include "FaultSupport.h"
 #include "TestSupport.h"
 
+using namespace vandrel;
+
 namespace vandrel::test {
 namespace {
 

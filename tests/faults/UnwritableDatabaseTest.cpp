@@ -8,8 +8,10 @@
 
 #include "FaultSupport.h"
 #include "TestSupport.h"
-#include "export/ImportRun.h"
+#include "import/ImportRun.h"
 #include "stores/SessionBuddyDatabase.h"
+
+using namespace vandrel;
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 #include "stores/SessionCatalogue.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 
 namespace vandrel::test {

@@ -15,10 +15,12 @@
 
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
-#include "reference/ReferenceReader.h"
+#include "testing/reference/ReferenceReader.h"
 #include "session/SessionFile.h"
 #include "session/SessionHeader.h"
 #include "session/SessionParser.h"
+
+using namespace vandrel;
 
 namespace fs = std::filesystem;
 using vandrel::test::ReadFile;

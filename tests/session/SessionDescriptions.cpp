@@ -1,5 +1,7 @@
 #include "SessionDescriptions.h"
 
+using namespace vandrel;
+
 std::string DescribeMembers(const std::vector<Node*>& nodes)
 {
     std::string text;

@@ -10,11 +10,11 @@
 
 // A tree: leaf name=text, object name{...}, array name[{...}{...}], members
 // separated by ';'.
-std::string DescribeNode(const Node& node);
-std::string DescribeMembers(const std::vector<Node*>& nodes);
+std::string DescribeNode(const vandrel::Node& node);
+std::string DescribeMembers(const std::vector<vandrel::Node*>& nodes);
 
 // Tabs as title|url|favicon, with |* for the selected one, separated by ';'.
-std::string DescribeTabs(const std::vector<TabData>& tabs);
+std::string DescribeTabs(const std::vector<vandrel::TabData>& tabs);
 
 // name@timestamp, then per window [screenX,screenY,width,height:tabs].
-std::string DescribeSession(const SessionData& data);
+std::string DescribeSession(const vandrel::SessionData& data);

@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "session/SessionFile.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;

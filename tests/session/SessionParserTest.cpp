@@ -14,6 +14,8 @@
 #include "session/SessionFile.h"
 #include "session/SessionParser.h"
 
+using namespace vandrel;
+
 using namespace std::string_literals;
 
 namespace {

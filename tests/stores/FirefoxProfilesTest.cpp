@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "stores/FirefoxProfiles.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;

@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "stores/SessionBuddyDatabase.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using namespace vandrel::test;
 

@@ -16,6 +16,8 @@
 #include "TestSupport.h"
 #include "stores/SessionCatalogue.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using vandrel::test::ScopedLocale;
 using vandrel::test::SessionFileText;

@@ -10,6 +10,8 @@
 #include "stores/StoreLocations.h"
 #include "stores/StorePathRules.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using vandrel::test::ScopedEnvironmentVariable;
 using vandrel::test::SessionFileText;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+using namespace vandrel;
+
 namespace vandrel::test {
 
 namespace {

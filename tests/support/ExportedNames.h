@@ -12,6 +12,6 @@ namespace vandrel::test {
 // top-level folders of the bookmark file (line by line), the Tab Session
 // Manager sessions' names (a JSON parser). Throws when the JSON does not
 // parse or lacks them.
-std::vector<std::string> ExportedNames(ExportFormat format, const std::string& text);
+std::vector<std::string> ExportedNames(vandrel::ExportFormat format, const std::string& text);
 
 } // namespace vandrel::test

@@ -9,6 +9,8 @@
 
 #include "TestSupport.h"
 
+using namespace vandrel;
+
 extern char** environ;
 
 namespace fs = std::filesystem;

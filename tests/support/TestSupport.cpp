@@ -8,6 +8,8 @@
 
 #include "sqlite/Sqlite.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 
 namespace vandrel::test {

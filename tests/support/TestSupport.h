@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/ImportRun.h"
+#include "import/ImportRun.h"
 #include "session/SessionData.h"
 
 // Helpers shared by the test suites, once each: real folders and files,
@@ -90,21 +90,22 @@ std::string SessionFileText(const std::string& name, const std::string& timestam
 // entry of urls, each tab titled "Page" with one history entry, windows of
 // 1024x768 at (-8, 0), the last tab of each window selected as the reader
 // leaves it.
-SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& urls);
+vandrel::SessionData MakeSession(const std::string& name,
+                                 const std::vector<std::vector<std::string>>& urls);
 
 // A known session, "Alpha" (or another name) with one window of two tabs,
 // and the SavedSessions row (its id left out) that importing it must write,
 // spelled out by hand, so that a fault in the writer fails the tests that
 // otherwise compute their expected rows with the writer itself.
-SessionData KnownSession(const std::string& name = "Alpha");
+vandrel::SessionData KnownSession(const std::string& name = "Alpha");
 std::vector<std::string> KnownSessionRow(const std::string& name = "Alpha");
 
 // The body of a Session Manager file that reads back to exactly session
 // (quotes in its strings written escaped, everything else byte for byte).
-std::string SessionBody(const SessionData& session);
+std::string SessionBody(const vandrel::SessionData& session);
 
 // Writes session as a whole Session Manager file at path.
-void WriteSessionFile(const std::filesystem::path& path, const SessionData& session,
+void WriteSessionFile(const std::filesystem::path& path, const vandrel::SessionData& session,
                       const std::string& lineEnd = "\n");
 
 // A Session Buddy database as the extension creates it (session-buddy.sql):
@@ -136,7 +137,7 @@ int CountSavedSessions(const std::filesystem::path& path);
 // An import run's counts and failures in one line, "imported of checked",
 // each failed item with its reason, the items already there and the number
 // not attempted, for comparing two runs.
-std::string Describe(const ImportResult& result);
+std::string Describe(const vandrel::ImportResult& result);
 
 // The sqlite3 shell, a second process, holding a transaction on a database
 // from construction (once it reports the lock taken) until Commit, or rolling

@@ -3,6 +3,8 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
+using namespace vandrel;
+
 namespace {
 class AboutDialogTest : public GuiTest
 {

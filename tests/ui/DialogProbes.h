@@ -7,7 +7,7 @@
 
 #include "ui/AboutDialog.h"
 #include "ui/MainDialog.h"
-#include "ui/TextOutputDialog.h"
+#include "ui/UrlListDialog.h"
 
 #define VANDREL_EXPOSE_MAIN_DIALOG_CONTROLS(Base) \
     using Base::m_notebook;                       \
@@ -55,12 +55,12 @@ public:
     VANDREL_EXPOSE_MAIN_DIALOG_CONTROLS(MainDialogBase)
 };
 
-class TextOutputDialogProbe : public TextOutputDialog
+class UrlListDialogProbe : public UrlListDialog
 {
 public:
-    TextOutputDialogProbe() : TextOutputDialog(nullptr) {}
-    using TextOutputDialog::m_urlListLabel;
-    using TextOutputDialog::m_urlTextCtrl;
+    UrlListDialogProbe() : UrlListDialog(nullptr) {}
+    using UrlListDialog::m_urlListLabel;
+    using UrlListDialog::m_urlTextCtrl;
 };
 
 class AboutDialogProbe : public AboutDialog

@@ -10,6 +10,8 @@
 #include "MainDialogFixture.h"
 #include "export/SessionExport.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using namespace vandrel::test;
 

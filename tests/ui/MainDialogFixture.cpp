@@ -7,6 +7,8 @@
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 
 namespace vandrel::test {
@@ -92,9 +94,9 @@ StatusMark ShownMark(const wxStaticBitmap* picture)
     return StatusMark::Other;
 }
 
-TextOutputDialog* UrlWindow(MainDialogProbe& dialog)
+UrlListDialog* UrlWindow(MainDialogProbe& dialog)
 {
-    return FindChild<TextOutputDialog>(&dialog);
+    return FindChild<UrlListDialog>(&dialog);
 }
 
 wxString UrlText(MainDialogProbe& dialog)

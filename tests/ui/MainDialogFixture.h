@@ -65,7 +65,7 @@ enum class StatusMark { CheckMark, QuestionMark, Other };
 StatusMark ShownMark(const wxStaticBitmap* picture);
 
 // The main dialog's URL list window and the text it shows.
-TextOutputDialog* UrlWindow(MainDialogProbe& dialog);
+UrlListDialog* UrlWindow(MainDialogProbe& dialog);
 wxString UrlText(MainDialogProbe& dialog);
 
 // What the message box that ends an import or export run showed.

@@ -10,8 +10,10 @@
 #include <wx/utils.h>
 
 #include "MainDialogFixture.h"
-#include "export/WindowsJson.h"
+#include "import/WindowsJson.h"
 #include "session/SessionFile.h"
+
+using namespace vandrel;
 
 namespace fs = std::filesystem;
 using namespace vandrel::test;
@@ -88,7 +90,7 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
     AddSessions(m_fixture, kUrlSessions);
     MainDialogProbe dialog; // no database: OK is disabled, the view still works
     ASSERT_FALSE(dialog.m_okButton->IsEnabled());
-    TextOutputDialog* urls = UrlWindow(dialog);
+    UrlListDialog* urls = UrlWindow(dialog);
 
     // While the window is hidden a highlight does nothing.
     Highlight(dialog, RowOf(dialog, "One window"));

@@ -9,6 +9,8 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
+using namespace vandrel;
+
 namespace {
 class MainDialogLayoutTest : public GuiTest
 {

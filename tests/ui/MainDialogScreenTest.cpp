@@ -8,6 +8,8 @@
 #include "MainDialogFixture.h"
 #include "ScreenTest.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using namespace vandrel::test;
 
@@ -72,7 +74,7 @@ TEST_F(MainDialogScreenTest, EscapeClosesTheUrlListAsItsCloseBoxDoes)
     ShowOnScreen(&dialog);
     Highlight(dialog, 0);
     Click(dialog.m_viewUrlsButton);
-    TextOutputDialog* urls = UrlWindow(dialog);
+    UrlListDialog* urls = UrlWindow(dialog);
     ASSERT_TRUE(WaitFor([&] { return m_screen.IsWindowShown("URL List"); }));
     const wxPoint shownAt = urls->GetPosition();
 

@@ -9,6 +9,8 @@
 
 #include "MainDialogFixture.h"
 
+using namespace vandrel;
+
 namespace fs = std::filesystem;
 using namespace vandrel::test;
 

@@ -5,6 +5,8 @@
 #include "DialogProbes.h"
 #include "GuiTest.h"
 
+using namespace vandrel;
+
 namespace {
 class MainDialogTest : public GuiTest
 {
@@ -34,7 +36,7 @@ TEST_F(MainDialogTest, OpensWithTheBrowserLogosAndQuestionMarks)
 TEST_F(MainDialogTest, OwnsAHiddenUrlListWindow)
 {
     MainDialogProbe dialog;
-    const auto* urls = FindChild<TextOutputDialog>(&dialog);
+    const auto* urls = FindChild<UrlListDialog>(&dialog);
     ASSERT_NE(urls, nullptr);
     EXPECT_EQ(urls->GetTitle(), "URL List");
     EXPECT_FALSE(urls->IsShown());

@@ -10,6 +10,8 @@
 #include "GuiTest.h"
 #include "ui/MakerWebPage.h"
 
+using namespace vandrel;
+
 namespace {
 class MouseInputTest : public GuiTest
 {
@@ -34,7 +36,7 @@ wxPoint ScreenPointOfCharacter(wxTextCtrl* text, long position)
 
 TEST_F(MouseInputTest, LeftClickOnAnAddressOpensExactlyThatAddress)
 {
-    TextOutputDialogProbe dialog;
+    UrlListDialogProbe dialog;
     dialog.SetText("[Window0]\nhttps://a.example/one\n[Window1]\nhttps://b.example/two?x=1&y=2\n");
     ShowOnScreen(&dialog);
     wxTextCtrl* text = dialog.m_urlTextCtrl;
@@ -54,7 +56,7 @@ TEST_F(MouseInputTest, LeftClickOnAnAddressOpensExactlyThatAddress)
 
 TEST_F(MouseInputTest, ClickingPlainTextOpensNothing)
 {
-    TextOutputDialogProbe dialog;
+    UrlListDialogProbe dialog;
     dialog.SetText("Failed to read session\nhttps://a.example/\n");
     ShowOnScreen(&dialog);
     wxTextCtrl* text = dialog.m_urlTextCtrl;
@@ -69,7 +71,7 @@ TEST_F(MouseInputTest, ClickingPlainTextOpensNothing)
 
 TEST_F(MouseInputTest, TheUserCannotChangeTheText)
 {
-    TextOutputDialogProbe dialog;
+    UrlListDialogProbe dialog;
     dialog.SetText("line one\n");
     ShowOnScreen(&dialog);
     int keysReceived = 0;

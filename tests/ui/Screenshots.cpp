@@ -16,6 +16,8 @@
 
 #include "DialogProbes.h"
 
+using namespace vandrel;
+
 namespace {
 template <class Control>
 Control* FirstChild(wxWindow* window)
@@ -123,7 +125,7 @@ void Highlight(MainDialogProbe& main, int row)
 
 // The row of the first session with the most windows, read from the
 // "[Window<i>]" headers of its URL list.
-int RowWithMostWindows(MainDialogProbe& main, TextOutputDialog& urls)
+int RowWithMostWindows(MainDialogProbe& main, UrlListDialog& urls)
 {
     const wxTextCtrl* text = FirstChild<wxTextCtrl>(&urls);
     int best = 0;
@@ -173,7 +175,7 @@ public:
         // then the URL list beside the main dialog, as View URLs opens it.
         main.m_notebook->SetSelection(1);
         Click(main.m_viewUrlsButton);
-        auto* urls = FirstChild<TextOutputDialog>(&main);
+        auto* urls = FirstChild<UrlListDialog>(&main);
         // Hidden before GTK has mapped it, the window would not show again.
         Settle();
         Highlight(main, RowWithMostWindows(main, *urls));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "session/SessionData.h"
+
+namespace vandrel {
+
+// The windows-and-tabs JSON text that Session Buddy keeps for a saved
+// session: Chrome-style window objects, keys in alphabetical order, ids drawn
+// from one counter starting at 20. Replaces the whole content of json, which
+// is sized to the text exactly.
+void BuildWindowsJson(const SessionData& session, std::string& json);
+
+// The same text written to out as it is made, through a 16 KiB buffer, so
+// that the whole text is never held at once.
+void WriteWindowsJson(const SessionData& session, std::ostream& out);
+
+// Makes text, a string value as the session file had it (JSON escapes kept,
+// escaped quotes already plain), safe between the quotes of a JSON string.
+std::string EscapeJsonString(const std::string& text);
+
+} // namespace vandrel

@@ -1,0 +1,325 @@
+// The import run: every session read, handed to the database, counted, and
+// each failure kept with its reason; the dry run does all of it but the write.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "import/ImportRun.h"
+
+using namespace vandrel;
+
+namespace fs = std::filesystem;
+using namespace vandrel::test;
+
+namespace {
+
+TEST(ImportSummaryMessage, ReportsTheCountsAndAdvisesWhenSomeFailed)
+{
+    const std::string advice = "\n\nPlease ensure Chrome is closed before trying to import, or "
+                               "locking the SQLite DB may fail!";
+    const struct
+    {
+        int imported;
+        int checked;
+        std::string message;
+    } cases[] = {
+        {3, 3, "3 of 3 imported successfully"},
+        {0, 0, "0 of 0 imported successfully"},
+        {1, 3, "1 of 3 imported successfully" + advice},
+        {0, 12, "0 of 12 imported successfully" + advice},
+    };
+    for (const auto& summary : cases)
+        EXPECT_EQ(ImportSummaryMessage(summary.imported, summary.checked).utf8_string(),
+                  summary.message);
+}
+
+// The Session Buddy database "1" of folder, of the given kind or missing.
+fs::path MakeStore(const fs::path& folder, std::optional<DatabaseFile> kind)
+{
+    const fs::path database = folder / "1";
+    if (kind)
+        CreateDatabaseFile(database, *kind);
+    return database;
+}
+
+const std::string kGood =
+    SessionFileText("Good", "1338700000000", SessionBody(MakeSession("Good", {{"A"}, {"B", "C"}})));
+
+struct RunCase
+{
+    const char* label;
+    std::string fileText; // empty: no file at all
+    std::optional<DatabaseFile> store;
+    std::string reason; // empty: imported
+    bool exactReason;   // database reasons are exact, reading reasons only named
+};
+
+const RunCase kRunCases[] = {
+    {"good file", kGood, DatabaseFile::SessionBuddy, "", true},
+    {"missing file", "", DatabaseFile::SessionBuddy, "open", false},
+    {"not a Session Manager file", "[SessionManager]\nname=s\n", DatabaseFile::SessionBuddy,
+     "Session Manager", false},
+    {"body cut off", kGood.substr(0, kGood.find("\"B\"") + 2), DatabaseFile::SessionBuddy, "body",
+     false},
+    {"tab without entries",
+     SessionFileText(
+         "s", "1",
+         R"({"windows":[{"tabs":[{"attributes":{},"index":1}],"width":1,"height":1,"screenX":0,"screenY":0}]})"),
+     DatabaseFile::SessionBuddy, "window", false},
+    {"database without SavedSessions", kGood, DatabaseFile::OtherSchema,
+     "the database has no SavedSessions table", true},
+    {"SavedSessions of thirteen columns", kGood, DatabaseFile::ThirteenColumns,
+     "the SavedSessions table has another shape", true},
+    {"no database file", kGood, std::nullopt,
+     "the database cannot be opened (was it moved or deleted?)", true},
+};
+
+TEST(RunImport, InsertsOneRowPerSessionOrKeepsTheReasonWhyNot)
+{
+    for (const RunCase& run : kRunCases) {
+        SCOPED_TRACE(run.label);
+        TempDir temp;
+        const fs::path session = temp / "s.session";
+        if (!run.fileText.empty())
+            WriteFile(session, run.fileText);
+        const fs::path database = MakeStore(temp.Path(), run.store);
+        const int rowsBefore = CountSavedSessions(database);
+
+        const ImportResult result =
+            RunImport({{session.string(), "s"}},
+                      SavedSessionsDestination(database.string(), ImportMode::Write));
+
+        const bool imported = run.reason.empty();
+        EXPECT_EQ(result.checked, 1);
+        EXPECT_EQ(result.imported, imported ? 1 : 0);
+        ASSERT_EQ(result.failures.size(), imported ? 0u : 1u);
+        if (!imported) {
+            EXPECT_EQ(result.failures[0].item, 0u);
+            if (run.exactReason) {
+                EXPECT_EQ(result.failures[0].reason, run.reason);
+            } else {
+                EXPECT_NE(result.failures[0].reason.find(run.reason), std::string::npos)
+                    << result.failures[0].reason;
+            }
+        }
+        if (run.store == DatabaseFile::SessionBuddy) {
+            EXPECT_EQ(CountSavedSessions(database), rowsBefore + (imported ? 1 : 0));
+        }
+        EXPECT_EQ(fs::exists(database), run.store != std::nullopt);
+    }
+}
+
+// "N of M would be imported" is what the real import of the same files into
+// the same database does next, failure for failure, and the dry run changes
+// nothing.
+TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
+{
+    const std::vector<std::string> goodAndDamaged = {kGood, kRunCases[3].fileText, kGood};
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> files;
+        std::optional<DatabaseFile> store;
+        int imported;
+    } cases[] = {
+        {"good files", {kGood, kGood}, DatabaseFile::SessionBuddy, 2},
+        {"a damaged file among good ones", goodAndDamaged, DatabaseFile::SessionBuddy, 2},
+        {"SavedSessions of thirteen columns", goodAndDamaged, DatabaseFile::ThirteenColumns, 0},
+        {"no database file", {kGood}, std::nullopt, 0},
+        {"the same session twice, and once more after a damaged one",
+         {kGood, kGood, kRunCases[3].fileText, kGood},
+         DatabaseFile::SessionBuddy,
+         3},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.label);
+        TempDir temp;
+        std::vector<ImportItem> items;
+        for (const std::string& text : run.files) {
+            const fs::path file = temp / ("s" + std::to_string(items.size()) + ".session");
+            WriteFile(file, text);
+            items.push_back({file.string(), "s"});
+        }
+        const fs::path database = MakeStore(temp / "buddy", run.store);
+        const auto pristine = FolderContents(temp / "buddy");
+
+        const ImportResult dryRun =
+            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
+        EXPECT_EQ(FolderContents(temp / "buddy"), pristine);
+        const ImportResult import =
+            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
+
+        EXPECT_EQ(dryRun.imported, run.imported);
+        EXPECT_EQ(Describe(dryRun), Describe(import));
+        // Predicted again, with the rows now there: all of them already there.
+        const ImportResult again =
+            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
+        EXPECT_EQ(again.alreadyThere.size(), static_cast<std::size_t>(import.imported));
+    }
+}
+
+// Inserts row (without its id) into SavedSessions by hand.
+void InsertRow(const fs::path& database, const std::vector<std::string>& row)
+{
+    std::string sql = "INSERT INTO SavedSessions VALUES (NULL";
+    for (std::size_t column = 0; column < row.size(); ++column) {
+        std::string value = row[column];
+        for (std::size_t at = value.find('\''); at != std::string::npos;
+             at = value.find('\'', at + 2))
+            value.insert(at, "'");
+        sql += column >= 9 ? ", " + value : ", '" + value + "'";
+    }
+    ExecuteSql(database, sql + ")");
+}
+
+// A session whose identical row is already shown by Session Buddy is not
+// written again; a row that differs in name, time or windows, or that was
+// deleted, does not count; --allow-duplicates writes it all the same.
+TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
+{
+    const std::vector<std::string> known = KnownSessionRow();
+    std::vector<std::string> deleted = known;
+    deleted[6] = "true";
+    std::vector<std::string> otherTime = known;
+    otherTime[2] = "2012-05-03-05-06-41";
+    std::vector<std::string> otherWindows = known;
+    otherWindows[8] = "[]";
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> present;
+        Duplicates duplicates;
+        bool alreadyThere;
+    } cases[] = {
+        {"identical row", known, Duplicates::Skip, true},
+        {"identical row, duplicates allowed", known, Duplicates::Allow, false},
+        {"identical row marked deleted", deleted, Duplicates::Skip, false},
+        {"another name", KnownSessionRow("Beta"), Duplicates::Skip, false},
+        {"another creation time", otherTime, Duplicates::Skip, false},
+        {"other windows", otherWindows, Duplicates::Skip, false},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.label);
+        TempDir temp;
+        const fs::path file = temp / "alpha.session";
+        WriteSessionFile(file, KnownSession());
+        const fs::path database = MakeStore(temp.Path(), DatabaseFile::SessionBuddy);
+        InsertRow(database, run.present);
+        const Rows before = SavedSessionRows(database);
+
+        const ImportResult result = RunImport(
+            {{file.string(), "Alpha"}},
+            SavedSessionsDestination(database.string(), ImportMode::Write, run.duplicates));
+
+        EXPECT_EQ(Describe(result), run.alreadyThere ? "1 of 1; 0 already there" : "1 of 1");
+        Rows expected = before;
+        if (!run.alreadyThere) {
+            std::vector<std::string> row = KnownSessionRow();
+            row.insert(row.begin(), std::to_string(before.size() + 1));
+            expected.push_back(row);
+        }
+        EXPECT_EQ(SavedSessionRows(database), expected);
+    }
+}
+
+// The run after a partial failure: sessions 1-5 went in, 6-9 failed (their
+// files were gone); with the files back, running all nine again adds 6-9
+// only, and the dry run before it said so.
+TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
+{
+    TempDir temp;
+    const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
+    std::vector<ImportItem> items;
+    for (int i = 1; i <= 9; ++i) {
+        const fs::path file = temp / ("s" + std::to_string(i) + ".session");
+        if (i <= 5)
+            WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
+        items.push_back({file.string(), "Session " + std::to_string(i)});
+    }
+    const SessionDestination destination =
+        SavedSessionsDestination(database.string(), ImportMode::Write);
+    const ImportResult first = RunImport(items, destination);
+    EXPECT_EQ(first.imported, 5);
+    EXPECT_EQ(first.failures.size(), 4u);
+
+    for (int i = 6; i <= 9; ++i)
+        WriteSessionFile(temp / ("s" + std::to_string(i) + ".session"),
+                         KnownSession("Session " + std::to_string(i)));
+    const ImportResult predicted =
+        RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
+    const ImportResult second =
+        RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
+
+    EXPECT_EQ(Describe(second),
+              "9 of 9; 0 already there; 1 already there; 2 already there; "
+              "3 already there; 4 already there");
+    EXPECT_EQ(Describe(predicted), Describe(second));
+    Rows expected;
+    for (int i = 1; i <= 9; ++i) {
+        std::vector<std::string> row = KnownSessionRow("Session " + std::to_string(i));
+        row.insert(row.begin(), std::to_string(i + 1)); // after the seed row
+        expected.push_back(row);
+    }
+    EXPECT_EQ(SavedSessionRows(database, 2), expected);
+}
+
+// Asked before each session, the progress callback stops the run between two
+// sessions: what was attempted is whole, in rows and in counts.
+TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
+{
+    TempDir temp;
+    const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
+    std::vector<ImportItem> items;
+    for (int i = 0; i < 5; ++i) {
+        const fs::path file = temp / ("s" + std::to_string(i) + ".session");
+        WriteSessionFile(file, KnownSession("S" + std::to_string(i)));
+        items.push_back({file.string(), "Name " + std::to_string(i)});
+    }
+    for (std::size_t stopAt = 0; stopAt <= items.size(); ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        const int rowsBefore = CountSavedSessions(database);
+        std::vector<std::string> asked;
+        const ImportResult result = RunImport(
+            items,
+            SavedSessionsDestination(database.string(), ImportMode::Write, Duplicates::Allow),
+            [&](std::size_t item, std::size_t count, const wxString& name) {
+                asked.push_back(std::to_string(item) + "/" + std::to_string(count) + " "
+                                + name.utf8_string());
+                return item != stopAt;
+            });
+
+        std::vector<std::string> expectedAsked;
+        for (std::size_t item = 0; item < items.size() && item <= stopAt; ++item)
+            expectedAsked.push_back(std::to_string(item) + "/5 Name " + std::to_string(item));
+        EXPECT_EQ(asked, expectedAsked);
+        EXPECT_EQ(result.checked, static_cast<int>(std::min(stopAt, items.size())));
+        EXPECT_EQ(result.imported, result.checked);
+        EXPECT_EQ(result.notAttempted, static_cast<int>(items.size()) - result.checked);
+        EXPECT_EQ(CountSavedSessions(database), rowsBefore + result.imported);
+    }
+}
+
+TEST(ImportProgressText, CountsFromOneWithThousandsSeparated)
+{
+    const struct
+    {
+        std::size_t item;
+        std::size_t count;
+        const char* text;
+    } cases[] = {
+        {0, 1, "Importing 1 of 1: Name"},
+        {119, 2006, "Importing 120 of 2,006: Name"},
+        {998, 1000, "Importing 999 of 1,000: Name"},
+        {1233999, 12345678, "Importing 1,234,000 of 12,345,678: Name"},
+    };
+    for (const auto& progress : cases)
+        EXPECT_EQ(ImportProgressText(progress.item, progress.count, "Name").utf8_string(),
+                  progress.text);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "text/UrlList.h"
+
+using namespace vandrel;
+
+namespace fs = std::filesystem;
+using namespace vandrel::test;
+
+namespace {
+
+TEST(UrlListText, ListsTheAddressesWindowByWindow)
+{
+    const std::string threeWindows = SessionBody(MakeSession("s", {{"A", "B"}, {"C"}, {"D"}}));
+    const struct
+    {
+        const char* label;
+        std::string fileText;
+        std::string text;
+    } cases[] = {
+        {"one window: no headers",
+         SessionFileText("s", "1000", SessionBody(MakeSession("s", {{"A", "B", "C"}}))),
+         "A\nB\nC\n"},
+        {"three windows", SessionFileText("s", "1000", threeWindows, "\r\n"),
+         "[Window0]\nA\nB\n[Window1]\nC\n[Window2]\nD\n"},
+        {"no windows", SessionFileText("s", "1000", R"({"windows":[]})"), ""},
+        {"body cut off", SessionFileText("s", "1000", threeWindows.substr(0, 42)),
+         "Failed to read session"},
+        {"not a session file", "[SessionManager]\nname=s\n", "Failed to read session"},
+    };
+    const ScopedLocale locale("C.UTF-8");
+    for (const auto& session : cases) {
+        SCOPED_TRACE(session.label);
+        TempDir temp;
+        WriteFile(temp / "s.session", session.fileText);
+        EXPECT_EQ(UrlListText((temp / "s.session").string()).utf8_string(), session.text);
+    }
+}
+
+// Addresses are UTF-8 in the file and shown decoded as UTF-8 whatever the
+// locale; bytes that are not UTF-8 show as U+FFFD, never as an empty line.
+TEST(UrlListText, ShowsAddressesDecodedAsUtf8InEveryLocale)
+{
+    TempDir temp;
+    const fs::path file = temp / "K\xc3\xa4se \xff.session"; // the path is opened as it is
+    WriteSessionFile(file,
+                     MakeSession("s",
+                                 {{"https://de.wikipedia.org/wiki/K\xc3\xa4se",
+                                   "https://example.org/\xff\xfe?q=\xe6\x97\xa5",
+                                   "https://example.org/\xe6\x97", "about:blank"}}));
+    for (const char* localeName : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(localeName);
+        const ScopedLocale locale(localeName);
+        ASSERT_TRUE(locale.IsSet());
+        EXPECT_EQ(UrlListText(file.string()),
+                  wxString(L"https://de.wikipedia.org/wiki/K\u00e4se\n"
+                           L"https://example.org/\ufffd\ufffd?q=\u65e5\n"
+                           L"https://example.org/\ufffd\n"
+                           L"about:blank\n"));
+        EXPECT_EQ(UrlListText((temp / "missing.session").string()), "Failed to read session");
+    }
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "text/JsonText.h"
+
+namespace vandrel {
+
+namespace {
+
+bool IsJsonSpace(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+bool IsDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+bool IsJsonNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < size && IsDigit(text[i]))
+            ++i;
+        return i > start;
+    };
+    while (i < size && IsJsonSpace(text[i]))
+        ++i;
+    if (i < size && text[i] == '-')
+        ++i;
+    if (i < size && text[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < size && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < size && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    while (i < size && IsJsonSpace(text[i]))
+        ++i;
+    return i == size;
+}
+
+std::size_t ValidEscapeLength(const char* text, std::size_t size, std::size_t pos)
+{
+    if (pos + 1 >= size)
+        return 0;
+    switch (text[pos + 1]) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+        return 2;
+    case 'u':
+        if (pos + 6 > size)
+            return 0;
+        for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+            if (!IsHexDigit(text[i]))
+                return 0;
+        }
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+struct LengthCounter
+{
+    std::size_t length = 0;
+    void append(const char*, std::size_t size) { length += size; }
+};
+
+} // namespace
+
+void AppendEscapedJsonString(const char* text, std::size_t size, std::string& out)
+{
+    AppendEscapedJson(text, size, out);
+}
+
+std::size_t EscapedJsonStringLength(const char* text, std::size_t size)
+{
+    LengthCounter counter;
+    AppendEscapedJson(text, size, counter);
+    return counter.length;
+}
+
+// ---------------------------------------------------------------------------
+// Decoding the model's JSON string text (used by the export writers)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the \uXXXX at text[pos], or -1 when none is there.
+long ReadUnicodeEscape(const std::string& text, std::size_t pos)
+{
+    if (pos + 6 > text.size() || text[pos] != '\\' || text[pos + 1] != 'u')
+        return -1;
+    long unit = 0;
+    for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+        const int digit = HexValue(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+void AppendUtf8(unsigned long codePoint, std::string& out)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+bool IsHighSurrogate(long unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(long unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Length of the well-formed UTF-8 sequence at text[pos], or of its maximal
+// ill-formed prefix negated (at least -1), by the table of well-formed
+// byte sequences of the Unicode standard.
+int Utf8SequenceLength(const std::string& text, std::size_t pos)
+{
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (pos + i >= text.size())
+            return -i;
+        const unsigned char next = byte(pos + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return -i;
+    }
+    return length;
+}
+
+} // namespace
+
+std::size_t DecodeJsonEscape(const std::string& text, std::size_t pos, std::string& out)
+{
+    if (pos + 1 >= text.size() || text[pos] != '\\')
+        return 0;
+    switch (text[pos + 1]) {
+    case '"':
+        out += '"';
+        return 2;
+    case '\\':
+        out += '\\';
+        return 2;
+    case '/':
+        out += '/';
+        return 2;
+    case 'b':
+        out += '\b';
+        return 2;
+    case 'f':
+        out += '\f';
+        return 2;
+    case 'n':
+        out += '\n';
+        return 2;
+    case 'r':
+        out += '\r';
+        return 2;
+    case 't':
+        out += '\t';
+        return 2;
+    case 'u':
+        break;
+    default:
+        return 0;
+    }
+    const long unit = ReadUnicodeEscape(text, pos);
+    if (unit < 0 || IsLowSurrogate(unit))
+        return 0;
+    if (!IsHighSurrogate(unit)) {
+        AppendUtf8(static_cast<unsigned long>(unit), out);
+        return 6;
+    }
+    const long low = ReadUnicodeEscape(text, pos + 6);
+    if (!IsLowSurrogate(low))
+        return 0;
+    AppendUtf8(0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10)
+                   + (static_cast<unsigned long>(low) - 0xDC00),
+               out);
+    return 12;
+}
+
+std::string DecodeJsonString(const std::string& text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = text[pos] == '\\' ? DecodeJsonEscape(text, pos, decoded) : 0;
+        if (length == 0)
+            decoded += text[pos++];
+        else
+            pos += length;
+    }
+    return decoded;
+}
+
+std::string ReplaceInvalidUtf8(const std::string& text)
+{
+    std::string valid;
+    valid.reserve(text.size());
+    // Well-formed runs are copied whole.
+    std::size_t runStart = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const int length = Utf8SequenceLength(text, pos);
+        if (length > 0) {
+            pos += static_cast<std::size_t>(length);
+            continue;
+        }
+        valid.append(text, runStart, pos - runStart);
+        valid += kReplacementCharacter;
+        pos += static_cast<std::size_t>(-length);
+        runStart = pos;
+    }
+    valid.append(text, runStart, std::string::npos);
+    return valid;
+}
+
+} // namespace vandrel

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vandrel {
+
+// The small JSON text rules that the session reader and the Session Buddy
+// writers share.
+
+// A JSON number, with JSON white space around it allowed: the reader accepts
+// a window's geometry only in this form, since the writer copies it unquoted.
+bool IsJsonNumber(const std::string& text);
+
+// Length of the valid JSON escape sequence that starts with the backslash at
+// text[pos] (2, or 6 for \uXXXX), or 0 when that backslash starts none.
+std::size_t ValidEscapeLength(const char* text, std::size_t size, std::size_t pos);
+
+// True for the bytes that EscapeJsonString copies unchanged: everything but a
+// backslash, a double quote and a control byte below 0x20.
+inline bool IsPlainJsonStringByte(char c)
+{
+    return c != '\\' && c != '"' && static_cast<unsigned char>(c) >= 0x20;
+}
+
+// The escape rules of AppendEscapedJsonString for any output: Out takes
+// append(const char*, std::size_t), called for runs of plain bytes and for
+// each escape.
+template <typename Out>
+void AppendEscapedJson(const char* text, std::size_t size, Out& out)
+{
+    static const char kHex[] = "0123456789abcdef";
+    // Left to right, so that a backslash pair is read as a JSON reader reads it.
+    for (std::size_t pos = 0; pos < size;) {
+        std::size_t plain = pos;
+        while (plain < size && IsPlainJsonStringByte(text[plain]))
+            ++plain;
+        out.append(text + pos, plain - pos);
+        pos = plain;
+        if (pos == size)
+            break;
+        const char c = text[pos];
+        if (c == '\\') {
+            const std::size_t length = ValidEscapeLength(text, size, pos);
+            if (length == 0) {
+                out.append("\\\\", 2);
+                ++pos;
+            } else {
+                out.append(text + pos, length);
+                pos += length;
+            }
+        } else if (c == '"') {
+            out.append("\\\"", 2);
+            ++pos;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            const char code[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(code, sizeof code);
+            ++pos;
+        }
+    }
+}
+
+// Makes text, a string value as the session file had it (JSON escapes kept,
+// escaped quotes already plain), safe between the quotes of a JSON string:
+// a valid escape stays as written, a backslash that starts none is doubled, a
+// double quote gets a backslash, a control byte becomes \u00XX; every other
+// byte is copied. Appends the result to out.
+void AppendEscapedJsonString(const char* text, std::size_t size, std::string& out);
+
+// The length that AppendEscapedJsonString would append.
+std::size_t EscapedJsonStringLength(const char* text, std::size_t size);
+
+// ---------------------------------------------------------------------------
+// Decoding the model's JSON string text (used by the export writers)
+//
+// The model keeps the JSON escapes of a string as the session file wrote them
+// (an escaped quote is already a plain quote). These turn such text into the
+// UTF-8 string a JSON reader gets back from the windows text.
+// ---------------------------------------------------------------------------
+
+// Appends to out the UTF-8 of the escape sequence starting with the backslash
+// at text[pos] and returns the sequence's length (12 for a surrogate pair).
+// Returns 0 and appends nothing when no valid escape starts there: another
+// character after the backslash, a short or non-hex \u, or a lone surrogate.
+std::size_t DecodeJsonEscape(const std::string& text, std::size_t pos, std::string& out);
+
+// The text with every valid escape decoded, left to right as a JSON reader
+// reads it. A backslash that starts no valid escape, a lone surrogate's
+// included, stands for itself, so its bytes are kept rather than dropped.
+// Other bytes are copied unchanged.
+std::string DecodeJsonString(const std::string& text);
+
+// The text with each ill-formed UTF-8 sequence (its maximal part, as a
+// browser's decoder reads it) replaced by U+FFFD; valid text is unchanged.
+std::string ReplaceInvalidUtf8(const std::string& text);
+
+} // namespace vandrel

@@ -1,0 +1,110 @@
+#include "text/TextConversion.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/strconv.h>
+
+namespace vandrel {
+
+namespace {
+
+// What a well-formed UTF-8 sequence that starts with a given byte looks like
+// (Unicode's table of well-formed byte sequences): its length, and the range
+// of its second byte; any further bytes are 80..BF. Length 0: no sequence
+// starts with this byte.
+struct SequenceShape
+{
+    std::size_t length;
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+SequenceShape ShapeAfter(unsigned char lead)
+{
+    if (lead < 0x80)
+        return {1, 0, 0};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (lead == 0xE0)
+        return {3, 0xA0, 0xBF}; // no overlong forms
+    if (lead == 0xED)
+        return {3, 0x80, 0x9F}; // no surrogates
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (lead == 0xF0)
+        return {4, 0x90, 0xBF}; // no overlong forms
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (lead == 0xF4)
+        return {4, 0x80, 0x8F}; // nothing above U+10FFFF
+    return {0, 0, 0};
+}
+
+} // namespace
+
+wxString DisplayText(std::string_view bytes)
+{
+    // Decoded straight into wide text: one pass, where UTF-8 validation by
+    // the library would be a second one.
+    std::wstring text;
+    text.reserve(bytes.size());
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const SequenceShape shape = ShapeAfter(lead);
+        // The lead byte and the following bytes that still fit the shape.
+        std::size_t fitting = 1;
+        char32_t codePoint = shape.length == 1 ? lead : lead & (0x7F >> shape.length);
+        while (fitting < shape.length && at + fitting < bytes.size()) {
+            const auto byte = static_cast<unsigned char>(bytes[at + fitting]);
+            const bool second = fitting == 1;
+            if (byte < (second ? shape.secondLow : 0x80)
+                || byte > (second ? shape.secondHigh : 0xBF))
+                break;
+            codePoint = (codePoint << 6) | (byte & 0x3F);
+            ++fitting;
+        }
+        if (fitting != shape.length)
+            codePoint = 0xFFFD;
+        if (sizeof(wchar_t) == 2 && codePoint > 0xFFFF) {
+            // UTF-16 (Windows): a surrogate pair.
+            codePoint -= 0x10000;
+            text.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
+            text.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
+        } else {
+            text.push_back(static_cast<wchar_t>(codePoint));
+        }
+        at += fitting;
+    }
+    return wxString(text);
+}
+
+std::string LocaleText(const wxString& text)
+{
+    if (text.empty())
+        return std::string();
+    // ASCII is the same bytes in every character set a locale may have.
+    const wxStringCharType* const characters = text.wx_str();
+    if (std::all_of(characters, characters + text.length(),
+                    [](wxStringCharType ch) { return static_cast<std::uint32_t>(ch) < 0x80; }))
+        return std::string(characters, characters + text.length());
+    const wxScopedCharBuffer converted = text.mb_str(wxConvLibc);
+    // The conversion gives nothing when some character has no form in the
+    // locale's character set.
+    if (converted.length() > 0)
+        return std::string(converted.data(), converted.length());
+    return text.utf8_string();
+}
+
+FilePath PathFromText(const wxString& text)
+{
+#ifdef _WIN32
+    return text.utf8_string();
+#else
+    return LocaleText(text);
+#endif
+}
+
+} // namespace vandrel

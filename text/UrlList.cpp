@@ -1,0 +1,31 @@
+#include "text/UrlList.h"
+
+#include <string>
+
+#include "session/SessionFile.h"
+
+namespace vandrel {
+
+wxString UrlListText(const SessionData& session)
+{
+    const bool withHeaders = session.windows.size() > 1;
+    wxString text;
+    for (std::size_t window = 0; window < session.windows.size(); ++window) {
+        if (withHeaders)
+            text << "[Window" << window << "]\n";
+        for (const TabData& tab : session.windows[window].tabs)
+            text << DisplayText(tab.url) << "\n";
+    }
+    return text;
+}
+
+wxString UrlListText(const FilePath& sessionPath)
+{
+    SessionData session;
+    std::string reason;
+    if (!ReadSessionData(sessionPath, session, reason))
+        return kFailedToReadSession;
+    return UrlListText(session);
+}
+
+} // namespace vandrel
