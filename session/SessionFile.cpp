@@ -254,7 +254,7 @@ private:
     std::vector<BuiltTabs> m_built; // by window
 };
 
-bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
+bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
 {
     file.timestamp = 0;
     SessionFileSource source;
@@ -282,12 +282,12 @@ bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, T
 
 } // namespace
 
-bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason)
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason)
 {
     return ReadFile(path, file, reason, nullptr);
 }
 
-bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason)
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason)
 {
     SessionFile file;
     TabStream tabs;
@@ -295,7 +295,7 @@ bool ReadSessionData(const std::string& path, SessionData& data, std::string& re
         && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
-bool ReadSessionFile(const std::string& path, SessionFile& file)
+bool ReadSessionFile(const FilePath& path, SessionFile& file)
 {
     std::string reason;
     return ReadSessionFile(path, file, reason);
