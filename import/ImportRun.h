@@ -53,8 +53,9 @@ using SessionDestination = std::function<Handover(SessionData&& session, std::st
 // new SavedSessions row; in a dry run every step of that but the write. With
 // Duplicates::Skip a session whose identical row (same name, creation time
 // and windows text, not deleted) is already in SavedSessions, or was taken
-// earlier in the same run, is AlreadyThere. The rows are read once, with the
-// first session (and again with the next while reading them fails).
+// earlier in the same run, is AlreadyThere; each session is looked up and
+// inserted in one write transaction of its own, so that another run
+// importing at the same time cannot make it a duplicate.
 enum class ImportMode { Write, DryRun };
 enum class Duplicates { Skip, Allow };
 SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
