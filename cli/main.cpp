@@ -378,7 +378,7 @@ int RunExportCommand(const Request& request)
             (toStandardOutput ? std::string("standard output") : "\"" + request.outputFile + "\"")
             + " was not written: " + result.fileProblem);
     // The summary stays out of an export that goes to standard output.
-    (toStandardOutput ? std::cerr : std::cout)
+    (toStandardOutput || result.toStandardOutput ? std::cerr : std::cout)
         << LocaleText(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
     return result.run.failures.empty() && result.fileProblem.empty() ? kExitSuccess
                                                                      : kExitSomeFailed;

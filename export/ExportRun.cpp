@@ -4,9 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "export/ExportFile.h"
+#include "platform/OutputFile.h"
+#include "platform/ResolvedPath.h"
 
 namespace vandrel {
 
@@ -19,17 +20,6 @@ std::string SystemReason()
     return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
-// The file system's own form of a path: its bytes, or on Windows the UTF-16
-// name that the UTF-8 text stands for.
-std::filesystem::path FileSystemPath(const FilePath& name)
-{
-#ifdef _WIN32
-    return std::filesystem::u8path(name);
-#else
-    return std::filesystem::path(name);
-#endif
-}
-
 } // namespace
 
 ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
@@ -37,21 +27,15 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
 {
     ExportResult result;
     result.run.checked = static_cast<int>(items.size());
-    const std::filesystem::path path = FileSystemPath(target);
-    std::error_code ignored;
+    const std::filesystem::path path = NativePath(target);
     if (path.empty()) {
         result.fileProblem = "the file name cannot be used on this system";
         return result;
     }
-    // The finished file is renamed over the target: never over a folder, a
-    // device such as /dev/null or a pipe.
-    const std::filesystem::file_status existing = std::filesystem::status(path, ignored);
-    if (std::filesystem::is_directory(existing)) {
+    // A finished file is never put in a folder's place; a device or a pipe
+    // is written to as it is.
+    if (path != "-" && ResolveOutputTarget(path).kind == OutputTarget::Kind::Folder) {
         result.fileProblem = "it is a folder";
-        return result;
-    }
-    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
-        result.fileProblem = "it is not a regular file";
         return result;
     }
     ExportFile file(path);
@@ -60,6 +44,7 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
         result.fileProblem = "it cannot be created" + SystemReason();
         return result;
     }
+    result.toStandardOutput = file.IsStandardOutput();
 
     // The file's opening waits for the first session read, so that a run in
     // which none reads writes nothing, not even to standard output.
