@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,7 +199,7 @@ private:
     sigset_t m_previous;
 };
 
-// False when another name is registered already.
+// False when another file's name is registered already: one at a time.
 bool RegisterPendingName(int folder, const std::string& name)
 {
     if (g_pending.set || name.size() >= sizeof g_pending.name)
@@ -248,10 +249,10 @@ public:
     {
         if (m_fd >= 0)
             close(m_fd);
-        if (!m_name.empty()) {
+        if (!m_name.empty())
             unlinkat(m_folder, m_name.c_str(), 0);
+        if (m_registered)
             UnregisterPendingName();
-        }
         if (m_folder >= 0)
             close(m_folder);
     }
@@ -299,7 +300,9 @@ public:
             || renameat(m_folder, m_name.c_str(), m_folder, m_target.filename().c_str()) != 0)
             return false;
         m_name.clear();
-        UnregisterPendingName();
+        if (m_registered)
+            UnregisterPendingName();
+        m_registered = false;
         // The new name survives a crash only once the folder is on the disk;
         // a file system that cannot sync a folder says EINVAL.
         return fsync(m_folder) == 0 || errno == EINVAL;
@@ -316,7 +319,7 @@ private:
             const std::string name = TemporaryName();
             if (create(name.c_str())) {
                 m_name = name;
-                RegisterPendingName(m_folder, m_name);
+                m_registered = RegisterPendingName(m_folder, m_name);
                 return true;
             }
             if (errno != EEXIST)
@@ -340,7 +343,8 @@ private:
     std::filesystem::path m_target;
     int m_folder = -1;
     int m_fd = -1;
-    std::string m_name; // the temporary file's name while it has one
+    std::string m_name;        // the temporary file's name while it has one
+    bool m_registered = false; // the signal handler removes m_name
 };
 
 class StreamFile : public OutputFile
