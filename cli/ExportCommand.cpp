@@ -40,7 +40,7 @@ int RunExport(const ExportOptions& options)
                                       : "\"" + TerminalText(OneField(DisplayPath(target))) + "\"")
                     + " was not written: " + result.fileProblem);
     // The summary stays out of an export that goes to standard output.
-    (toStandardOutput ? std::cerr : std::cout)
+    (toStandardOutput || result.toStandardOutput ? std::cerr : std::cout)
         << TerminalText(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
     return result.run.failures.empty() && result.fileProblem.empty() ? kExitSuccess
                                                                      : kExitSomeFailed;

@@ -60,7 +60,7 @@ int RunImport(const ImportOptions& options)
     {
         const ProgressLine progress;
         result = vandrel::RunImport(
-            items, SavedSessionsDestination(SqlitePath(databasePath), mode, duplicates),
+            items, SavedSessionsDestination(databasePath, mode, duplicates),
             progress.Callback());
     }
 

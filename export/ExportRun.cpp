@@ -4,9 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "export/ExportFile.h"
+#include "platform/OutputFile.h"
+#include "platform/ResolvedPath.h"
 
 namespace vandrel {
 
@@ -26,21 +27,15 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
 {
     ExportResult result;
     result.run.checked = static_cast<int>(items.size());
-    const std::filesystem::path& path = target;
-    std::error_code ignored;
+    const FilePath& path = target;
     if (path.empty()) {
         result.fileProblem = "the file name cannot be used on this system";
         return result;
     }
-    // The finished file is renamed over the target: never over a folder, a
-    // device such as /dev/null or a pipe.
-    const std::filesystem::file_status existing = std::filesystem::status(path, ignored);
-    if (std::filesystem::is_directory(existing)) {
+    // A finished file is never put in a folder's place; a device or a pipe
+    // is written to as it is.
+    if (path != "-" && ResolveOutputTarget(path).kind == OutputTarget::Kind::Folder) {
         result.fileProblem = "it is a folder";
-        return result;
-    }
-    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
-        result.fileProblem = "it is not a regular file";
         return result;
     }
     ExportFile file(path);
@@ -49,6 +44,7 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
         result.fileProblem = "it cannot be created" + SystemReason();
         return result;
     }
+    result.toStandardOutput = file.IsStandardOutput();
 
     // The file's opening waits for the first session read, so that a run in
     // which none reads writes nothing, not even to standard output.

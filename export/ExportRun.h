@@ -23,6 +23,9 @@ struct ExportResult
     // Empty when the file is complete in its place; otherwise why no file
     // was written (an older file of that name is then as it was).
     std::string fileProblem;
+    // The export went to this program's standard output, by "-" or by
+    // another name of it (/dev/stdout): a report belongs on standard error.
+    bool toStandardOutput = false;
 };
 
 // Exports items in order into target ("-" for standard output). The file

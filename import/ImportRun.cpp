@@ -9,29 +9,18 @@
 
 namespace vandrel {
 
-SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
+SessionDestination SavedSessionsDestination(const FilePath& databasePath, ImportMode mode,
                                             Duplicates duplicates)
 {
-    // The rows already there, read by the first session and kept up to date
-    // with the sessions taken since; shared by the copies of the destination.
-    struct Rows
-    {
-        bool read = false;
-        std::set<SavedSessionKey> keys;
-    };
-    const auto rows = std::make_shared<Rows>();
+    // The keys a dry run found insertable, shared by the copies of the
+    // destination.
+    const auto foundInDryRun = std::make_shared<std::set<SavedSessionKey>>();
     const bool dryRun = mode == ImportMode::DryRun;
-    return [databasePathUtf8, dryRun, duplicates, rows](SessionData&& session,
-                                                        std::string& reason) {
-        if (duplicates == Duplicates::Skip && !rows->read) {
-            // Tried again with the next session when it fails (a lock held for a moment).
-            if (!ReadSavedSessionKeys(databasePathUtf8, rows->keys, reason))
-                return Handover::Refused;
-            rows->read = true;
-        }
-        std::set<SavedSessionKey>* const existing =
-            duplicates == Duplicates::Skip ? &rows->keys : nullptr;
-        switch (AddSavedSession(std::move(session), databasePathUtf8, dryRun, existing, reason)) {
+    const bool skipIdentical = duplicates == Duplicates::Skip;
+    return [databasePath, dryRun, skipIdentical, foundInDryRun](SessionData&& session,
+                                                                    std::string& reason) {
+        switch (AddSavedSession(std::move(session), databasePath, dryRun, skipIdentical,
+                                *foundInDryRun, reason)) {
         case SavedSessionOutcome::Inserted:
             return Handover::Taken;
         case SavedSessionOutcome::AlreadyThere:

@@ -49,15 +49,16 @@ enum class Handover { Taken, AlreadyThere, Refused };
 // longer: a destination may take its texts.
 using SessionDestination = std::function<Handover(SessionData&& session, std::string& reason)>;
 
-// The Session Buddy database at databasePathUtf8: each session inserted as a
+// The Session Buddy database at databasePath: each session inserted as a
 // new SavedSessions row; in a dry run every step of that but the write. With
 // Duplicates::Skip a session whose identical row (same name, creation time
 // and windows text, not deleted) is already in SavedSessions, or was taken
-// earlier in the same run, is AlreadyThere. The rows are read once, with the
-// first session (and again with the next while reading them fails).
+// earlier in the same run, is AlreadyThere; each session is looked up and
+// inserted in one write transaction of its own, so that another run
+// importing at the same time cannot make it a duplicate.
 enum class ImportMode { Write, DryRun };
 enum class Duplicates { Skip, Allow };
-SessionDestination SavedSessionsDestination(const std::string& databasePathUtf8, ImportMode mode,
+SessionDestination SavedSessionsDestination(const FilePath& databasePath, ImportMode mode,
                                             Duplicates duplicates = Duplicates::Skip);
 
 // Called before each item with its index, the number of items and the

@@ -5,19 +5,27 @@
 #include <utility>
 #include <vector>
 
-#include <wx/filename.h>
-
 #include "import/WindowsJson.h"
+#include "platform/FilePath.h"
+#include "platform/ResolvedPath.h"
 #include "sqlite/Sqlite.h"
 
 namespace vandrel {
 
 namespace {
 
-// NULL for the id, then the thirteen values in table order. No column names:
-// a table of any other width fails to prepare.
-const char* const InsertStatement =
-    "INSERT INTO SavedSessions VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// The columns by name, so that a table of the same columns in another order
+// gets each value in its own column; NULL for the id, as SQLite then numbers
+// the row.
+const char* const kInsertStatement =
+    "INSERT INTO SavedSessions (id, name, generationDateTime, creationDateTime, "
+    "modificationDateTime, tags, users, deleted, thumbnail, windows, unfilteredWindowCount, "
+    "filteredWindowCount, unfilteredTabCount, filteredTabCount) "
+    "VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// Session Buddy's SavedSessions has these many columns; a table of another
+// width is another version of it, which we do not write into.
+constexpr int kSavedSessionsColumns = 14;
 
 struct UtcParts
 {
@@ -141,60 +149,140 @@ bool BindRow(const SqliteConnection& connection, SqliteStatement& insert, const 
     return bound;
 }
 
-// What the insert's step needs besides the statement: a writable file, a
-// folder in which SQLite can make its journal, and the write lock.
-bool CanWriteNow(SqliteConnection& connection, const std::string& databasePath, std::string& reason)
+// Why SavedSessions on connection cannot take the row: no such table, or one
+// whose columns are not Session Buddy's fourteen (in whatever order).
+bool CheckTableShape(const SqliteConnection& connection, std::string& reason)
 {
-    if (connection.IsReadOnly()) {
-        reason = DatabaseFailureReason(SQLITE_READONLY);
+    const SqliteStatement columns(connection, "SELECT * FROM SavedSessions LIMIT 0");
+    if (!columns.IsPrepared()) {
+        reason = PrepareFailureReason(connection);
         return false;
     }
-    const wxFileName file(wxString::FromUTF8(databasePath));
-    // SQLite reports a folder without room for the journal as read-only too.
-    if (!wxFileName::IsDirWritable(file.GetPath())) {
-        reason = DatabaseFailureReason(SQLITE_READONLY);
+    if (columns.ColumnCount() != kSavedSessionsColumns) {
+        reason = "the SavedSessions table has another shape";
         return false;
     }
-    // The lock the insert's commit takes, waited for as long as it would be;
-    // taken and released without writing.
-    if (!connection.Execute("BEGIN EXCLUSIVE")) {
-        reason = DatabaseFailureReason(connection.ErrorCode());
-        return false;
-    }
-    connection.Execute("ROLLBACK");
     return true;
 }
 
-bool InsertRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
-               std::string& reason)
+// What the insert's step needs besides the statement and the lock: a
+// writable file, and a folder in which SQLite can make its journal: the
+// folder of the file itself when the database's name is a link.
+bool CanWriteFile(const SqliteConnection& connection, const FilePath& databasePath,
+                  std::string& reason)
 {
-    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
-    if (!OpenForInsert(connection, reason))
+    // SQLite reports a folder without room for the journal as read-only too.
+    if (connection.IsReadOnly()
+        || !IsFolderWritable(ResolvedPath(databasePath).parent_path())) {
+        reason = DatabaseFailureReason(SQLITE_READONLY);
         return false;
-    // A row can be as large as its session file, and its pages pass through
-    // the page cache on the way to the file: a small cache (64 KiB, spilled to
-    // the file when full) keeps the insert's memory to the row itself.
-    connection.Execute("PRAGMA cache_size = -64");
-    SqliteStatement insert(connection, InsertStatement);
-    if (!BindRow(connection, insert, session.name, row, reason))
+    }
+    return true;
+}
+
+// A transaction on a connection, rolled back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(SqliteConnection& connection) : m_connection(connection) {}
+    ~Transaction()
+    {
+        if (m_open)
+            m_connection.Execute("ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool Begin(const char* statement) { return m_open = m_connection.Execute(statement); }
+    bool Commit()
+    {
+        if (m_connection.Execute("COMMIT"))
+            m_open = false;
+        return !m_open;
+    }
+
+private:
+    SqliteConnection& m_connection;
+    bool m_open = false;
+};
+
+// Whether SavedSessions holds a row that Session Buddy shows (not marked
+// deleted) with the same name, creationDateTime text and windows text. Only
+// the rows of that name and time have their windows text read.
+bool FindIdenticalRow(const SqliteConnection& connection, const std::string& name,
+                      const RowValues& row, bool& found, std::string& reason)
+{
+    // A NULL in deleted is not the mark "true": such a row is shown.
+    SqliteStatement rows(connection,
+                         "SELECT windows FROM SavedSessions WHERE CAST(name AS TEXT) = ? "
+                         "AND CAST(creationDateTime AS TEXT) = ? AND deleted IS NOT 'true'");
+    if (!rows.IsPrepared()) {
+        reason = PrepareFailureReason(connection);
         return false;
-    const int result = insert.Step();
-    if (result == SQLITE_DONE)
+    }
+    if (!rows.BindText(1, name) || !rows.BindText(2, row.timestamp)) {
+        reason = DatabaseFailureReason(connection.ErrorCode());
+        return false;
+    }
+    found = false;
+    int result = SQLITE_ROW;
+    while (!found && (result = rows.Step()) == SQLITE_ROW)
+        found = rows.ColumnText(0) == row.windows;
+    if (found || result == SQLITE_DONE)
         return true;
     reason = DatabaseFailureReason(result);
     return false;
 }
 
-bool CheckRow(const SessionData& session, const RowValues& row, const std::string& databasePath,
-              std::string& reason)
+// Writes the row, or in a dry run does every step of that but the write.
+// The look-up of an identical row (with skipIdentical) and the insert run in
+// one write transaction, so that another run writing at the same time cannot
+// slip the same session in between; one session per transaction, so that a
+// failure stays that session's.
+SavedSessionOutcome WriteRow(const std::string& name, const RowValues& row,
+                             const FilePath& databasePath, bool dryRun, bool skipIdentical,
+                             std::string& reason)
 {
-    SqliteConnection connection(databasePath, SQLITE_OPEN_READWRITE);
-    if (!OpenForInsert(connection, reason))
-        return false;
-    // The INSERT is prepared and bound but never stepped.
-    SqliteStatement insert(connection, InsertStatement);
-    return BindRow(connection, insert, session.name, row, reason)
-        && CanWriteNow(connection, databasePath, reason);
+    SqliteConnection connection(SqlitePath(databasePath), SQLITE_OPEN_READWRITE);
+    if (!OpenForInsert(connection, reason) || !CheckTableShape(connection, reason))
+        return SavedSessionOutcome::Failed;
+    // A row can be as large as its session file, and its pages pass through
+    // the page cache on the way to the file: a small cache (64 KiB, spilled to
+    // the file when full) keeps the insert's memory to the row itself.
+    connection.Execute("PRAGMA cache_size = -64");
+    SqliteStatement insert(connection, kInsertStatement);
+    if (!BindRow(connection, insert, name, row, reason)
+        || (dryRun && !CanWriteFile(connection, databasePath, reason)))
+        return SavedSessionOutcome::Failed;
+    // The dry run takes the lock the insert's commit takes, waiting for it as
+    // long as the commit would, and releases it without writing.
+    Transaction transaction(connection);
+    if (!transaction.Begin(dryRun ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE")) {
+        reason = DatabaseFailureReason(connection.ErrorCode());
+        return SavedSessionOutcome::Failed;
+    }
+    bool found = false;
+    if (skipIdentical && !FindIdenticalRow(connection, name, row, found, reason))
+        return SavedSessionOutcome::Failed;
+    if (found)
+        return SavedSessionOutcome::AlreadyThere;
+    if (dryRun)
+        return SavedSessionOutcome::Inserted;
+    const int result = insert.Step();
+    if (result != SQLITE_DONE) {
+        reason = DatabaseFailureReason(result);
+        return SavedSessionOutcome::Failed;
+    }
+    // A trigger can drop the insert without an error (RAISE(IGNORE)).
+    if (sqlite3_changes(connection.Handle()) != 1) {
+        reason = "the database dropped the row without an error (a trigger on SavedSessions?)";
+        return SavedSessionOutcome::Failed;
+    }
+    if (!transaction.Commit()) {
+        reason = DatabaseFailureReason(connection.ErrorCode());
+        return SavedSessionOutcome::Failed;
+    }
+    return SavedSessionOutcome::Inserted;
 }
 
 Sha256::Digest WindowsDigest(const std::string& windows)
@@ -225,72 +313,49 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
     return true;
 }
 
-bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
+bool InsertSavedSession(const SessionData& session, const FilePath& databasePath,
                         std::string& reason)
 {
     RowValues row;
-    return BuildRowValues(session, row, reason) && InsertRow(session, row, databasePath, reason);
+    return BuildRowValues(session, row, reason)
+        && WriteRow(session.name, row, databasePath, false, false, reason)
+        == SavedSessionOutcome::Inserted;
 }
 
-bool InsertSavedSession(const SessionData& session, const std::string& databasePath)
+bool InsertSavedSession(const SessionData& session, const FilePath& databasePath)
 {
     std::string reason;
     return InsertSavedSession(session, databasePath, reason);
 }
 
-bool CheckSavedSessionInsert(const SessionData& session, const std::string& databasePath,
+bool CheckSavedSessionInsert(const SessionData& session, const FilePath& databasePath,
                              std::string& reason)
 {
     RowValues row;
-    return BuildRowValues(session, row, reason) && CheckRow(session, row, databasePath, reason);
+    return BuildRowValues(session, row, reason)
+        && WriteRow(session.name, row, databasePath, true, false, reason)
+        == SavedSessionOutcome::Inserted;
 }
 
-bool ReadSavedSessionKeys(const std::string& databasePath, std::set<SavedSessionKey>& keys,
-                          std::string& reason)
-{
-    const SqliteConnection connection(databasePath, SQLITE_OPEN_READONLY);
-    if (!OpenForInsert(connection, reason))
-        return false;
-    // A NULL in deleted is not the mark "true": such a row is shown.
-    SqliteStatement rows(connection,
-                         "SELECT name, creationDateTime, windows FROM SavedSessions "
-                         "WHERE deleted IS NOT 'true'");
-    if (!rows.IsPrepared()) {
-        reason = PrepareFailureReason(connection);
-        return false;
-    }
-    keys.clear();
-    int result = SQLITE_ROW;
-    while ((result = rows.Step()) == SQLITE_ROW)
-        keys.insert(SavedSessionKey(rows.ColumnText(0), rows.ColumnText(1),
-                                    WindowsDigest(rows.ColumnText(2))));
-    if (result == SQLITE_DONE)
-        return true;
-    reason = DatabaseFailureReason(result);
-    return false;
-}
-
-SavedSessionOutcome AddSavedSession(SessionData&& session, const std::string& databasePath,
-                                    bool dryRun, std::set<SavedSessionKey>* existingRows,
-                                    std::string& reason)
+SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
+                                    bool dryRun, bool skipIdentical,
+                                    std::set<SavedSessionKey>& foundInDryRun, std::string& reason)
 {
     RowValues row;
     if (!BuildRowValues(session, row, reason))
         return SavedSessionOutcome::Failed;
     SavedSessionKey key;
-    if (existingRows) {
+    if (dryRun && skipIdentical) {
         key = SavedSessionKey(session.name, row.timestamp, WindowsDigest(row.windows));
-        if (existingRows->count(key))
+        if (foundInDryRun.count(key))
             return SavedSessionOutcome::AlreadyThere;
     }
     std::vector<WindowData>().swap(session.windows);
-    const bool added = dryRun ? CheckRow(session, row, databasePath, reason)
-                              : InsertRow(session, row, databasePath, reason);
-    if (!added)
-        return SavedSessionOutcome::Failed;
-    if (existingRows)
-        existingRows->insert(std::move(key));
-    return SavedSessionOutcome::Inserted;
+    const SavedSessionOutcome outcome =
+        WriteRow(session.name, row, databasePath, dryRun, skipIdentical, reason);
+    if (dryRun && skipIdentical && outcome == SavedSessionOutcome::Inserted)
+        foundInDryRun.insert(std::move(key));
+    return outcome;
 }
 
 } // namespace vandrel

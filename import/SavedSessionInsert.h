@@ -7,52 +7,50 @@
 
 #include "text/Sha256.h"
 
+#include "platform/FilePath.h"
 #include "session/SessionData.h"
 
 namespace vandrel {
 
 // Inserts session as one new row of SavedSessions in the Session Buddy
-// database at databasePath (UTF-8). True exactly when the row was inserted;
+// database at databasePath. True exactly when the row was inserted;
 // a failed call leaves the database as it was and creates no file.
-bool InsertSavedSession(const SessionData& session, const std::string& databasePath);
+bool InsertSavedSession(const SessionData& session, const FilePath& databasePath);
 // The same, with reason set to why the row was not inserted when the result
 // is false (the session's values, or the database: locked, read-only, a
-// SavedSessions table of another shape, ...).
-bool InsertSavedSession(const SessionData& session, const std::string& databasePath,
+// SavedSessions table of another shape, a trigger that dropped the row, ...).
+bool InsertSavedSession(const SessionData& session, const FilePath& databasePath,
                         std::string& reason);
 
 // Every step of InsertSavedSession but the write, for a dry run: builds the
 // row, prepares and binds the same INSERT, and checks that the write could
-// happen now (the file and its folder writable, the write lock free). True,
-// or false with reason, exactly when InsertSavedSession would return that
-// at this moment. Writes nothing: the INSERT is never run, and the write lock
-// is taken and released at once, as the insert's commit would take it.
-bool CheckSavedSessionInsert(const SessionData& session, const std::string& databasePath,
+// happen now (the file and the real file's folder writable, the write lock
+// free). True, or false with reason, exactly when InsertSavedSession would
+// return that at this moment, a trigger that drops the row aside. Writes
+// nothing: the INSERT is never run, and the write lock is taken and released
+// at once, as the insert's commit would take it.
+bool CheckSavedSessionInsert(const SessionData& session, const FilePath& databasePath,
                              std::string& reason);
 
 // What makes two SavedSessions rows the same session: the name, the
 // creationDateTime text and the windows text (kept as its SHA-256, so that
-// a database of large sessions is not held in memory).
+// a dry run over large sessions does not hold their texts).
 using SavedSessionKey = std::tuple<std::string, std::string, Sha256::Digest>;
-
-// The keys of the rows of a Session Buddy database that Session Buddy shows:
-// every SavedSessions row not marked deleted (the text "true" in its deleted
-// column). False with reason when the table cannot be read.
-bool ReadSavedSessionKeys(const std::string& databasePath, std::set<SavedSessionKey>& keys,
-                          std::string& reason);
 
 enum class SavedSessionOutcome { Inserted, AlreadyThere, Failed };
 
-// InsertSavedSession, or with dryRun CheckSavedSessionInsert, except that a
-// session whose row's key is in existingRows is not written (AlreadyThere).
-// A row inserted, or in a dry run found insertable, adds its key, so that a
-// dry run predicts what the import of the same sessions does. Without
-// existingRows every session is written. The session's windows are released
-// once the row's text is built: SQLite makes a record of its own from that
-// text, and a large session is then not held three times.
-SavedSessionOutcome AddSavedSession(SessionData&& session, const std::string& databasePath,
-                                    bool dryRun, std::set<SavedSessionKey>* existingRows,
-                                    std::string& reason);
+// InsertSavedSession, or with dryRun CheckSavedSessionInsert. With
+// skipIdentical, a session whose identical row (same key, not marked deleted)
+// is in SavedSessions is not written (AlreadyThere): the look-up and the
+// insert run in one write transaction, so that two imports at once never
+// both write it. A dry run writes nothing, so it keeps the keys it found
+// insertable in foundInDryRun and finds a later identical session of the same
+// run there, as the import would find its row. The session's windows are
+// released once the row's text is built: SQLite makes a record of its own
+// from that text, and a large session is then not held three times.
+SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
+                                    bool dryRun, bool skipIdentical,
+                                    std::set<SavedSessionKey>& foundInDryRun, std::string& reason);
 
 // Writes seconds as "YYYY-MM-DD-hh-mm-ss" broken down in UTC, with the month
 // counted from 0 as Session Buddy reads the dash form back. False (text

@@ -381,8 +381,8 @@ void MainDialog::OnOK(wxCommandEvent&)
             }
             return !progress || progress->Update(static_cast<int>(item), text);
         };
-        const std::string databasePath = SqlitePath(SessionBuddyDatabasePath(
-            PathFromText(m_chromePathText->GetValue()), m_databasePath.ToStdString()));
+        const FilePath databasePath = SessionBuddyDatabasePath(
+            PathFromText(m_chromePathText->GetValue()), m_databasePath.ToStdString());
         result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write),
                            showProgress);
     }

@@ -537,9 +537,6 @@ TEST_F(CliTest, ExportLeavesOutAFailingSessionAndKeepsAnOlderFileOnFailure)
 
     WriteFile(file, "an older export\n");
     const auto before = FolderContents(folder);
-    // Like a device: a finished file must never be renamed over it.
-    const fs::path pipe = m_temp / "elsewhere" / "pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const struct
     {
         std::vector<std::string> args;
@@ -552,8 +549,6 @@ TEST_F(CliTest, ExportLeavesOutAFailingSessionAndKeepsAnOlderFileOnFailure)
              + "\" was not written: it cannot be created: No such file or directory\n"},
         {{"-o", folder.string()},
          "vandrel-cli: \"" + folder.string() + "\" was not written: it is a folder\n"},
-        {{"-o", pipe.string()},
-         "vandrel-cli: \"" + pipe.string() + "\" was not written: it is not a regular file\n"},
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -566,7 +561,6 @@ TEST_F(CliTest, ExportLeavesOutAFailingSessionAndKeepsAnOlderFileOnFailure)
         EXPECT_EQ(outcome.out.substr(0, 2), "0 ") << outcome.out;
         EXPECT_EQ(FolderContents(folder), before);
     }
-    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // An empty folder (an unset shell variable in a script) is bad usage, never

@@ -106,6 +106,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PermissionCase{"ReadOnlyFolder", fs::perms(0644), fs::perms(0555)}),
     [](const testing::TestParamInfo<PermissionCase>& info) { return info.param.what; });
 
+// The database's name is a link into another folder: SQLite makes its journal
+// beside the real file, so that folder's permissions decide, and the dry run
+// must look there, not at the link's folder.
+TEST_F(UnwritableDatabaseTest, ALinkedDatabaseIsJudgedByTheFolderOfTheRealFile)
+{
+    const struct
+    {
+        const char* what;
+        fs::perms realFolder;
+        fs::perms linkFolder;
+        const char* outcome;
+    } cases[] = {
+        {"real folder read-only", fs::perms(0555), fs::perms(0755),
+         "0 of 1; 0: the database is read-only"},
+        {"link folder read-only", fs::perms(0755), fs::perms(0555), "1 of 1"},
+    };
+    const fs::path linkFolder = m_dir / "links";
+    const fs::path link = linkFolder / "1";
+    fs::create_directories(linkFolder);
+    fs::create_symlink(m_database, link);
+    if (const auto account = UnprivilegedAccount()) {
+        fs::permissions(m_dir.Path(), fs::perms::others_exec, fs::perm_options::add);
+        for (const fs::path& path : {m_folder, m_database, linkFolder})
+            ASSERT_EQ(chown(path.c_str(), account->uid, account->gid), 0);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(m_folder, c.realFolder);
+        fs::permissions(linkFolder, c.linkFolder);
+        // The child's results reach this process only as its exit status.
+        const std::optional<bool> ran = RunInChildProcess([&] {
+            const std::vector<ImportItem> items = {{m_session.string(), "Kept out"}};
+            const std::string dryRun = Describe(
+                RunImport(items, SavedSessionsDestination(link.string(), ImportMode::DryRun)));
+            const std::string import = Describe(
+                RunImport(items, SavedSessionsDestination(link.string(), ImportMode::Write)));
+            return dryRun == import && import == c.outcome;
+        });
+        fs::permissions(m_folder, fs::perms(0755));
+        fs::permissions(linkFolder, fs::perms(0755));
+        if (!ran)
+            GTEST_SKIP() << "running as root and cannot switch to an unprivileged account";
+        EXPECT_TRUE(*ran) << "the dry run or the import did not end as " << c.outcome;
+    }
+}
+
 TEST_F(UnwritableDatabaseTest, FolderRemovedAfterTheProbeIsNotCreatedAgain)
 {
     fs::remove_all(m_folder);

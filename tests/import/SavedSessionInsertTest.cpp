@@ -304,6 +304,46 @@ TEST(SavedSessionInsertFailure, ReturnsFalseAndChangesOrCreatesNothing)
     EXPECT_EQ(CountSavedSessions(path), 2);
 }
 
+// The same fourteen columns in another order: each value still goes into
+// the column of its name.
+TEST(SavedSessionInsertShape, ColumnsInAnotherOrderGetTheirOwnValues)
+{
+    TempDir dir;
+    const fs::path path = dir / "1";
+    ExecuteSql(path,
+               "CREATE TABLE SavedSessions (filteredTabCount INTEGER, tags TEXT, "
+               "windows TEXT, deleted TEXT, unfilteredTabCount INTEGER, users TEXT, "
+               "creationDateTime NUMERIC, name TEXT, thumbnail TEXT, "
+               "modificationDateTime NUMERIC, filteredWindowCount INTEGER, "
+               "generationDateTime NUMERIC, unfilteredWindowCount INTEGER, "
+               "id INTEGER PRIMARY KEY AUTOINCREMENT)");
+
+    ASSERT_TRUE(InsertSavedSession(KnownSession(), path.string()));
+
+    const Rows rows = Query(path,
+                            "SELECT name, generationDateTime, creationDateTime, "
+                            "modificationDateTime, tags, users, deleted, thumbnail, "
+                            "windows, unfilteredWindowCount, filteredWindowCount, "
+                            "unfilteredTabCount, filteredTabCount FROM SavedSessions");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], KnownSessionRow());
+}
+
+// A trigger that drops the insert without an error: no row, so no success.
+TEST_F(SavedSessionInsert, ARowDroppedByATriggerIsAFailure)
+{
+    ExecuteSql(m_database,
+               "CREATE TRIGGER dropRows BEFORE INSERT ON SavedSessions "
+               "BEGIN SELECT RAISE(IGNORE); END");
+    std::string reason;
+
+    EXPECT_FALSE(InsertSavedSession(SessionWithTabCounts({1}), Database(), reason));
+
+    EXPECT_EQ(reason,
+              "the database dropped the row without an error (a trigger on SavedSessions?)");
+    EXPECT_EQ(CountSavedSessions(m_database), 1);
+}
+
 // Another process holding a lock past the busy timeout: the insert waits
 // for it, then fails with the reason and changes nothing.
 TEST_F(SavedSessionInsert, FailsWhileAnotherProcessHoldsALock)
