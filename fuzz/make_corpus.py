@@ -83,6 +83,18 @@ BODIES = {
     "damaged-zero-byte": '{"a":"x\0y","b":1}',
 }
 
+OLDER_HEADER = "[SessionManager]\nname=Older seed\ntimestamp=1186523179484\n"
+OLDER_TO_SOURCE = ('({windows:[{tabs:[{entries:[{url:"http://a.example/", title:"A \\xBB", children:[]}, '
+                   '{url:"http://b.example/"}], index:2, xultab:"image=http://b.example/i.ico", text:"", '
+                   'ownerURI:"http://a.example/"}, {entries:[{url:"http://c.example/"}], index:1, '
+                   'xultab:"", attributes:{image:"http://c.example/i.png"}}], selected:2, width:1062, '
+                   'height:990, screenX:55, screenY:49, _closedTabs:[]}], '
+                   "cookies:{'x.example':\"a=b\"}, session:{state:\"running\"}})")
+OLDER_INI = ("[Window1]\nwidth=800\nheight=600\nscreenX=-4\nscreenY=0\n\n[Window1.Tab1]\nindex=1\n"
+             "xultab=image=http://w.example/i.ico\n\n[Window1.Tab1.Entry1]\nuri=http://w.example/?a=1%3Bb\n"
+             "title=%20Semi%3Bcolon%09tab%25\n\n[Window1.Tab2]\nindex=1\n\n[Window1.Tab2.Entry1]\n"
+             "uri=http://v.example/\n; a comment\n")
+
 FILES = {
     "one-window": session_file(ONE_WINDOW),
     "two-windows": session_file(TWO_WINDOWS),
@@ -108,6 +120,19 @@ FILES = {
     "header-only": "\n".join(["[SessionManager v2]", "name=x", "timestamp=1", "autosave=false"]) + "\n",
     "body-on-settings-line": "\n".join(["[SessionManager v2]", "name=x", "timestamp=1", ONE_WINDOW]),
     "damaged-body": session_file(TWO_WINDOWS[:-40]),
+    # Session Manager before 0.7: toSource() bodies under three or four
+    # header lines, and 0.4's INI bodies.
+    "older-tosource": OLDER_HEADER + OLDER_TO_SOURCE + "\n",
+    "older-tosource-settings-crlf": (OLDER_HEADER + "autosave=false\tcount=1/2\n"
+                                     + OLDER_TO_SOURCE).replace("\n", "\r\n"),
+    "older-tosource-escapes": OLDER_HEADER + "({windows:[{tabs:[{entries:[{url:'http://x.example/', "
+                              "title:\"\\xBB \\u2019 \\v \\0 \\'q\\' \\\"\"}], index:1, "
+                              "xultab:\"image=i busy=true\"}], width:1, height:2, screenX:NaN, "
+                              "screenY:(void 0)}], 'odd key':-Infinity})",
+    "older-json": OLDER_HEADER + "autosave=session/\tcount=1/2\n" + ONE_WINDOW,
+    "older-ini": OLDER_HEADER + "\n" + OLDER_INI,
+    "older-ini-untimed": "[SessionManager]\nname=Untimed\n\n" + OLDER_INI,
+    "older-ini-damaged": OLDER_HEADER + OLDER_INI.replace("Tab2", "Tab3").replace("%3B", "%E2%8"),
 }
 
 WRITER_FILES = {

@@ -3,14 +3,20 @@
 // leak or throw; a reason comes exactly with each false; a successful read
 // keeps the session model's promises; ReadSessionData, in one step, gives the
 // same session or the same reason; and the file cut short anywhere reads as
-// the same session or fails, never as a smaller session.
+// the same session or fails, never as a smaller session (but for an older
+// file's INI body, which has no end to miss: cut at a line's end it reads as
+// fewer sections, never as more windows).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include <sstream>
+
 #include "FuzzSupport.h"
+#include "session/ReadBuffer.h"
 #include "session/SessionFile.h"
+#include "session/SessionHeader.h"
 
 using namespace vandrel;
 
@@ -61,6 +67,19 @@ bool Read(const std::uint8_t* data, std::size_t size, SessionData& session)
     return built;
 }
 
+bool HasIniBody(const std::uint8_t* data, std::size_t size)
+{
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+    StreamSource source(stream);
+    ReadBuffer input(source);
+    std::string name;
+    std::int64_t seconds = 0;
+    SessionHeaderForm form;
+    std::string reason;
+    return ReadSessionHeader(input, name, seconds, form, reason)
+        && form.body == SessionBodyForm::Ini;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -69,11 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Read(data, size, whole))
         return 0;
     // Every cut of a small file, and 64 cuts spread over a larger one.
+    const bool iniBody = HasIniBody(data, size);
     const std::size_t step = std::max<std::size_t>(1, size / 64);
     for (std::size_t cut = 0; cut < size; cut += step) {
         SessionData part;
         if (Read(data, cut, part))
-            FUZZ_CHECK(vandrel::fuzz::SameSession(part, whole));
+            FUZZ_CHECK(iniBody ? part.windows.size() <= whole.windows.size()
+                               : vandrel::fuzz::SameSession(part, whole));
     }
     return 0;
 }

@@ -67,6 +67,7 @@ bool InputFile::Open(const FilePath& path, std::string& reason)
     }
 #endif
     m_size = static_cast<std::uint64_t>(status.st_size);
+    m_modifiedSeconds = static_cast<std::int64_t>(status.st_mtime);
     return true;
 }
 

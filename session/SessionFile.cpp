@@ -1,13 +1,16 @@
 #include "session/SessionFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "session/DecimalPrefix.h"
-#include "text/JsonText.h"
+#include "session/IniSessionBody.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionHeader.h"
 #include "session/SessionParser.h"
+#include "session/ToSourceBody.h"
+#include "text/JsonText.h"
 
 namespace vandrel {
 
@@ -49,6 +52,31 @@ bool LooksEncrypted(ReadBuffer& input)
 std::string Quoted(const char* key)
 {
     return std::string("\"") + key + "\"";
+}
+
+// Firefox 2 and 3.0 kept a tab's attributes in "xultab" as name=value pairs
+// separated by spaces; the favicon is the pair named "image", whose value
+// Session Manager showed as written. False when the member is not text.
+bool FaviconOfXulTab(const Node* node, std::string& favicon)
+{
+    if (!node)
+        return true;
+    if (node->type != NodeTypeLeaf)
+        return false;
+    const std::string& pairs = static_cast<const LeafNode*>(node)->value;
+    constexpr char kImage[] = "image=";
+    for (std::size_t start = 0; start < pairs.size();) {
+        std::size_t end = pairs.find(' ', start);
+        if (end == std::string::npos)
+            end = pairs.size();
+        if (pairs.compare(start, sizeof kImage - 1, kImage) == 0) {
+            const std::size_t value = start + sizeof kImage - 1;
+            favicon.assign(pairs, value, end - value);
+            return true;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 // Looks up a member expected to be of kind T. False when it is there but of
@@ -172,11 +200,19 @@ private:
         const std::int64_t entry = std::int64_t{ReadDecimalPrefix(historyIndex->value)} - 1;
 
         TabData& tab = result.emplace_back();
+        // Firefox 2 kept the attributes in "xultab" alone; Session Manager
+        // turned it into "attributes".
         const GroupingNode* attributes = nullptr;
-        if (!Required(tabs.FindChild(index, "attributes"), attributes))
+        const Node* xulTab = tabs.FindChild(index, "xultab");
+        if (!AsKind(tabs.FindChild(index, "attributes"), attributes) || (!attributes && !xulTab))
             return Missing(Tab() + " has no \"attributes\" object");
-        if (!OptionalText(attributes->FindChild("image"), tab.favicon))
+        if (attributes && !OptionalText(attributes->FindChild("image"), tab.favicon))
             return Missing(Tab() + " has an \"image\" that is not text");
+        std::string xulTabFavicon;
+        if (!FaviconOfXulTab(xulTab, xulTabFavicon))
+            return Missing(Tab() + " has an \"xultab\" that is not text");
+        if (tab.favicon.empty())
+            tab.favicon = std::move(xulTabFavicon);
         const ArrayNode* entries = nullptr;
         if (!Required(tabs.FindChild(index, "entries"), entries))
             return Missing(Tab() + " has no \"entries\" list");
@@ -254,6 +290,46 @@ private:
     std::vector<BuiltTabs> m_built; // by window
 };
 
+// The JSON that an older body was turned into, read as a file's bytes.
+class ConvertedBodySource : public ByteSource
+{
+public:
+    explicit ConvertedBodySource(std::string text) : m_text(std::move(text)) {}
+
+    std::size_t Read(char* bytes, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, m_text.size() - m_read);
+        m_text.copy(bytes, count, m_read);
+        m_read += count;
+        return count;
+    }
+    std::uint64_t RemainingBound() const override { return m_text.size() - m_read + 1; }
+
+private:
+    std::string m_text;
+    std::size_t m_read = 0;
+};
+
+void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabReceiver* tabs)
+{
+    if (form == SessionBodyForm::Json) {
+        ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+        return;
+    }
+    ConvertedBodySource converted(form == SessionBodyForm::Ini ? ConvertIniSessionBody(input)
+                                                               : ConvertToSourceBody(input));
+    ReadBuffer convertedInput(converted);
+    try {
+        ParseSessionBody(convertedInput, file.root, BodyNodes::SessionMembers, tabs);
+    } catch (const SessionParseError& error) {
+        // Its offset is one in the converted text, not in the file.
+        throw std::runtime_error(
+            std::string("the body, converted from Session Manager's older format, is not "
+                        "readable: ")
+            + error.what() + " at byte " + std::to_string(error.Offset()) + " of the conversion");
+    }
+}
+
 bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
 {
     file.timestamp = 0;
@@ -262,19 +338,22 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         if (!source.Open(path, reason))
             return false;
         ReadBuffer input(source);
-        if (!ReadSessionHeader(input, file.name, file.timestamp, reason))
+        SessionHeaderForm form;
+        if (!ReadSessionHeader(input, file.name, file.timestamp, form, reason))
             return false;
+        if (!form.timestamped)
+            file.timestamp = source.ModifiedSeconds();
         if (LooksEncrypted(input)) {
             reason = kEncrypted;
             return false;
         }
-        ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+        ParseBody(input, form.body, file, tabs);
     } catch (const SessionParseError& error) {
         reason = std::string("the body is not readable: ") + error.what() + " at byte "
             + std::to_string(error.Offset());
         return false;
     } catch (const std::runtime_error& error) {
-        reason = error.what(); // a read error
+        reason = error.what(); // a read error, or an older body that did not convert
         return false;
     }
     return true;

@@ -9,6 +9,7 @@ namespace vandrel {
 namespace {
 
 constexpr char kFirstLine[] = "[SessionManager v2]";
+constexpr char kOlderFirstLine[] = "[SessionManager]";
 constexpr char kNamePrefix[] = "name=";
 constexpr char kTimestampPrefix[] = "timestamp=";
 constexpr char kNotSessionFile[] = "not a Session Manager file: ";
@@ -93,13 +94,18 @@ std::uint64_t SessionFileSource::RemainingBound() const
     return m_file.Size() > m_read ? m_file.Size() - m_read : 1;
 }
 
-bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)
+namespace {
+
+// Lines 1 and 2; older is set once line 1 is read.
+bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, std::string& reason)
 {
     std::string line;
     if (!ReadLine(input, 1, line, reason))
         return false;
-    if (line != kFirstLine) {
-        reason = std::string(kNotSessionFile) + "line 1 is not \"" + kFirstLine + "\"";
+    older = line == kOlderFirstLine;
+    if (line != kFirstLine && !older) {
+        reason = std::string(kNotSessionFile) + "line 1 is not \"" + kFirstLine + "\" or \""
+            + kOlderFirstLine + "\"";
         return false;
     }
     if (!ReadLine(input, 2, line, reason))
@@ -113,20 +119,51 @@ bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& rea
     return true;
 }
 
-bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
-                       std::string& reason)
+// After line 3 of an older file: its settings line, if any (only that line
+// begins with a letter; a body begins with a bracket), then the empty lines
+// before the body.
+bool ReadOlderHeaderRest(ReadBuffer& input, SessionHeaderForm& form, std::string& reason)
 {
-    if (!ReadSessionNameLines(input, name, reason))
+    std::string line;
+    const char first = input.Peek();
+    if (first >= 'a' && first <= 'z' && !ReadLine(input, 4, line, reason))
+        return false;
+    while (input.Peek() == '\n')
+        input.Advance();
+    form.body = input.Peek() == '[' ? SessionBodyForm::Ini : SessionBodyForm::ToSource;
+    return true;
+}
+
+} // namespace
+
+bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)
+{
+    bool older = false;
+    return ReadNameLines(input, name, older, reason);
+}
+
+bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
+                       SessionHeaderForm& form, std::string& reason)
+{
+    form = SessionHeaderForm();
+    bool older = false;
+    if (!ReadNameLines(input, name, older, reason))
         return false;
     std::string line;
     if (!ReadLine(input, 3, line, reason))
         return false;
+    if (older && line.empty()) {
+        form.timestamped = false;
+        return ReadOlderHeaderRest(input, form, reason);
+    }
     if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
         reason = std::string(kNotSessionFile) + "line 3 does not start with \"" + kTimestampPrefix
             + "\"";
         return false;
     }
     seconds = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
+    if (older)
+        return ReadOlderHeaderRest(input, form, reason);
     return ReadLine(input, 4, line, reason); // the settings line, not used
 }
 

@@ -15,7 +15,14 @@ namespace vandrel {
 //   2  "name=" and the session's name
 //   3  "timestamp=" and the save time in milliseconds since 1970
 //   4  Session Manager's other settings, not used
-// The body follows on line 5.
+// The body follows on line 5, one JSON object.
+//
+// Files of the add-on's versions before 0.7 begin with "[SessionManager]":
+//   - 0.5 and 0.6: lines 2 and 3 as above, from 0.6 a settings line
+//     beginning "autosave=", then a body written by toSource();
+//   - 0.4: line 2 as above, a "timestamp=" line or (in a file it converted
+//     from its own earlier format) an empty line, then an INI body whose
+//     sections each follow an empty line.
 
 constexpr std::size_t kMaxHeaderLineLength = 1 << 20;
 
@@ -36,6 +43,8 @@ public:
     // Throws std::runtime_error ("cannot read the file: ...") on a read error.
     std::size_t Read(char* bytes, std::size_t size) override;
     std::uint64_t RemainingBound() const override;
+    // The file's modification time in seconds since 1970, once opened.
+    std::int64_t ModifiedSeconds() const { return m_file.ModifiedSeconds(); }
 
 private:
     std::size_t m_readSize;
@@ -43,15 +52,32 @@ private:
     std::uint64_t m_read = 0;
 };
 
-// Reads lines 1 and 2: false with the reason when one is wrong; name
+// How the body after a header is written.
+enum class SessionBodyForm {
+    Json,     // a v2 file's
+    ToSource, // a 0.5 or 0.6 file's (toSource() text or JSON)
+    Ini,      // a 0.4 file's
+};
+
+// What the header says about the rest of the file.
+struct SessionHeaderForm
+{
+    SessionBodyForm body = SessionBodyForm::Json;
+    // False for a 0.4 file saved without a time: the add-on then took the
+    // file's modification time.
+    bool timestamped = true;
+};
+
+// Reads lines 1 and 2 of either generation: false with the reason when one is wrong; name
 // receives the rest of line 2.
 bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason);
 
-// Reads lines 1 to 4, leaving input at the body. name is set once line 2 is
-// accepted, seconds once line 3 is; false with the reason when a line is
-// wrong or missing, or longer than kMaxHeaderLineLength.
+// Reads the header, leaving input at the body (for an older file, past the
+// empty lines before it). name is set once line 2 is accepted, seconds once
+// line 3 is; form says how the body is written. False with the reason when a
+// line is wrong or missing, or longer than kMaxHeaderLineLength.
 bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
-                       std::string& reason);
+                       SessionHeaderForm& form, std::string& reason);
 
 // The catalogue's look at a file: true when the file at path starts with
 // lines 1 and 2 of a session header; name receives the session's name. Reads

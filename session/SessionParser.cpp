@@ -89,6 +89,8 @@ Wanted Want(Members members, std::string_view key)
             return leaf(1);
         if (Is(key, "attributes"))
             return {true, NodeTypeGroup, Members::Attributes, 2};
+        if (Is(key, "xultab"))
+            return leaf(8);
         return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
     case Members::Attributes:
         return Is(key, "image") ? leaf(1) : skip;

@@ -292,4 +292,26 @@ std::string ReplaceInvalidUtf8(const std::string& text)
     return valid;
 }
 
+void AppendLiteralJsonString(std::string_view text, std::string& out)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        if (IsPlainJsonStringByte(c)) {
+            out += c;
+        } else if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            const char code[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(code, sizeof code);
+        }
+    }
+}
+
+int HexDigitValue(char c)
+{
+    return HexValue(c);
+}
+
 } // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vandrel {
 
@@ -70,6 +71,14 @@ void AppendEscapedJsonString(const char* text, std::size_t size, std::string& ou
 
 // The length that AppendEscapedJsonString would append.
 std::size_t EscapedJsonStringLength(const char* text, std::size_t size);
+
+// Appends text, whose every byte stands for itself (a backslash too), as the
+// inside of a JSON string: a backslash or double quote gets a backslash, a
+// control byte becomes \u00XX, every other byte is copied.
+void AppendLiteralJsonString(std::string_view text, std::string& out);
+
+// The value of a hexadecimal digit of either case, or -1 for another byte.
+int HexDigitValue(char c);
 
 // ---------------------------------------------------------------------------
 // Decoding the model's JSON string text (used by the export writers)

@@ -502,10 +502,27 @@ bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& r
     const std::int64_t entry = std::int64_t{ReadDecimalPrefix(historyIndex->value)} - 1;
 
     TabData& tab = result.emplace_back();
+    // Firefox 2's "xultab": space-separated name=value pairs, "image" the
+    // favicon; it stands for "attributes" when that is missing.
+    const LeafNode* xulTab = nullptr;
     const GroupingNode* attributes = nullptr;
-    if (!Required(tabs.FindChild(index, "attributes"), attributes)
-        || !OptionalText(attributes->FindChild("image"), tab.favicon))
+    if (!AsKind(tabs.FindChild(index, "attributes"), attributes))
         return false;
+    if (attributes ? !OptionalText(attributes->FindChild("image"), tab.favicon)
+                   : !tabs.FindChild(index, "xultab"))
+        return false;
+    if (!AsKind(tabs.FindChild(index, "xultab"), xulTab))
+        return false;
+    if (xulTab && tab.favicon.empty()) {
+        std::istringstream pairs(xulTab->value);
+        std::string pair;
+        while (std::getline(pairs, pair, ' ')) {
+            if (pair.rfind("image=", 0) == 0) {
+                tab.favicon = pair.substr(6);
+                break;
+            }
+        }
+    }
     const ArrayNode* entries = nullptr;
     if (!Required(tabs.FindChild(index, "entries"), entries) || entry < 0)
         return false;

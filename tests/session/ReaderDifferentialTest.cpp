@@ -2,7 +2,9 @@
 // every file reads to the same SessionData or fails alike, and every body
 // parses to the same tree with the same error. Inputs: the fuzz seeds, the
 // demo home's sessions, the real peer files, and each of them cut short and
-// moved across the 32 KiB window's refill points.
+// moved across the 32 KiB window's refill points. The earlier reader knows
+// only v2 files: a file of the add-on's older format is compared with it as
+// the v2 file that holds the same header values and the converted body.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +20,10 @@
 #include "testing/reference/ReferenceReader.h"
 #include "session/SessionFile.h"
 #include "session/SessionHeader.h"
+#include "session/IniSessionBody.h"
+#include "session/ReadBuffer.h"
 #include "session/SessionParser.h"
+#include "session/ToSourceBody.h"
 
 using namespace vandrel;
 
@@ -93,6 +98,85 @@ std::vector<Input> PeerInputs()
                               SessionFileText("peer", "1", bytes.substr(body + 1))});
     }
     return inputs;
+}
+
+// A file of the older format, split by hand as the add-on did: its header
+// values and its body, each CR LF pair read as a line feed.
+struct OlderFile
+{
+    bool complete = false;  // all header lines are there, with a time
+    bool nameLines = false; // lines 1 and 2 are there
+    bool untimed = false;   // line 3 is empty: the file's time counts
+    std::string name;
+    std::string timestamp;
+    std::string body;
+};
+
+bool IsOlderFormat(const std::string& bytes)
+{
+    return bytes.rfind("[SessionManager]\n", 0) == 0 || bytes.rfind("[SessionManager]\r\n", 0) == 0;
+}
+
+OlderFile SplitOlderFile(std::string bytes)
+{
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at))
+        bytes.erase(at, 1);
+    OlderFile file;
+    std::size_t start = bytes.find('\n') + 1;
+    const std::size_t nameEnd = bytes.find('\n', start);
+    if (bytes.compare(start, 5, "name=") != 0)
+        return file;
+    file.nameLines = true;
+    file.name =
+        bytes.substr(start + 5, nameEnd == std::string::npos ? nameEnd : nameEnd - start - 5);
+    if (nameEnd == std::string::npos)
+        return file;
+    start = nameEnd + 1;
+    const std::size_t timeEnd = bytes.find('\n', start);
+    file.untimed = timeEnd == start;
+    if (timeEnd == std::string::npos || bytes.compare(start, 10, "timestamp=") != 0)
+        return file;
+    file.timestamp = bytes.substr(start + 10, timeEnd - start - 10);
+    start = timeEnd + 1;
+    if (start < bytes.size() && bytes[start] >= 'a' && bytes[start] <= 'z') {
+        start = bytes.find('\n', start);
+        if (start == std::string::npos)
+            return file;
+        ++start;
+    }
+    while (start < bytes.size() && bytes[start] == '\n')
+        ++start;
+    file.body = bytes.substr(start);
+    file.complete = true;
+    return file;
+}
+
+bool HasIniBody(const std::string& bytes)
+{
+    if (!IsOlderFormat(bytes))
+        return false;
+    const OlderFile file = SplitOlderFile(bytes);
+    return file.complete && !file.body.empty() && file.body[0] == '[';
+}
+
+// The v2 file of an older file's header values and converted body; empty
+// when the header is not whole or the body does not convert.
+std::string V2Rendition(const std::string& bytes)
+{
+    const OlderFile file = SplitOlderFile(bytes);
+    if (!file.complete)
+        return "";
+    std::istringstream stream(file.body);
+    StreamSource source(stream);
+    ReadBuffer input(source);
+    try {
+        const std::string json = !file.body.empty() && file.body[0] == '['
+            ? ConvertIniSessionBody(input)
+            : ConvertToSourceBody(input);
+        return SessionFileText(file.name, file.timestamp, json);
+    } catch (const SessionParseError&) {
+        return "";
+    }
 }
 
 struct Outcome
@@ -199,6 +283,8 @@ protected:
         fs::remove(m_path);
         m_path = m_dir / ("session-" + std::to_string(++m_files) + ".session");
         WriteFile(m_path, bytes);
+        if (IsOlderFormat(bytes))
+            return CompareOlderRead(bytes);
         const Outcome expected = ReadWithReference(m_path.string());
         const Outcome actual = ReadWithReader(m_path.string());
         EXPECT_EQ(actual.read, expected.read);
@@ -210,6 +296,31 @@ protected:
         EXPECT_EQ(ReadSessionNameFromFile(m_path.string(), actualName),
                   reference::ReadSessionName(m_path.string(), expectedName));
         EXPECT_EQ(actualName, expectedName);
+        return actual;
+    }
+
+    // An older file at m_path against the earlier reader on its v2 rendition,
+    // when it has one; its name as the catalogue reads it against its lines.
+    Outcome CompareOlderRead(const std::string& bytes)
+    {
+        const Outcome actual = ReadWithReader(m_path.string());
+        const std::string rendition = V2Rendition(bytes);
+        if (!rendition.empty()) {
+            const fs::path renditionPath = m_dir / ("rendition-" + std::to_string(m_files));
+            WriteFile(renditionPath, rendition);
+            const Outcome expected = ReadWithReference(renditionPath.string());
+            fs::remove(renditionPath);
+            EXPECT_EQ(actual.read, expected.read);
+            EXPECT_EQ(actual.built, expected.built);
+            EXPECT_EQ(actual.session, expected.session);
+            EXPECT_EQ(actual.header, expected.header);
+        } else if (!SplitOlderFile(bytes).untimed) {
+            EXPECT_FALSE(actual.built);
+        }
+        const OlderFile file = SplitOlderFile(bytes);
+        std::string name;
+        EXPECT_EQ(ReadSessionNameFromFile(m_path.string(), name), file.nameLines);
+        EXPECT_EQ(name, file.name);
         return actual;
     }
 
@@ -237,7 +348,9 @@ protected:
         for (std::size_t cut = 0; cut < input.bytes.size(); cut += step) {
             SCOPED_TRACE("cut at " + std::to_string(cut));
             const Outcome part = CompareRead(input.bytes.substr(0, cut));
-            if (part.built && whole.built) {
+            // An INI body has no end to miss: cut at a line's end, it reads
+            // as fewer sections.
+            if (part.built && whole.built && !HasIniBody(input.bytes)) {
                 EXPECT_EQ(part.session, whole.session);
             }
             if (cut % (step * 10) == 0)

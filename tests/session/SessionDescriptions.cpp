@@ -1,5 +1,9 @@
 #include "SessionDescriptions.h"
 
+#include <sstream>
+
+#include "session/SessionParser.h"
+
 using namespace vandrel;
 
 std::string DescribeMembers(const std::vector<Node*>& nodes)
@@ -44,4 +48,16 @@ std::string DescribeSession(const SessionData& data)
         text += "[" + window.screenX + "," + window.screenY + "," + window.width + ","
             + window.height + ":" + DescribeTabs(window.tabs) + "]";
     return text;
+}
+
+std::string DescribeConversion(std::string (*convert)(ReadBuffer&), const std::string& body)
+{
+    std::istringstream stream(body);
+    StreamSource source(stream);
+    ReadBuffer input(source);
+    try {
+        return convert(input);
+    } catch (const SessionParseError& error) {
+        return std::string("error: ") + error.what() + " at " + std::to_string(error.Offset());
+    }
 }

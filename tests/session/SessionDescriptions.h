@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "session/Node.h"
+#include "session/ReadBuffer.h"
 #include "session/SessionData.h"
 
 // Compact pictures of what the reader gives, for comparing in tests.
@@ -18,3 +19,8 @@ std::string DescribeTabs(const std::vector<vandrel::TabData>& tabs);
 
 // name@timestamp, then per window [screenX,screenY,width,height:tabs].
 std::string DescribeSession(const vandrel::SessionData& data);
+
+// What convert makes of body, read through a ReadBuffer, or
+// "error: <message> at <offset>" when it throws SessionParseError.
+std::string DescribeConversion(std::string (*convert)(vandrel::ReadBuffer&),
+                               const std::string& body);

@@ -63,7 +63,9 @@ TEST(SessionFile, HeaderLines)
          "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
         {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "",
          0},
-        {"old format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, false, "", 0},
+        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, true, "a", 1},
+        {"unknown version", "[SessionManager v3]\nname=a\ntimestamp=1000\n\n" + kNoWindows, false,
+         "", 0},
         {"empty file", "", false, "", 0},
         {"no name line", "[SessionManager v2]\nName=a\ntimestamp=1000\n\n" + kNoWindows, false, "",
          0},
@@ -154,8 +156,9 @@ TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
         std::string reason;
     } cases[] = {
         {"whole", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[])"), "read"},
-        {"line 1", "[SessionManager]\nname=a\n",
-         "not a Session Manager file: line 1 is not \"[SessionManager v2]\""},
+        {"line 1", "[Session Manager]\nname=a\n",
+         "not a Session Manager file: line 1 is not \"[SessionManager v2]\" or "
+         "\"[SessionManager]\""},
         {"empty", "", "not a Session Manager file: line 1 is missing"},
         {"line 2", "[SessionManager v2]\nName=a\n",
          "not a Session Manager file: line 2 does not start with \"name=\""},
@@ -411,7 +414,7 @@ TEST(SessionFile, CrLfFileReadsLikeLfFile)
     EXPECT_EQ(DescribeSession(crlf.data), DescribeSession(lf.data));
 }
 
-TEST(SessionFile, OldFormatPeerFilesAreRejected)
+TEST(SessionFile, OlderFormatPeerFilesAreRead)
 {
     const fs::path peers = vandrel::test::PeerDataDir();
     if (peers.empty())
@@ -422,10 +425,13 @@ TEST(SessionFile, OldFormatPeerFilesAreRejected)
             continue;
         ++files;
         SCOPED_TRACE(entry.path().filename().string());
-        SessionFile file;
-        EXPECT_FALSE(ReadSessionFile(entry.path().string(), file));
+        SessionData data;
+        std::string reason;
+        EXPECT_TRUE(ReadSessionData(entry.path().string(), data, reason));
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(data.windows.size(), 1u);
     }
-    EXPECT_GT(files, 0);
+    EXPECT_EQ(files, 4);
 }
 
 } // namespace

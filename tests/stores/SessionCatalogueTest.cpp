@@ -105,7 +105,9 @@ TEST_F(SessionCatalogueTest, HeaderDecidesWhetherAFileIsASession)
         {"broken body", SessionFileText("Broken", "x", "{\"windows\":[{"), true, "Broken"},
         {"trailing blank on line 1", "[SessionManager v2] \nname=X\n", false, ""},
         {"byte-order mark", "\xef\xbb\xbf[SessionManager v2]\nname=X\n", false, ""},
-        {"older format", "[SessionManager]\nname=X\ntimestamp=1\n", false, ""},
+        {"older format", "[SessionManager]\nname=X\ntimestamp=1\n", true, "X"},
+        {"older format, CR LF", "[SessionManager]\r\nname=X\r\n\r\n[Window1]\r\n", true, "X"},
+        {"unknown version", "[SessionManager v3]\nname=X\n", false, ""},
         {"line 2 not name=", "[SessionManager v2]\nName=X\n", false, ""},
         {"line 1 only", "[SessionManager v2]\n", false, ""},
         {"empty file", "", false, ""},
@@ -170,20 +172,20 @@ TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
 {
     // In the catalogue's order: by name, then by file name.
     const std::vector<std::pair<std::string, std::string>> sessions = {
-        {"unnamed.session", ""},
-        {"broken.session", "Broken body"},
-        {"twin-a.session", "Twin"},
-        {"twin-b.session", "Twin"},
-        {"windows.session", "Windows line ends"},
+        {"unnamed.session", ""},         {"broken.session", "Broken body"},
+        {"old.session", "Older format"}, {"twin-a.session", "Twin"},
+        {"twin-b.session", "Twin"},      {"windows.session", "Windows line ends"},
         {"work.session", "Work"},
     };
     for (const auto& [fileName, name] : sessions)
-        Write("sessions/" + fileName,
-              SessionFileText(name, "1700000000000",
-                              fileName == "broken.session" ? "({" : kEmptySessionBody,
-                              fileName == "windows.session" ? "\r\n" : "\n"));
+        if (fileName != "old.session")
+            Write("sessions/" + fileName,
+                  SessionFileText(name, "1700000000000",
+                                  fileName == "broken.session" ? "({" : kEmptySessionBody,
+                                  fileName == "windows.session" ? "\r\n" : "\n"));
     Write("sessions/notes.txt", "shopping list\n");
-    Write("sessions/old.session", "[SessionManager]\nname=Old\ntimestamp=1\n");
+    Write("sessions/old.session",
+          "[SessionManager]\nname=Older format\ntimestamp=1\n({windows:[]})\n");
     Write("sessions/.hidden.session", SessionFileText("Hidden", "1", kEmptySessionBody));
     Write("sessions/deleted/gone.session", SessionFileText("Deleted", "1", kEmptySessionBody));
     Write("sessions/corrupt.session/inner.session",
