@@ -125,7 +125,28 @@ bool SessionFileSource::Open(const std::string& path, std::string& reason)
     }
 #endif
     m_size = static_cast<std::uint64_t>(status.st_size);
+    m_modified = static_cast<std::int64_t>(status.st_mtime);
+#ifndef _WIN32
+    m_modifiedNanoseconds = status.st_mtim.tv_nsec;
+#endif
     return true;
+}
+
+bool SessionFileSource::ReadWholeUnchanged() const
+{
+    if (m_read != m_size)
+        return false;
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_fstat64(m_descriptor, &status) != 0)
+        return false;
+#else
+    struct stat status;
+    if (fstat(m_descriptor, &status) != 0 || status.st_mtim.tv_nsec != m_modifiedNanoseconds)
+        return false;
+#endif
+    return static_cast<std::uint64_t>(status.st_size) == m_size
+        && static_cast<std::int64_t>(status.st_mtime) == m_modified;
 }
 
 std::size_t SessionFileSource::Read(char* bytes, std::size_t size)

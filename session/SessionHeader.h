@@ -39,11 +39,22 @@ public:
     std::size_t Read(char* bytes, std::size_t size) override;
     std::uint64_t RemainingBound() const override;
 
+    // The file's size and its time of last change (seconds since 1970) when
+    // it was opened.
+    std::uint64_t Size() const { return m_size; }
+    std::int64_t ModifiedSeconds() const { return m_modified; }
+    // True when exactly the size at open was read and the file's size and
+    // time of change are still those at open: nothing changed under the read
+    // (Firefox rewrites its recovery file every 15 seconds).
+    bool ReadWholeUnchanged() const;
+
 private:
     std::size_t m_readSize;
     int m_descriptor = -1;
     std::uint64_t m_size = 0; // when opened
     std::uint64_t m_read = 0;
+    std::int64_t m_modified = 0;    // when opened
+    long m_modifiedNanoseconds = 0; // where the system keeps them
 };
 
 // Reads lines 1 and 2: false with the reason when one is wrong; name
