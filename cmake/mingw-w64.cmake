@@ -2,8 +2,9 @@
 # VANDREL_MINGW_PREFIX (a cache variable or the environment) names the folder
 # that scripts/windows/build-deps.sh filled with static wxWidgets, libpng and
 # SQLite; wx is found through its wx-config there, SQLite through find_library.
+# VANDREL_MINGW_LZ4_PREFIX names the one of scripts/windows/build-lz4.sh.
 # Usage: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-#              -DVANDREL_MINGW_PREFIX=<prefix> ...
+#              -DVANDREL_MINGW_PREFIX=<prefix> -DVANDREL_MINGW_LZ4_PREFIX=<prefix> ...
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -24,7 +25,18 @@ set(VANDREL_MINGW_PREFIX "${VANDREL_MINGW_PREFIX}" CACHE PATH
 # try_compile projects read this file again and need the prefix too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANDREL_MINGW_PREFIX)
 
-set(CMAKE_FIND_ROOT_PATH "${VANDREL_MINGW_PREFIX}" /usr/${_vandrel_mingw_host})
+# lz4 comes from a cache of its own (scripts/windows/build-lz4.sh).
+if(NOT VANDREL_MINGW_LZ4_PREFIX AND DEFINED ENV{VANDREL_MINGW_LZ4_PREFIX})
+  set(VANDREL_MINGW_LZ4_PREFIX "$ENV{VANDREL_MINGW_LZ4_PREFIX}")
+endif()
+if(NOT VANDREL_MINGW_LZ4_PREFIX)
+  message(FATAL_ERROR "Set VANDREL_MINGW_LZ4_PREFIX to the folder made by scripts/windows/build-lz4.sh")
+endif()
+set(VANDREL_MINGW_LZ4_PREFIX "${VANDREL_MINGW_LZ4_PREFIX}" CACHE PATH "Static Windows build of lz4")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANDREL_MINGW_LZ4_PREFIX)
+
+set(CMAKE_FIND_ROOT_PATH "${VANDREL_MINGW_PREFIX}" "${VANDREL_MINGW_LZ4_PREFIX}"
+  /usr/${_vandrel_mingw_host})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -4,17 +4,19 @@
 # programs), and the installer vandrel-<version>-setup.exe that holds both
 # (packaging/installer.nsi). Installs the MinGW toolchain and NSIS and builds
 # the static libraries on first use (cached outside the clone; see
-# build-deps.sh).
+# build-deps.sh and build-lz4.sh).
 # Usage: scripts/windows/build.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 scripts/windows/install-deps.sh
 prefix=$(scripts/windows/build-deps.sh)
+lz4_prefix=$(scripts/windows/build-lz4.sh)
 
 cmake -S . -B build-windows \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DVANDREL_MINGW_PREFIX="$prefix" \
+  -DVANDREL_MINGW_LZ4_PREFIX="$lz4_prefix" \
   -DCMAKE_BUILD_TYPE=Release \
   -DVANDREL_BUILD_TESTS=OFF
 
