@@ -22,6 +22,8 @@ test_packages=(
   libx11-dev libxfixes-dev
   # the reading benchmark's peers and its instruction counts
   rapidjson-dev libsimdjson-dev valgrind
+  # the recovery-file benchmark's Python peer (lz4.block)
+  python3-lz4
   # fuzzing
   clang-14 libclang-rt-14-dev
   # the Debian package and its AppStream metainfo
