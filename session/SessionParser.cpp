@@ -206,10 +206,13 @@ private:
         m_input.Advance();
     }
 
+    // Compact bodies have no white space: one look at the byte under the
+    // cursor (the zero byte after the window's data when it is used up).
     void SkipSpace()
     {
-        while (IsJsonSpace(m_input.Peek()))
-            m_input.Advance();
+        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
+            while (IsJsonSpace(m_input.Peek()))
+                m_input.Advance();
     }
 
     void ReadStart()
@@ -230,7 +233,7 @@ private:
         if (m_open.empty())
             Fail(kAfterOuterObject);
         SkipSpace();
-        if (m_input.Peek() == '}')
+        if (*m_input.Cursor() == '}')
             return false;
         Expect('"', kBadKey);
         const std::string_view key = ReadKey();
@@ -246,10 +249,11 @@ private:
         // White space before a value that is not a string, object or array
         // stays part of it, as it always has.
         std::string space;
-        while (IsJsonSpace(m_input.Peek())) {
-            space += m_input.Peek();
-            m_input.Advance();
-        }
+        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
+            while (IsJsonSpace(m_input.Peek())) {
+                space += m_input.Peek();
+                m_input.Advance();
+            }
         const auto inner = [&](std::int32_t kind) {
             return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner
                                                                             : Members::None;
@@ -475,10 +479,10 @@ private:
     {
         do {
             const char byte = m_input.Peek();
-            if (BetweenElements() && SkipArrayElement(byte))
-                continue;
-            ApplySeparator(byte);
-            m_input.Advance();
+            if (ApplySeparator(byte))
+                m_input.Advance();
+            else if (!BetweenElements() || !SkipArrayElement(byte))
+                Fail(kBadSeparator);
         } while (m_input.Available() && (*m_input.Cursor() != '"' || BetweenElements()));
     }
 
@@ -516,7 +520,8 @@ private:
         return true;
     }
 
-    void ApplySeparator(char byte)
+    // Applies byte; false when it is no separator.
+    bool ApplySeparator(char byte)
     {
         switch (byte) {
         case '}':
@@ -550,8 +555,9 @@ private:
         case ')':
             break;
         default:
-            Fail(kBadSeparator);
+            return false;
         }
+        return true;
     }
 
     Frame& Top()
