@@ -1,7 +1,10 @@
 #include "BodyWriter.h"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+
+#include "testing/MozLz4Writer.h"
 
 namespace {
 
@@ -168,4 +171,26 @@ void WriteSessionFolder(const std::filesystem::path& folder, int count, std::uin
         out << "],\"width\":1280,\"height\":1024,\"screenX\":0,\"screenY\":0}]}\n";
         Check(out, path);
     }
+}
+
+std::uint64_t WriteRealisticRecoveryFile(const std::filesystem::path& path, std::uint64_t bodyBytes)
+{
+    const std::filesystem::path session = path.string() + ".session";
+    WriteRealisticSession(session, bodyBytes, false);
+    std::string state;
+    {
+        std::ifstream in(session, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        state = bytes.str();
+    }
+    std::filesystem::remove(session);
+    std::size_t body = 0;
+    for (int line = 0; line < 4; ++line)
+        body = state.find('\n', body) + 1;
+    state = "{\"version\":[\"sessionrestore\",1]," + state.substr(body + 1);
+    std::ofstream out(path, std::ios::binary);
+    out << vandrel::testdata::MozLz4Container(state);
+    Check(out, path);
+    return state.size();
 }

@@ -21,3 +21,9 @@ std::uint64_t WriteLongTitleSession(const std::filesystem::path& path, std::uint
 
 // Writes count small session files of about fileBytes each into folder.
 void WriteSessionFolder(const std::filesystem::path& folder, int count, std::uint64_t fileBytes);
+
+// Firefox's recovery.jsonlz4 of the same shape: Firefox's state (its
+// "version" first) of at least bodyBytes bytes, in the mozLz40 container.
+// Returns the decompressed size.
+std::uint64_t WriteRealisticRecoveryFile(const std::filesystem::path& path,
+                                         std::uint64_t bodyBytes);

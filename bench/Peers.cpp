@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <lz4.h>
 #include <simdjson.h>
 
 #include "import/WindowsJson.h"
@@ -175,16 +176,15 @@ ReadResult ReadWithRapidJson(const fs::path& path)
     return result;
 }
 
-ReadResult ReadWithSimdjson(const fs::path& path)
+namespace {
+
+// simdjson's DOM on json (padded as simdjson wants it): parse and pick.
+ReadResult PickWithSimdjson(const char* json, std::size_t size)
 {
     ReadResult result;
-    simdjson::padded_string bytes;
-    if (simdjson::padded_string::load(path.string()).get(bytes))
-        return result;
-    const std::size_t body = BodyOffset(bytes.data(), bytes.size());
     simdjson::dom::parser parser;
     simdjson::dom::element document;
-    if (parser.parse(bytes.data() + body, bytes.size() - body, false).get(document))
+    if (parser.parse(json, size, false).get(document))
         return result;
     simdjson::dom::array windows;
     if (document["windows"].get(windows))
@@ -219,6 +219,35 @@ ReadResult ReadWithSimdjson(const fs::path& path)
     }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+ReadResult ReadWithSimdjson(const fs::path& path)
+{
+    simdjson::padded_string bytes;
+    if (simdjson::padded_string::load(path.string()).get(bytes))
+        return {};
+    const std::size_t body = BodyOffset(bytes.data(), bytes.size());
+    return PickWithSimdjson(bytes.data() + body, bytes.size() - body);
+}
+
+ReadResult ReadMozLz4WithSimdjson(const fs::path& path)
+{
+    const std::string file = ReadWholeFile(path);
+    constexpr std::size_t kHeader = 12;
+    if (file.size() < kHeader || file.compare(0, 8, std::string("mozLz40\0", 8)) != 0)
+        return {};
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i)
+        size = size << 8 | static_cast<unsigned char>(file[8 + i]);
+    simdjson::padded_string json(size);
+    const int decoded =
+        LZ4_decompress_safe(file.data() + kHeader, json.data(),
+                            static_cast<int>(file.size() - kHeader), static_cast<int>(size));
+    if (decoded != static_cast<int>(size))
+        return {};
+    return PickWithSimdjson(json.data(), json.size());
 }
 
 ReadResult ReadWithNlohmann(const fs::path& path)

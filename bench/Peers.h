@@ -23,6 +23,9 @@ ReadResult ReadWithVandrel(const std::filesystem::path& path);
 ReadResult ReadWithRapidJson(const std::filesystem::path& path);
 // simdjson's DOM: parse and pick, no output.
 ReadResult ReadWithSimdjson(const std::filesystem::path& path);
+// Firefox's compressed file: decompressed with liblz4 into memory, then
+// simdjson's DOM: parse and pick, no output.
+ReadResult ReadMozLz4WithSimdjson(const std::filesystem::path& path);
 // nlohmann::json's DOM: parse and pick, no output.
 ReadResult ReadWithNlohmann(const std::filesystem::path& path);
 // Reading the file into a buffer and nothing else: the floor.

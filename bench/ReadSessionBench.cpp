@@ -9,10 +9,15 @@
 //      text plus the 32 KiB window;
 //   3  vandrel-cli list on 5,000 files: at most 1.2 times head -q -n 2;
 //   4  vandrel-cli import of 1,000 sessions of 20 KB: faster than an
-//      equal-work Python importer.
+//      equal-work Python importer;
+//   7  vandrel-cli json on Firefox's recovery.jsonlz4 of 100 MB (decompressed):
+//      at least as fast as liblz4 into memory + simdjson's parse-and-pick, at
+//      least 5 times Python's lz4.block + json, peak memory at most 1.2 times
+//      the decompressed size.
 // Each case runs in a process of its own (a forked child, or the CLI), so its
 // peak RSS is its own. Usage:
 //   read_session_bench                   the whole run (a few minutes)
+//   read_session_bench --firefox         goal 7 only
 //   read_session_bench --case NAME FILE  one in-process read (for callgrind)
 #include <algorithm>
 #include <chrono>
@@ -48,7 +53,7 @@ constexpr int kRuns = 5;
 const std::map<std::string, ReadResult (*)(const fs::path&)> kInProcess = {
     {"vandrel", ReadWithVandrel},   {"rapidjson", ReadWithRapidJson},
     {"simdjson", ReadWithSimdjson}, {"nlohmann", ReadWithNlohmann},
-    {"read", ReadFileOnly},
+    {"read", ReadFileOnly},         {"lz4simdjson", ReadMozLz4WithSimdjson},
 };
 
 struct Run
@@ -221,6 +226,16 @@ public:
         CatalogueCase();
         ImportCase();
         InstructionCase();
+        FirefoxCase();
+        PrintGoals();
+    }
+
+    void RunFirefox()
+    {
+        std::printf("Vandrel reading benchmark, Firefox's recovery file: median of %d runs, peak "
+                    "RSS of each run's own process\n",
+                    kRuns);
+        FirefoxCase();
         PrintGoals();
     }
 
@@ -286,6 +301,35 @@ private:
                 m_goals.push_back({"2  json 100 MB: peak RSS / file size", cli.peakBytes / bytes,
                                    "<= 1.0", cli.ok && cli.peakBytes <= bytes});
         }
+    }
+
+    void FirefoxCase()
+    {
+        const fs::path file = m_folder / "recovery.jsonlz4";
+        const auto decompressed = static_cast<double>(WriteRealisticRecoveryFile(file, 100 * kMB));
+        FlushWrites();
+        std::printf("\nFirefox recovery.jsonlz4 (%.1f MB, %.1f MB decompressed)\n",
+                    static_cast<double>(fs::file_size(file)) / kMB, decompressed / kMB);
+        const std::vector<Run> measured = SideBySide(
+            {[&] { return CliJson(file); }, [&] { return RunInChild("lz4simdjson", file); },
+             [&] {
+                 return RunProgram({VANDREL_PYTHON, VANDREL_PYTHON_RECOVERY, file.string()});
+             }});
+        const Run& cli = measured[0];
+        const Run& pair = measured[1];
+        const Run& python = measured[2];
+        PrintRow("vandrel-cli json > /dev/null", cli, decompressed);
+        PrintRow("liblz4 + simdjson DOM: parse, pick", pair, decompressed);
+        PrintRow("Python lz4.block + json: parse, pick", python, decompressed);
+        m_goals.push_back({"7  recovery 100 MB: lz4+simdjson time / vandrel-cli json time",
+                           pair.seconds / cli.seconds, ">= 1.0",
+                           cli.ok && pair.ok && pair.seconds >= cli.seconds});
+        m_goals.push_back({"7  recovery 100 MB: Python time / vandrel-cli json time",
+                           python.seconds / cli.seconds, ">= 5.0",
+                           cli.ok && python.ok && python.seconds >= 5 * cli.seconds});
+        m_goals.push_back({"7  recovery 100 MB: peak RSS / decompressed size",
+                           cli.peakBytes / decompressed, "<= 1.2",
+                           cli.ok && cli.peakBytes <= 1.2 * decompressed});
     }
 
     // A Session Buddy store made by the demo home script; returns its folder.
@@ -479,12 +523,17 @@ int main(int argc, char** argv)
                 return 2;
             return found->second(argv[3]).ok ? 0 : 1;
         }
-        if (argc != 1) {
-            std::fprintf(stderr, "usage: %s [--case NAME FILE]\n", argv[0]);
+        const bool firefox = argc == 2 && std::string(argv[1]) == "--firefox";
+        if (argc != 1 && !firefox) {
+            std::fprintf(stderr, "usage: %s [--firefox | --case NAME FILE]\n", argv[0]);
             return 2;
         }
         std::setvbuf(stdout, nullptr, _IOLBF, 0); // rows show as they are measured
-        Bench(argv[0]).RunAll();
+        Bench bench(argv[0]);
+        if (firefox)
+            bench.RunFirefox();
+        else
+            bench.RunAll();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "read_session_bench: %s\n", error.what());
         return 1;

@@ -1,6 +1,6 @@
 # Cross-builds Vandrel for 64-bit Windows with Debian's MinGW-w64 compilers.
 # VANDREL_MINGW_PREFIX (a cache variable or the environment) names the folder
-# that scripts/windows/build-deps.sh filled with static wxWidgets, libpng and
+# that scripts/windows/build-deps.sh filled with static wxWidgets, libpng, LZ4 and
 # SQLite; wx is found through its wx-config there, SQLite through find_library.
 # Usage: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 #              -DVANDREL_MINGW_PREFIX=<prefix> ...

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vandrel;
@@ -40,6 +41,10 @@ const std::string& InputFile::Write(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(result > 0);
         written += static_cast<std::size_t>(result);
     }
+    // A fixed time of change: a Firefox file without a save time is named
+    // and dated by it, and each cut must read as the same session.
+    const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    FUZZ_CHECK(futimens(m_fd, times) == 0);
     return m_path;
 }
 

@@ -57,6 +57,34 @@ def big_body():
                            tab("http://quote.example/", 'q\\"' * 9000 + "end")])])
 
 
+def firefox_state():
+    """Firefox's own state as its files hold it: "version" (strings in an array),
+    nested arrays, white space between tokens, and a save time."""
+    text = ONE_WINDOW[1:-1].replace('{"windows":', '{"version":["sessionrestore",1],\n "windows": ', 1)
+    text = text.replace('"hidden":false}', '"hidden":false, "formdata":{"id":{"q":[["x",1],[],["]"]]}}}')
+    text = text.replace('"session":{"state":"stop"}',
+                        '"session": {"state":"stop", "lastUpdate": 1797416000123}')
+    return text[:-1] + ', "cookies": [ {"value":"[1,2]"} ]}\n'
+
+
+def lz4_literal_block(data):
+    """One LZ4 block holding data as literals only (valid for any data)."""
+    length = len(data)
+    token = bytes([min(length, 15) << 4])
+    extra = b""
+    if length >= 15:
+        rest = length - 15
+        extra = b"\xff" * (rest // 255) + bytes([rest % 255])
+    return token + extra + data
+
+
+def mozlz4(text, stated=None):
+    """Firefox's container: magic, decompressed size (32-bit little-endian), one LZ4 block."""
+    data = text.encode("latin-1")
+    size = len(data) if stated is None else stated
+    return (b"mozLz40\0" + size.to_bytes(4, "little") + lz4_literal_block(data)).decode("latin-1")
+
+
 BODIES = {
     "minimal": '{"a":"x"}',
     "wrapped": '({"a":"x"})\n',
@@ -81,6 +109,9 @@ BODIES = {
     "damaged-after-root": '{"a":{}}}]"b":1',
     "damaged-truncated": ONE_WINDOW[: len(ONE_WINDOW) // 2],
     "damaged-zero-byte": '{"a":"x\0y","b":1}',
+    "firefox-state": firefox_state(),
+    "arrays-mixed": '{"w":[{"x":1},2,"y",[3,["]"]],{"x":4}, null ],"n":[0,[1]],"k":[1,"[",[2]]}',
+    "damaged-open-nested-array": '{"n":[[5],[6',
 }
 
 OLDER_HEADER = "[SessionManager]\nname=Older seed\ntimestamp=1186523179484\n"
@@ -133,6 +164,13 @@ FILES = {
     "older-ini": OLDER_HEADER + "\n" + OLDER_INI,
     "older-ini-untimed": "[SessionManager]\nname=Untimed\n\n" + OLDER_INI,
     "older-ini-damaged": OLDER_HEADER + OLDER_INI.replace("Tab2", "Tab3").replace("%3B", "%E2%8"),
+    "firefox-plain": firefox_state(),
+    "firefox-wrapped": "(" + firefox_state() + ")",
+    "firefox-container": mozlz4(firefox_state()),
+    "firefox-container-size-lies": mozlz4(firefox_state(), stated=len(firefox_state()) + 1),
+    "firefox-container-size-absurd": mozlz4("{}", stated=0xFFFFFFF0),
+    "firefox-container-cut": mozlz4(firefox_state())[:-7],
+    "firefox-container-bad-magic": "mozLz41" + mozlz4(firefox_state())[7:],
 }
 
 WRITER_FILES = {

@@ -243,7 +243,7 @@ SavedSessionOutcome WriteRow(const std::string& name, const RowValues& row,
                              const FilePath& databasePath, bool dryRun, bool skipIdentical,
                              std::string& reason)
 {
-    SqliteConnection connection(SqlitePath(databasePath), SQLITE_OPEN_READWRITE);
+    SqliteConnection connection(NarrowPath(databasePath), SQLITE_OPEN_READWRITE);
     if (!OpenForInsert(connection, reason) || !CheckTableShape(connection, reason))
         return SavedSessionOutcome::Failed;
     // A row can be as large as its session file, and its pages pass through

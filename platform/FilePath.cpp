@@ -13,7 +13,7 @@ FilePath PathFromArgument(const std::string& argument)
     return std::filesystem::u8path(argument);
 }
 
-std::string SqlitePath(const FilePath& path)
+std::string NarrowPath(const FilePath& path)
 {
     try {
         return path.u8string();

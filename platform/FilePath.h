@@ -18,9 +18,10 @@ using FilePath = std::filesystem::path;
 // ProgramArguments gives it: its bytes on Linux and macOS, UTF-8 on Windows.
 FilePath PathFromArgument(const std::string& argument);
 
-// The path as SQLite takes a file name: the bytes on Linux and macOS, UTF-8
-// on Windows (SQLite turns that into UTF-16 itself). Empty when the path has
-// no UTF-8 form (a lone UTF-16 surrogate on Windows).
-std::string SqlitePath(const FilePath& path);
+// The path as 8-bit text: the bytes on Linux and macOS, UTF-8 on Windows.
+// SQLite takes a file name so (it turns UTF-8 into UTF-16 itself), and a
+// name made from a file name keeps it so. Empty when the path has no UTF-8
+// form (a lone UTF-16 surrogate on Windows).
+std::string NarrowPath(const FilePath& path);
 
 } // namespace vandrel

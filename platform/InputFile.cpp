@@ -21,6 +21,23 @@ std::string CannotOpen()
     return std::string("cannot open the file: ") + std::strerror(errno);
 }
 
+#ifdef _WIN32
+long ModifiedNanoseconds(const struct _stat64&)
+{
+    return 0; // Windows keeps whole seconds here
+}
+#elif defined(__APPLE__)
+long ModifiedNanoseconds(const struct stat& status)
+{
+    return status.st_mtimespec.tv_nsec;
+}
+#else
+long ModifiedNanoseconds(const struct stat& status)
+{
+    return status.st_mtim.tv_nsec;
+}
+#endif
+
 } // namespace
 
 InputFile::~InputFile()
@@ -68,7 +85,24 @@ bool InputFile::Open(const FilePath& path, std::string& reason)
 #endif
     m_size = static_cast<std::uint64_t>(status.st_size);
     m_modifiedSeconds = static_cast<std::int64_t>(status.st_mtime);
+    m_modifiedNanoseconds = ModifiedNanoseconds(status);
     return true;
+}
+
+bool InputFile::UnchangedSinceOpen() const
+{
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_fstat64(m_descriptor, &status) != 0)
+        return false;
+#else
+    struct stat status;
+    if (fstat(m_descriptor, &status) != 0)
+        return false;
+#endif
+    return static_cast<std::uint64_t>(status.st_size) == m_size
+        && static_cast<std::int64_t>(status.st_mtime) == m_modifiedSeconds
+        && ModifiedNanoseconds(status) == m_modifiedNanoseconds;
 }
 
 std::size_t InputFile::Read(char* bytes, std::size_t size)

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib/packages.sh"
 
 packages=(
   build-essential cmake pkg-config help2man
-  libwxgtk3.2-dev libsqlite3-dev libcli11-dev
+  libwxgtk3.2-dev libsqlite3-dev libcli11-dev liblz4-dev
   # the demo home, and a look into its database
   python3 sqlite3
   # the demo without a display: a virtual X server and screenshots
@@ -22,6 +22,8 @@ test_packages=(
   libx11-dev libxfixes-dev
   # the reading benchmark's peers and its instruction counts
   rapidjson-dev libsimdjson-dev valgrind
+  # the recovery-file benchmark's Python peer (lz4.block)
+  python3-lz4
   # fuzzing
   clang-14 libclang-rt-14-dev
   # the Debian package and its AppStream metainfo

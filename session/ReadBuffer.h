@@ -32,6 +32,23 @@ private:
     std::streambuf* m_buffer;
 };
 
+// Bytes in memory as a ByteSource; they must outlive it.
+class MemorySource : public ByteSource
+{
+public:
+    MemorySource(const char* bytes, std::size_t size) : m_next(bytes), m_end(bytes + size) {}
+    std::size_t Read(char* bytes, std::size_t size) override;
+    std::uint64_t RemainingBound() const override
+    {
+        const auto left = static_cast<std::uint64_t>(m_end - m_next);
+        return left ? left : 1;
+    }
+
+private:
+    const char* m_next;
+    const char* m_end;
+};
+
 // The reader's window onto a session file: a 32 KiB block refilled from the
 // source whenever the cursor reaches the end of its data, so the grammar never
 // sees where one read ends and the next begins. A carriage return directly

@@ -1,11 +1,15 @@
 #include "session/SessionFile.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "session/DecimalPrefix.h"
+#include "session/FirefoxSessionName.h"
 #include "session/IniSessionBody.h"
+#include "session/MozLz4File.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionHeader.h"
 #include "session/SessionParser.h"
@@ -330,14 +334,150 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
     }
 }
 
+
+// The first bytes of a file, already read to tell its format, then the rest.
+class PrefixedSource : public ByteSource
+{
+public:
+    PrefixedSource(const char* prefix, std::size_t size, ByteSource& rest)
+        : m_prefix(prefix, size), m_rest(rest)
+    {
+    }
+
+    std::size_t Read(char* bytes, std::size_t size) override
+    {
+        const std::size_t fromPrefix = std::min(size, m_prefix.size() - m_used);
+        if (fromPrefix == 0)
+            return m_rest.Read(bytes, size);
+        std::memcpy(bytes, m_prefix.data() + m_used, fromPrefix);
+        m_used += fromPrefix;
+        return fromPrefix;
+    }
+
+    std::uint64_t RemainingBound() const override
+    {
+        const std::uint64_t rest = m_rest.RemainingBound();
+        return rest ? rest + (m_prefix.size() - m_used) : 0;
+    }
+
+private:
+    std::string m_prefix;
+    std::size_t m_used = 0;
+    ByteSource& m_rest;
+};
+
+constexpr char kChangedUnderRead[] =
+    "the file changed while it was read (Firefox may be saving it): try again";
+
+// Firefox's own session state, in a plain file, begins with its object (old
+// versions wrapped it in parentheses); a Session Manager file with its header.
+bool IsFirefoxBody(const ReadBuffer& input)
+{
+    const char* byte = input.Cursor();
+    while (byte != input.End() && (*byte == ' ' || *byte == '\n' || *byte == '\r' || *byte == '\t'))
+        ++byte;
+    return byte != input.End() && (*byte == '{' || *byte == '(');
+}
+
+std::string FileNameOf(const FilePath& path)
+{
+    return NarrowPath(path.filename());
+}
+
+// The name and time of a Firefox session file: written at the session's
+// "lastUpdate", else at the file's time of change.
+void NameFirefoxSession(const FilePath& path, const SessionFileSource& source, SessionFile& file)
+{
+    std::int64_t seconds = 0;
+    const GroupingNode* root = nullptr;
+    const GroupingNode* state = nullptr;
+    const LeafNode* lastUpdate = nullptr;
+    if (Required(file.root.get(), root) && Required(root->FindChild("session"), state)
+        && Required(state->FindChild("lastUpdate"), lastUpdate))
+        seconds = SecondsFromMilliseconds(lastUpdate->value);
+    file.timestamp = seconds > 0 ? seconds : source.ModifiedSeconds();
+    file.name = FirefoxSessionName(FileNameOf(path), LocalMinuteText(file.timestamp));
+}
+
+// The rest of a file whose first bytes are prefix, read whole: false with the
+// reason when it is too large to decompress or changes under the read.
+bool ReadRestWhole(SessionFileSource& source, const char* prefix, std::size_t prefixSize,
+                   std::unique_ptr<char[]>& bytes, std::size_t& size, std::string& reason)
+{
+    if (source.Size() > INT_MAX) {
+        reason = "the compressed file is larger than 2 GiB";
+        return false;
+    }
+    size = static_cast<std::size_t>(source.Size());
+    if (size < prefixSize) {
+        reason = kChangedUnderRead;
+        return false;
+    }
+    bytes.reset(new char[size]);
+    std::memcpy(bytes.get(), prefix, prefixSize);
+    for (std::size_t read = prefixSize; read < size;) {
+        const std::size_t got = source.Read(bytes.get() + read, size - read);
+        if (got == 0)
+            break;
+        read += got;
+    }
+    if (!source.ReadWholeUnchanged()) {
+        reason = kChangedUnderRead;
+        return false;
+    }
+    return true;
+}
+
+// Reads a mozLz4 container whose first bytes are prefix: decompressed whole,
+// then parsed from memory.
+bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t prefixSize,
+                   SessionFile& file, std::string& reason, TabReceiver* tabs)
+{
+    MozLz4Contents contents;
+    {
+        std::unique_ptr<char[]> compressed; // freed before the parse
+        std::size_t size = 0;
+        if (!ReadRestWhole(source, prefix, prefixSize, compressed, size, reason)
+            || !DecompressMozLz4(compressed.get(), size, contents, reason))
+            return false;
+    }
+    MemorySource memory(contents.bytes.get(), contents.size);
+    ReadBuffer input(memory);
+    ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+    return true;
+}
+
 bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
 {
     file.timestamp = 0;
     SessionFileSource source;
+    const char* offsetIn = ""; // where a parse error's byte offset counts
     try {
         if (!source.Open(path, reason))
             return false;
-        ReadBuffer input(source);
+        char start[sizeof kMozLz4Magic];
+        std::size_t started = 0;
+        for (std::size_t got = 1; got != 0 && started < sizeof start; started += got)
+            got = source.Read(start + started, sizeof start - started);
+        if (HasMozLz4Magic(start, started) || IsMozLz4FileName(FileNameOf(path))) {
+            offsetIn = " of the decompressed contents";
+            if (!ReadContainer(source, start, started, file, reason, tabs))
+                return false;
+            NameFirefoxSession(path, source, file);
+            return true;
+        }
+        PrefixedSource whole(start, started, source);
+        ReadBuffer input(whole);
+        input.Available();
+        if (IsFirefoxBody(input)) {
+            ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+            if (!source.ReadWholeUnchanged()) {
+                reason = kChangedUnderRead;
+                return false;
+            }
+            NameFirefoxSession(path, source, file);
+            return true;
+        }
         SessionHeaderForm form;
         if (!ReadSessionHeader(input, file.name, file.timestamp, form, reason))
             return false;
@@ -350,10 +490,13 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         ParseBody(input, form.body, file, tabs);
     } catch (const SessionParseError& error) {
         reason = std::string("the body is not readable: ") + error.what() + " at byte "
-            + std::to_string(error.Offset());
+            + std::to_string(error.Offset()) + offsetIn;
         return false;
     } catch (const std::runtime_error& error) {
         reason = error.what(); // a read error, or an older body that did not convert
+        return false;
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read the file";
         return false;
     }
     return true;

@@ -80,6 +80,11 @@ bool SessionFileSource::Open(const FilePath& path, std::string& reason)
     return m_file.Open(path, reason);
 }
 
+bool SessionFileSource::ReadWholeUnchanged() const
+{
+    return m_read == m_file.Size() && m_file.UnchangedSinceOpen();
+}
+
 std::size_t SessionFileSource::Read(char* bytes, std::size_t size)
 {
     const std::size_t read = m_file.Read(bytes, size < m_readSize ? size : m_readSize);

@@ -43,8 +43,14 @@ public:
     // Throws std::runtime_error ("cannot read the file: ...") on a read error.
     std::size_t Read(char* bytes, std::size_t size) override;
     std::uint64_t RemainingBound() const override;
-    // The file's modification time in seconds since 1970, once opened.
+    // The file's size and its modification time (seconds since 1970) when
+    // it was opened.
+    std::uint64_t Size() const { return m_file.Size(); }
     std::int64_t ModifiedSeconds() const { return m_file.ModifiedSeconds(); }
+    // True when exactly the size at open was read and the file's size and
+    // time of change are still those at open: nothing changed under the read
+    // (Firefox rewrites its recovery file every 15 seconds).
+    bool ReadWholeUnchanged() const;
 
 private:
     std::size_t m_readSize;

@@ -24,7 +24,6 @@ constexpr std::size_t kMaxOpenContainers = 1000;
 constexpr char kBadStart[] = "Parsing failed with unexpected character (0)";
 constexpr char kBadKey[] = "Parsing failed with unexpected character";
 constexpr char kNoColon[] = "Parsing failed with unexpected character (1)";
-constexpr char kBadNumberArray[] = "Parsing failed with unexpected character (2)";
 constexpr char kCloseNotArray[] = "Parsing failed with unexpected character (3)";
 constexpr char kOpenNotArray[] = "Parsing failed with unexpected character (4)";
 constexpr char kBadSeparator[] = "Parsing failed with unexpected character (5)";
@@ -37,6 +36,7 @@ constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
 enum class Members : std::uint8_t {
     All,        // every member (the whole tree)
     Session,    // the outer object
+    State,      // the outer object's "session" (Firefox's own files)
     Window,     // the objects of "windows"
     Tab,        // the objects of "tabs"
     Attributes, // a tab's "attributes"
@@ -73,7 +73,11 @@ Wanted Want(Members members, std::string_view key)
     case Members::All:
         return {true, kAnyKind, Members::All, 0};
     case Members::Session:
+        if (Is(key, "session"))
+            return {true, NodeTypeGroup, Members::State, 2};
         return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
+    case Members::State:
+        return Is(key, "lastUpdate") ? leaf(1) : skip;
     case Members::Window:
         if (Is(key, "width"))
             return leaf(1);
@@ -104,20 +108,30 @@ Wanted Want(Members members, std::string_view key)
     return skip;
 }
 
-// The bytes that end a raw scalar: '}', ']', ',' and a zero byte (also the
-// one that follows the window's data).
-struct RawScalarStops
+// A table of the bytes a scan stops at; a zero byte always stops it (also
+// the one that follows the window's data).
+template <char... Bytes>
+struct StopBytes
 {
     bool stops[256] = {};
-    constexpr RawScalarStops() : stops()
+    constexpr StopBytes() : stops()
     {
-        stops[static_cast<unsigned char>('}')] = true;
-        stops[static_cast<unsigned char>(']')] = true;
-        stops[static_cast<unsigned char>(',')] = true;
+        ((stops[static_cast<unsigned char>(Bytes)] = true), ...);
         stops[0] = true;
     }
 };
-constexpr RawScalarStops kRawScalarStops;
+
+// The bytes that end a raw scalar.
+constexpr StopBytes<'}', ']', ','> kRawScalarStops;
+// The bytes a skipped array stops at: a string, or a bracket that changes
+// the nesting.
+constexpr StopBytes<'"', '[', ']'> kArraySkipStops;
+
+// JSON's white space between tokens.
+inline bool IsJsonSpace(char byte)
+{
+    return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
+}
 
 // The first '"', '\\' or zero byte at or after text; the ReadBuffer's zero
 // byte after its data (and its padding) ends every scan.
@@ -177,6 +191,9 @@ private:
         std::int32_t type;
         Members members;
         std::uint8_t met; // Wanted::bit of the keys already kept here
+        // In an array of objects, whose objects share the frame: true once
+        // the last one has ended.
+        bool betweenElements = false;
     };
 
     [[noreturn]] void Fail(const char* message)
@@ -191,18 +208,35 @@ private:
         m_input.Advance();
     }
 
+    // Compact bodies have no white space: one look at the byte under the
+    // cursor (the zero byte after the window's data when it is used up).
+    void SkipSpace()
+    {
+        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
+            while (IsJsonSpace(m_input.Peek()))
+                m_input.Advance();
+    }
+
     void ReadStart()
     {
-        if (m_input.Peek() == '(')
+        SkipSpace();
+        if (m_input.Peek() == '(') {
             m_input.Advance();
+            SkipSpace();
+        }
         Expect('{', kBadStart);
     }
 
-    // One "key":value member; true when the value opened a container.
+    // One "key":value member; true when the value opened a container. False
+    // without reading when an object just opened is empty: the separator run
+    // closes it.
     bool ReadMember()
     {
         if (m_open.empty())
             Fail(kAfterOuterObject);
+        SkipSpace();
+        if (*m_input.Cursor() == '}')
+            return false;
         Expect('"', kBadKey);
         const std::string_view key = ReadKey();
         Frame& container = m_open.back();
@@ -212,7 +246,16 @@ private:
         std::string name;
         if (keep)
             name.assign(key.data(), key.size()); // key is gone once the input moves on
+        SkipSpace();
         Expect(':', kNoColon);
+        // White space before a value that is not a string, object or array
+        // stays part of it, as it always has.
+        std::string space;
+        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
+            while (IsJsonSpace(m_input.Peek())) {
+                space += m_input.Peek();
+                m_input.Advance();
+            }
         const auto inner = [&](std::int32_t kind) {
             return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner
                                                                             : Members::None;
@@ -242,7 +285,7 @@ private:
             return false;
         }
         default: {
-            std::string value;
+            std::string value = std::move(space);
             ReadRawScalar(keep ? &value : nullptr);
             if (keep)
                 Add(new LeafNode(std::move(name), std::move(value)));
@@ -252,9 +295,12 @@ private:
     }
 
     // After the '[': an array of objects, an empty array, or a number array
-    // that stands for its first number.
+    // that stands for its first number. Any other array (of strings, of
+    // arrays, beginning with 0) is checked and skipped without a node, so a
+    // member that must be a list reads as missing.
     bool ReadArray(std::string* name, Members inner)
     {
+        SkipSpace();
         if (m_input.Peek() == ']') {
             m_input.Advance();
             if (name)
@@ -270,33 +316,45 @@ private:
             return true;
         }
         const std::int32_t first = ReadDecimalPrefix(m_input);
-        if (first == 0)
-            Fail(kBadNumberArray);
-        if (name)
+        if (name && first != 0)
             Add(new LeafNode(std::move(*name), std::to_string(first)));
-        if (first < 0)
-            Fail(kBadSeparator); // the separator run would start on a digit
-        SkipPastClosingBracket();
+        SkipRestOfArray();
         return false;
     }
 
-    void SkipPastClosingBracket()
+    // Up to and consuming the ']' that closes the array the cursor is in,
+    // past its strings and inner arrays.
+    void SkipRestOfArray()
     {
+        std::size_t depth = 1;
         for (;;) {
             if (!m_input.Available())
                 Fail(kUnexpectedEnd);
-            const char* start = m_input.Cursor();
-            const std::size_t size = static_cast<std::size_t>(m_input.End() - start);
-            const auto* bracket = static_cast<const char*>(std::memchr(start, ']', size));
-            const char* stop = bracket ? bracket : m_input.End();
-            if (const auto* zero =
-                    static_cast<const char*>(std::memchr(start, '\0', stop - start))) {
-                m_input.MoveTo(zero);
-                Fail(kZeroByte);
+            const char* stop = m_input.Cursor();
+            while (!kArraySkipStops.stops[static_cast<unsigned char>(*stop)])
+                ++stop;
+            m_input.MoveTo(stop);
+            switch (*stop) {
+            case '"':
+                m_input.Advance();
+                ReadQuotedRest(nullptr);
+                break;
+            case '[':
+                if (m_open.size() + depth >= kMaxOpenContainers)
+                    Fail(kTooDeep);
+                ++depth;
+                m_input.Advance();
+                break;
+            case ']':
+                m_input.Advance();
+                if (--depth == 0)
+                    return;
+                break;
+            default:
+                if (stop != m_input.End())
+                    Fail(kZeroByte);
+                break; // the window is used up: refill
             }
-            m_input.MoveTo(bracket ? bracket + 1 : stop);
-            if (bracket)
-                return;
         }
     }
 
@@ -416,23 +474,64 @@ private:
         }
     }
 
-    // Closes containers and begins array elements up to the next key; the
-    // first byte is always judged, so a value must be followed by a separator.
+    // Closes containers, begins array elements and skips an array's elements
+    // that are not objects, up to the next key; the first byte is always
+    // judged, so a value must be followed by a separator.
     void ReadSeparatorRun()
     {
         do {
-            ApplySeparator(m_input.Peek());
-            m_input.Advance();
-        } while (m_input.Available() && *m_input.Cursor() != '"');
+            const char byte = m_input.Peek();
+            if (ApplySeparator(byte))
+                m_input.Advance();
+            else if (!BetweenElements() || !SkipArrayElement(byte))
+                Fail(kBadSeparator);
+        } while (m_input.Available() && (*m_input.Cursor() != '"' || BetweenElements()));
     }
 
-    void ApplySeparator(char byte)
+    // True when the top container is an array whose last object has ended,
+    // so that what follows is one more element or the array's end.
+    bool BetweenElements() const
+    {
+        return !m_open.empty() && m_open.back().type == NodeTypeArray
+            && m_open.back().betweenElements;
+    }
+
+    // Skips an element that is not an object, beginning at byte; false when
+    // byte begins none.
+    bool SkipArrayElement(char byte)
+    {
+        switch (byte) {
+        case '"':
+            m_input.Advance();
+            ReadQuotedRest(nullptr);
+            return true;
+        case '[':
+            m_input.Advance();
+            SkipRestOfArray();
+            return true;
+        case '-':
+        case 't':
+        case 'f':
+        case 'n':
+            break;
+        default:
+            if (byte < '0' || byte > '9')
+                return false;
+        }
+        ReadRawScalar(nullptr);
+        return true;
+    }
+
+    // Applies byte; false when it is no separator.
+    bool ApplySeparator(char byte)
     {
         switch (byte) {
         case '}':
             if (Top().type == NodeTypeGroup)
                 m_open.pop_back();
-            break; // in an array, '}' only ends one of its objects
+            else
+                Top().betweenElements = true; // in an array, '}' only ends one of its objects
+            break;
         case ']':
             if (Top().type != NodeTypeArray)
                 Fail(kCloseNotArray);
@@ -447,15 +546,20 @@ private:
             if (array.node)
                 array.node->BeginElement();
             array.met = 0;
+            array.betweenElements = false;
             break;
         }
         case ',':
+        case ' ':
         case '\n':
+        case '\r':
+        case '\t':
         case ')':
             break;
         default:
-            Fail(kBadSeparator);
+            return false;
         }
+        return true;
     }
 
     Frame& Top()
@@ -488,7 +592,7 @@ private:
             Add(container);
         if (m_open.size() >= kMaxOpenContainers)
             Fail(kTooDeep);
-        m_open.push_back({container, type, members, 0});
+        m_open.push_back({container, type, members, 0, false});
     }
 
     ReadBuffer& m_input;

@@ -27,8 +27,14 @@ private:
     std::uint64_t m_offset;
 };
 
-// Parses a session body (one compact JSON object, optionally wrapped in
-// parentheses) from the stream's current position into a tree under root.
+// Parses a session body (one JSON object, optionally wrapped in parentheses,
+// white space allowed between tokens) from the stream's current position into
+// a tree under root. An array of objects becomes an ArrayNode of their
+// members (its other elements are skipped), an array whose first element is a
+// number other than 0 a leaf of that number, and any other array no node. A
+// string's only escape read is \" (the rest stay as written); a value that is
+// not a string, object or array is kept as written, white space around it
+// included, up to the next ',', '}' or ']'.
 // Creates root (a GroupingNode named "root") before reading anything, so the
 // nodes built so far stay under it when the parse fails. Throws
 // SessionParseError (a std::runtime_error) with a fixed message at the first
@@ -39,8 +45,9 @@ private:
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 
 // Which members become nodes: every one, or only those that BuildSessionData
-// looks at (the first "windows"; in each window its geometry and "tabs"; in
-// each tab "index", "attributes" with its "image", "xultab", and "entries" with each
+// looks at (the first "windows" and the save time "lastUpdate" of the first
+// "session"; in each window its geometry and "tabs"; in each tab "index",
+// "attributes" with its "image", "xultab", and "entries" with each
 // entry's "url" and "title"). Either way the whole body is checked by the same
 // grammar and fails alike; skipped members cost no node and no copy.
 enum class BodyNodes {

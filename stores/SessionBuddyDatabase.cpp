@@ -29,7 +29,7 @@ bool IsUnusableDatabase(int resultCode)
 bool HasSavedSessionsTable(const FilePath& path, std::string& problem)
 {
     problem.clear();
-    const std::string sqlitePath = SqlitePath(path);
+    const std::string sqlitePath = NarrowPath(path);
     if (sqlitePath.empty())
         return false;
     // Read-only and without SQLITE_OPEN_CREATE: a missing file stays missing.

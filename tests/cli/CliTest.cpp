@@ -24,6 +24,7 @@
 #include "import/WindowsJson.h"
 #include "session/SessionFile.h"
 #include "stores/SessionCatalogue.h"
+#include "testing/MozLz4Writer.h"
 
 using namespace vandrel;
 
@@ -342,6 +343,40 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
         else
             EXPECT_NE(outcome.err.find(show.errMention), std::string::npos) << outcome.err;
     }
+}
+
+// Firefox's own session files, given by path, go through the same reader.
+TEST_F(CliTest, UrlsAndJsonReadFirefoxSessionFilesGivenByPath)
+{
+    const std::string state =
+        R"({"version":["sessionrestore",1],"windows":[{"tabs":[)"
+        R"({"entries":[{"url":"https://a.example/","title":"A"}],"index":1,"attributes":{}},)"
+        R"({"entries":[{"url":"https://b.example/"}],"index":1,"attributes":{}}],)"
+        R"("width":800,"height":600,"screenX":0,"screenY":0}],)"
+        R"("session":{"lastUpdate":1797416000123}})";
+    const fs::path backups = m_temp / "profile" / "sessionstore-backups";
+    fs::create_directories(backups);
+    const fs::path recovery = backups / "recovery.jsonlz4";
+    const fs::path plain = backups / "previous.js";
+    WriteFile(recovery, vandrel::testdata::MozLz4Container(state));
+    WriteFile(plain, state);
+    for (const fs::path& path : {recovery, plain}) {
+        SCOPED_TRACE(path.filename().string());
+        const Outcome urls = Cli({"urls", path.string()});
+        EXPECT_EQ(urls.exitCode, 0) << urls.err;
+        EXPECT_EQ(urls.out, "https://a.example/\nhttps://b.example/\n");
+        const Outcome json = Cli({"json", path.string()});
+        EXPECT_EQ(json.exitCode, 0) << json.err;
+        const auto windows = nlohmann::json::parse(json.out);
+        EXPECT_EQ(windows.at(0).at("tabs").at(0).at("title"), "A");
+        EXPECT_EQ(windows.at(0).at("tabs").at(1).at("url"), "https://b.example/");
+    }
+    WriteFile(recovery, std::string("mozLz40\0", 8) + std::string(8, 'x'));
+    const Outcome damaged = Cli({"urls", recovery.string()});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.err.find("the compressed file states a size of 2021161080 bytes"),
+              std::string::npos)
+        << damaged.err;
 }
 
 TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)

@@ -26,7 +26,7 @@ TEST(FilePath, AnArgumentAndTheSqliteNameKeepTheBytesInEveryLocale)
             SCOPED_TRACE(std::string(locale) + " " + name);
             const FilePath path = PathFromArgument(name);
             EXPECT_EQ(path.native(), name);
-            EXPECT_EQ(SqlitePath(path), name);
+            EXPECT_EQ(NarrowPath(path), name);
         }
     }
 }

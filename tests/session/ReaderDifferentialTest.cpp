@@ -1,6 +1,6 @@
-// The single-pass reader against the earlier one (tests/session/reference):
-// every file reads to the same SessionData or fails alike, and every body
-// parses to the same tree with the same error. Inputs: the fuzz seeds, the
+// The single-pass reader against the earlier one (testing/reference): every
+// file the earlier one reads reads to the same SessionData or fails alike,
+// and every body it parses parses to the same tree. Inputs: the fuzz seeds, the
 // demo home's sessions, the real peer files, and each of them cut short and
 // moved across the 32 KiB window's refill points. The earlier reader knows
 // only v2 files: a file of the add-on's older format is compared with it as
@@ -278,19 +278,27 @@ protected:
     // Both readers on bytes; returns the new reader's outcome.
     Outcome CompareRead(const std::string& bytes)
     {
-        // A fresh name each time: a file truncated and rewritten is flushed to
+        // A fresh file each time: a file truncated and rewritten is flushed to
         // the disk on close by some file systems, which would take minutes here.
-        fs::remove(m_path);
-        m_path = m_dir / ("session-" + std::to_string(++m_files) + ".session");
+        // The same name in a fresh folder, since a Firefox file is named by it.
+        if (!m_path.empty())
+            fs::remove_all(m_path.parent_path());
+        m_path = m_dir / std::to_string(++m_files) / "session.session";
+        fs::create_directory(m_path.parent_path());
         WriteFile(m_path, bytes);
         if (IsOlderFormat(bytes))
             return CompareOlderRead(bytes);
         const Outcome expected = ReadWithReference(m_path.string());
         const Outcome actual = ReadWithReader(m_path.string());
-        EXPECT_EQ(actual.read, expected.read);
-        EXPECT_EQ(actual.built, expected.built);
-        EXPECT_EQ(actual.session, expected.session);
-        EXPECT_EQ(actual.header, expected.header);
+        // The reader takes the whole JSON grammar, the earlier one a part of
+        // it: where that refused the body, the new outcome has nothing to be
+        // compared with.
+        if (expected.read) {
+            EXPECT_EQ(actual.read, expected.read);
+            EXPECT_EQ(actual.built, expected.built);
+            EXPECT_EQ(actual.session, expected.session);
+            EXPECT_EQ(actual.header, expected.header);
+        }
         std::string expectedName;
         std::string actualName;
         EXPECT_EQ(ReadSessionNameFromFile(m_path.string(), actualName),
@@ -330,8 +338,10 @@ protected:
         const Parsed actual = ParseWith(
             [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); },
             body);
-        EXPECT_EQ(actual.error, expected.error);
-        EXPECT_EQ(actual.tree, expected.tree);
+        if (expected.error.empty()) { // else the wider grammar may read it, or fail elsewhere
+            EXPECT_EQ(actual.error, expected.error);
+            EXPECT_EQ(actual.tree, expected.tree);
+        }
     }
 
     // The whole file, its body, the file cut at up to 300 places (a cut file

@@ -143,8 +143,8 @@ std::string Unreadable(const std::string& message, std::size_t offset)
 
 TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
 {
-    const std::string badColon = SessionFileText("a", "1000", R"({"a" :1})");
-    const std::string crlfBadColon = SessionFileText("a", "1000", R"({"a" :1})", "\r\n");
+    const std::string badColon = SessionFileText("a", "1000", R"({"a" ;1})");
+    const std::string crlfBadColon = SessionFileText("a", "1000", R"({"a" ;1})", "\r\n");
     const std::string cut = SessionFileText("a", "1000", R"({"windows":[{"width":1,)");
     const std::string encrypted = "the session looks encrypted: Vandrel can only read sessions "
                                   "saved without encryption";
@@ -167,9 +167,9 @@ TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
         {"line 4", "[SessionManager v2]\nname=a\ntimestamp=1\n",
          "not a Session Manager file: line 4 is missing"},
         {"parse error", badColon,
-         Unreadable("Parsing failed with unexpected character (1)", badColon.find(" :"))},
+         Unreadable("Parsing failed with unexpected character (1)", badColon.find(";1"))},
         {"parse error after CR LF lines", crlfBadColon,
-         Unreadable("Parsing failed with unexpected character (1)", crlfBadColon.find(" :"))},
+         Unreadable("Parsing failed with unexpected character (1)", crlfBadColon.find(";1"))},
         {"cut body", cut, Unreadable("Parsing failed - unexpected end of input", cut.size())},
         {"base64 body",
          SessionFileText("a", "1000", "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd"),

@@ -61,6 +61,11 @@ TEST(SessionParser, GrammarCases)
         {R"({"a":1,"b":true,"c":null})", "a=1;b=true;c=null", ""},
         {R"({"a": 1})", "a= 1", ""},
         {R"({"a":1 ,"b":2})", "a=1 ;b=2", ""},
+        // White space between tokens, which stays part of a value that is not
+        // a string, object or array.
+        {"\r\n\t ( { \"a\" : \"x\" , \"b\" : { } , \"w\" : [ { } , {\"x\": 1\n}\t] } )\n",
+         "a=x;b{};w[{}{x= 1\n}]", ""},
+        {"{}", "", ""},
         {"{\"a\":1,\n\"b\":2}", "a=1;b=2", ""},
         {R"({"q":"say \"hi\""})", R"(q=say "hi")", ""},
         {R"({"u":"a\/b\u00e9"})", R"(u=a\/b\u00e9)", ""},
@@ -74,24 +79,28 @@ TEST(SessionParser, GrammarCases)
         {R"({"n":[5,6]})", "n=5", ""},
         {R"({"n":[007],"m":[ +3]})", "n=7;m=3", ""},
         {R"({"n":[99999999999]})", "n=2147483647", ""},
+        {R"({"n":[-5]})", "n=-5", ""},
+        // Other arrays are checked and leave no node: of strings, of arrays,
+        // beginning with 0 or a literal; inner arrays and strings with
+        // brackets are skipped whole.
+        {R"({"version":["sessionrestore",1],"a":1})", "a=1", ""},
+        {R"({"n":[0,1],"s":[],"m":[[1,[2]],["]"],{"a":[3]}],"b":2})", "s[];b=2", ""},
+        {R"({"k":[1,[2,"]["],3],"b":2})", "k=1;b=2", ""},
+        {R"({"l":[true,null]})", "", ""},
+        // An array of objects keeps the objects' members and skips the rest.
+        {R"({"w":[{"x":1},2,"y",[3],{"x":4}, null ]})", "w[{x=1}{x=4}]", ""},
         {"{\"a\":1,\r\n\"b\":\"x\r\ny\"}\r\n", "a=1;b=x\ny", ""},
         {"{\"a\":\"x\ry\"}", "a=x\ry", ""},
 
         {"", "", "Parsing failed with unexpected character (0)"},
-        {R"( {"a":1})", "", "Parsing failed with unexpected character (0)"},
         {R"([{"a":1}])", "", "Parsing failed with unexpected character (0)"},
-        {"{}", "", kBadKey},
-        {R"({ "a":1})", "", kBadKey},
-        {R"({"w":[{}]})", "w[{}]", kBadKey},
-        {R"({"a" :1})", "", "Parsing failed with unexpected character (1)"},
-        {R"({"n":[0]})", "", "Parsing failed with unexpected character (2)"},
-        {R"({"s":["a"]})", "", "Parsing failed with unexpected character (2)"},
+        {R"({1:2})", "", kBadKey},
+        {R"({"a" 1})", "", "Parsing failed with unexpected character (1)"},
         {R"({"a":{"b":1]})", "a{b=1}", "Parsing failed with unexpected character (3)"},
         {R"({"a":{"b":1}{"c":2}})", "a{b=1}", "Parsing failed with unexpected character (4)"},
-        {R"({"n":[-5]})", "n=-5", kBadSeparator},
-        {R"({"a":"x" ,"b":1})", "a=x", kBadSeparator},
+        {R"({"a":"x" ;"b":1})", "a=x", kBadSeparator},
         {R"({"a":"x")", "a=x", kBadSeparator},
-        {"{\"a\":1,\r\"b\":2}", "a=1", kBadSeparator},
+        {"{\"a\":1,\r\"b\":2}", "a=1;b=2", ""},
         {R"({"a":"x"};)", "a=x", kBadSeparator},
         {R"({"a":"x"}})", "a=x", kAfterOuterObject},
         {R"({"a":"x"}])", "a=x", kAfterOuterObject},
@@ -99,6 +108,9 @@ TEST(SessionParser, GrammarCases)
         {R"({"a":1,"b":"x)", "a=1", kUnexpectedEnd},
         {R"({"a":"x\\\"})", "", kUnexpectedEnd},
         {R"({"n":[5,6)", "n=5", kUnexpectedEnd},
+        {R"({"n":[[5],[6)", "", kUnexpectedEnd},
+        {R"({"n":["a]"}})", "", kUnexpectedEnd},
+        {R"({"w":[{"x":1},"y)", "w[{x=1}]", kUnexpectedEnd},
         // A body cut short with objects or arrays still open is no session,
         // also when the cut falls right after a member.
         {R"({"a":"x",)", "a=x", kUnexpectedEnd},
@@ -210,10 +222,13 @@ TEST(SessionParser, FarTooDeepNestingFails)
             body += "]}";
         return body;
     };
+    const std::string numberArrays =
+        R"({"a":)" + std::string(kDepth, '[') + "1" + std::string(kDepth, ']') + "}";
     const std::pair<const char*, std::string> bodies[] = {{"closed objects", objects(true)},
                                                           {"open objects", objects(false)},
                                                           {"closed arrays", arrays(true)},
-                                                          {"open arrays", arrays(false)}};
+                                                          {"open arrays", arrays(false)},
+                                                          {"arrays of arrays", numberArrays}};
     for (const auto& [label, body] : bodies) {
         SCOPED_TRACE(label);
         const Parsed parsed = Parse(body);
@@ -278,7 +293,7 @@ TEST(SessionParser, ErrorsTellWhereTheParseStopped)
         std::string body;
         std::size_t offset;
     } cases[] = {
-        {R"({"a" :1})", 4},
+        {R"({"a" ;1})", 5},
         {"{\"a\":1,\r\n\"b\":\"x\";}", 16},
         {R"({"p":")" + pad + R"(","b":1])", 6 + pad.size() + 7},
         {R"({"p":")" + pad, 6 + pad.size()},

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Firefox's compressed JSON container as its lz4.js writes it, for the tests
+// and the benchmark: "mozLz40\0", the size of text as a 32-bit little-endian
+// number, then text as one LZ4 block.
+namespace vandrel::testdata {
+
+std::string MozLz4Container(const std::string& text);
+
+} // namespace vandrel::testdata
