@@ -1,9 +1,12 @@
 #include "session/SessionFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "session/DecimalPrefix.h"
+#include "session/EncryptedBody.h"
 #include "text/JsonText.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionHeader.h"
@@ -13,8 +16,7 @@ namespace vandrel {
 
 namespace {
 
-constexpr char kEncrypted[] =
-    "the session looks encrypted: Vandrel can only read sessions saved without encryption";
+constexpr char kEncrypted[] = "the session is encrypted, and no key store was given to decrypt it";
 
 bool IsBase64Byte(char byte)
 {
@@ -254,7 +256,54 @@ private:
     std::vector<BuiltTabs> m_built; // by window
 };
 
-bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
+// Text in memory as a ByteSource.
+class TextSource : public ByteSource
+{
+public:
+    explicit TextSource(std::string text) : m_text(std::move(text)) {}
+
+    std::size_t Read(char* bytes, std::size_t size) override
+    {
+        size = std::min(size, m_text.size() - m_read);
+        std::memcpy(bytes, m_text.data() + m_read, size);
+        m_read += size;
+        return size;
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_read = 0;
+};
+
+// The body of an encrypted file, decrypted with keys and parsed from memory;
+// a parse failure's offset counts in the decrypted body.
+bool ReadEncryptedFile(ReadBuffer& input, SessionFile& file, std::string& reason, TabReceiver* tabs,
+                       FirefoxKeyStore* keys)
+{
+    std::string text;
+    std::string body;
+    if (!keys) {
+        reason = kEncrypted;
+        return false;
+    }
+    if (!ReadEncryptedBody(input, text, reason)
+        || !DecryptSessionBody(text, *keys, BodyEncoding::UriComponent, body, reason))
+        return false;
+    std::string().swap(text);
+    TextSource source(std::move(body));
+    ReadBuffer decrypted(source);
+    try {
+        ParseSessionBody(decrypted, file.root, BodyNodes::SessionMembers, tabs);
+    } catch (const SessionParseError& error) {
+        reason = std::string("the decrypted body is not readable: ") + error.what() + " at byte "
+            + std::to_string(error.Offset()) + " of the decrypted body";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
+              const SessionReadOptions& options)
 {
     file.timestamp = 0;
     SessionFileSource source;
@@ -264,10 +313,8 @@ bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, T
         ReadBuffer input(source);
         if (!ReadSessionHeader(input, file.name, file.timestamp, reason))
             return false;
-        if (LooksEncrypted(input)) {
-            reason = kEncrypted;
-            return false;
-        }
+        if (LooksEncrypted(input))
+            return ReadEncryptedFile(input, file, reason, tabs, options.keyStore);
         ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
     } catch (const SessionParseError& error) {
         reason = std::string("the body is not readable: ") + error.what() + " at byte "
@@ -282,17 +329,29 @@ bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, T
 
 } // namespace
 
+bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason,
+                     const SessionReadOptions& options)
+{
+    return ReadFile(path, file, reason, nullptr, options);
+}
+
 bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason)
 {
-    return ReadFile(path, file, reason, nullptr);
+    return ReadSessionFile(path, file, reason, SessionReadOptions{});
+}
+
+bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason,
+                     const SessionReadOptions& options)
+{
+    SessionFile file;
+    TabStream tabs;
+    return ReadFile(path, file, reason, &tabs, options)
+        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
 bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason)
 {
-    SessionFile file;
-    TabStream tabs;
-    return ReadFile(path, file, reason, &tabs)
-        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
+    return ReadSessionData(path, data, reason, SessionReadOptions{});
 }
 
 bool ReadSessionFile(const std::string& path, SessionFile& file)

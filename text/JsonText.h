@@ -8,6 +8,10 @@ namespace vandrel {
 // The small JSON text rules that the session reader and the Session Buddy
 // writers share.
 
+// The value of a hexadecimal digit of either case, or -1 (JSON's \uXXXX,
+// a URI's %XX).
+int HexDigitValue(char c);
+
 // A JSON number, with JSON white space around it allowed: the reader accepts
 // a window's geometry only in this form, since the writer copies it unquoted.
 bool IsJsonNumber(const std::string& text);
