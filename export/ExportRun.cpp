@@ -19,17 +19,6 @@ std::string SystemReason()
     return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
-// The file system's own form of a path: its bytes, or on Windows the UTF-16
-// name that the UTF-8 text stands for.
-std::filesystem::path FileSystemPath(const FilePath& name)
-{
-#ifdef _WIN32
-    return std::filesystem::u8path(name);
-#else
-    return std::filesystem::path(name);
-#endif
-}
-
 } // namespace
 
 ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
@@ -37,7 +26,7 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
 {
     ExportResult result;
     result.run.checked = static_cast<int>(items.size());
-    const std::filesystem::path path = FileSystemPath(target);
+    const std::filesystem::path& path = target;
     std::error_code ignored;
     if (path.empty()) {
         result.fileProblem = "the file name cannot be used on this system";

@@ -1,7 +1,6 @@
 #include "export/SessionExport.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -9,10 +8,7 @@
 #include "export/ExportIds.h"
 #include "export/SessionBuddyBackupWriter.h"
 #include "export/TabSessionManagerWriter.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/UserLocale.h"
 
 namespace vandrel {
 
@@ -85,28 +81,6 @@ std::string ScriptOfModifier(const std::string& modifier)
     if (modifier == "devanagari")
         return "Deva";
     return {};
-}
-
-// The user's locale name as the system keeps it.
-std::string UserLocaleName()
-{
-#ifdef _WIN32
-    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0)
-        return {};
-    std::string narrow;
-    for (const wchar_t* c = name; *c; ++c)
-        narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
-    return narrow;
-#else
-    // The order in which the C library picks the messages locale.
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return value;
-    }
-    return {};
-#endif
 }
 
 std::string RandomExportId()

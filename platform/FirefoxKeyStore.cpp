@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/NssLibrary.h"
+#include "text/TextConversion.h"
 
 namespace vandrel {
 
@@ -19,10 +20,10 @@ FirefoxKeyStore* g_openStore = nullptr;
 // new NSS_Initialize would silently use that one.
 bool g_nssStuck = false;
 
-bool IsFile(const std::string& folder, const char* name)
+bool IsFile(const FilePath& folder, const char* name)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::u8path(folder) / name, error);
+    return std::filesystem::is_regular_file(folder / name, error);
 }
 
 nss::Slot* Slot(void* slot)
@@ -40,8 +41,9 @@ nss::Item ItemOf(std::string_view bytes)
 
 } // namespace
 
-FirefoxKeyStore::FirefoxKeyStore(std::string folder, PasswordPrompt prompt)
-    : m_folder(std::move(folder)), m_prompt(std::move(prompt))
+FirefoxKeyStore::FirefoxKeyStore(FilePath folder, PasswordPrompt prompt)
+    : m_folder(std::move(folder)), m_shownFolder(DisplayPath(m_folder).utf8_string()),
+      m_prompt(std::move(prompt))
 {
 }
 
@@ -70,27 +72,28 @@ bool FirefoxKeyStore::OpenLocked(std::string& reason)
     // old key3.db beside it.
     const bool key4 = IsFile(m_folder, "key4.db");
     if (!key4 && !IsFile(m_folder, "key3.db")) {
-        m_refusal = "no key store in " + m_folder + " (neither key4.db nor key3.db)";
+        m_refusal = "no key store in " + m_shownFolder + " (neither key4.db nor key3.db)";
         return false;
     }
     // Read-only, NSS opens a key store only with its certificate store.
     const char* certificates = key4 ? "cert9.db" : "cert8.db";
     if (!IsFile(m_folder, certificates)) {
-        m_refusal = std::string("the key store in ") + m_folder + " lacks " + certificates
+        m_refusal = std::string("the key store in ") + m_shownFolder + " lacks " + certificates
             + ", which NSS opens with it: copy it from the same profile";
         return false;
     }
-    const std::string database = (key4 ? "sql:" : "dbm:") + m_folder;
+    // NSS takes the folder as SQLite takes a name (on Windows UTF-8).
+    const std::string database = (key4 ? "sql:" : "dbm:") + SqlitePath(m_folder);
     if (nss->initialize(database.c_str(), "", "", "secmod.db",
                         nss::kInitReadOnly | nss::kInitNoModuleDb | nss::kInitNoRootInit)
         != nss::kSuccess) {
-        m_refusal = "the key store in " + m_folder + " cannot be opened (NSS error "
+        m_refusal = "the key store in " + m_shownFolder + " cannot be opened (NSS error "
             + std::to_string(nss->lastError()) + ")";
         return false;
     }
     nss::Slot* slot = nss->internalKeySlot();
     if (!slot) {
-        m_refusal = "the key store in " + m_folder + " has no key slot";
+        m_refusal = "the key store in " + m_shownFolder + " has no key slot";
         nss->shutdown();
         return false;
     }
@@ -100,13 +103,14 @@ bool FirefoxKeyStore::OpenLocked(std::string& reason)
         return true;
     SecretText password;
     if (!m_prompt)
-        m_refusal = "the key store in " + m_folder + " has a primary password, and none was given";
+        m_refusal =
+            "the key store in " + m_shownFolder + " has a primary password, and none was given";
     else if (!m_prompt(m_folder, password))
-        m_refusal = "no primary password was given for the key store in " + m_folder;
+        m_refusal = "no primary password was given for the key store in " + m_shownFolder;
     else if (nss->checkUserPassword(slot, password.CString()) != nss::kSuccess)
         m_refusal = nss->lastError() == nss::kBadPassword
-            ? "wrong primary password for the key store in " + m_folder
-            : "cannot log in to the key store in " + m_folder + " (NSS error "
+            ? "wrong primary password for the key store in " + m_shownFolder
+            : "cannot log in to the key store in " + m_shownFolder + " (NSS error "
                 + std::to_string(nss->lastError()) + ")";
     password.Clear();
     if (m_refusal.empty())

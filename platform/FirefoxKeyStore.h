@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FilePath.h"
 #include "platform/SecretText.h"
 
 namespace vandrel {
 
 // Asks the person for the primary password of the key store in folder,
 // writing it into password; false when they decline.
-using PasswordPrompt = std::function<bool(const std::string& folder, SecretText& password)>;
+using PasswordPrompt = std::function<bool(const FilePath& folder, SecretText& password)>;
 
 // The key store of one Firefox profile (key4.db, or key3.db before Firefox
 // 58), opened read-only through NSS to decrypt what Firefox's secret decoder
@@ -29,12 +30,14 @@ class FirefoxKeyStore
 public:
     // folder: the profile folder holding key4.db or key3.db. Without a
     // prompt, a key store with a primary password is refused.
-    explicit FirefoxKeyStore(std::string folder, PasswordPrompt prompt = {});
+    explicit FirefoxKeyStore(FilePath folder, PasswordPrompt prompt = {});
     ~FirefoxKeyStore();
     FirefoxKeyStore(const FirefoxKeyStore&) = delete;
     FirefoxKeyStore& operator=(const FirefoxKeyStore&) = delete;
 
-    const std::string& Folder() const { return m_folder; }
+    const FilePath& Folder() const { return m_folder; }
+    // The folder as reasons show it.
+    const std::string& ShownFolder() const { return m_shownFolder; }
 
     enum class Outcome {
         Decrypted,
@@ -52,7 +55,8 @@ private:
     bool OpenLocked(std::string& reason);
     void CloseLocked();
 
-    std::string m_folder;
+    FilePath m_folder;
+    std::string m_shownFolder;
     PasswordPrompt m_prompt;
     std::string m_refusal;
     void* m_slot = nullptr; // NSS's key slot while this store is the open one

@@ -156,7 +156,7 @@ bool DecryptSessionBody(std::string_view text, FirefoxKeyStore& keys, BodyEncodi
     if (outcome == FirefoxKeyStore::Outcome::Refused)
         return false;
     if (outcome == FirefoxKeyStore::Outcome::NotDecrypted || !IsDecryptedState(plain)) {
-        reason = "the session does not decrypt with the key store in " + keys.Folder()
+        reason = "the session does not decrypt with the key store in " + keys.ShownFolder()
             + ": it was encrypted with another key store (another Firefox profile's), "
               "or it is damaged";
         return false;

@@ -302,7 +302,7 @@ bool ReadEncryptedFile(ReadBuffer& input, SessionFile& file, std::string& reason
     return true;
 }
 
-bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
+bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
               const SessionReadOptions& options)
 {
     file.timestamp = 0;
@@ -329,18 +329,18 @@ bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, T
 
 } // namespace
 
-bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason,
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason,
                      const SessionReadOptions& options)
 {
     return ReadFile(path, file, reason, nullptr, options);
 }
 
-bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason)
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason)
 {
     return ReadSessionFile(path, file, reason, SessionReadOptions{});
 }
 
-bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason,
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
                      const SessionReadOptions& options)
 {
     SessionFile file;
@@ -349,12 +349,12 @@ bool ReadSessionData(const std::string& path, SessionData& data, std::string& re
         && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
-bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason)
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason)
 {
     return ReadSessionData(path, data, reason, SessionReadOptions{});
 }
 
-bool ReadSessionFile(const std::string& path, SessionFile& file)
+bool ReadSessionFile(const FilePath& path, SessionFile& file)
 {
     std::string reason;
     return ReadSessionFile(path, file, reason);

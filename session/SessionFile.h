@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FilePath.h"
 #include "session/Node.h"
 #include "session/SessionData.h"
 
@@ -28,17 +29,17 @@ struct SessionFile
     std::unique_ptr<Node> root;
 };
 
-// Opens the file at path (its exact bytes; UTF-8 on Windows) in binary
+// Opens the file at path in binary
 // mode, reading each CR LF pair as a line feed; checks the header, reads name
 // and time, skips the settings line and parses the body. True when the header
 // was accepted and the body parsed. A time whose text is not a number, or
 // whose milliseconds do not fit 64 bits, reads as 0.
-bool ReadSessionFile(const std::string& path, SessionFile& file);
+bool ReadSessionFile(const FilePath& path, SessionFile& file);
 
 // The same, with a short text for the user saying why the file was not read
 // (set only when the result is false).
-bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason);
-bool ReadSessionFile(const std::string& path, SessionFile& file, std::string& reason,
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason);
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason,
                      const SessionReadOptions& options);
 
 // Walks the tree of a file that ReadSessionFile accepted and fills data.
@@ -58,8 +59,8 @@ bool BuildSessionData(SessionFile&& file, SessionData& data, std::string& reason
 // results and reasons, for a caller that wants only the data: each tab is
 // built as soon as the parse is past it and its nodes are freed, so that the
 // tree never holds more than one tab's history entries.
-bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason);
-bool ReadSessionData(const std::string& path, SessionData& data, std::string& reason,
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason);
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
                      const SessionReadOptions& options);
 
 } // namespace vandrel

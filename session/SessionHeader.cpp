@@ -1,17 +1,8 @@
 #include "session/SessionHeader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <stdexcept>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <filesystem>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace vandrel {
 
@@ -83,70 +74,23 @@ SessionFileSource::SessionFileSource(std::size_t readSize) : m_readSize(readSize
 {
 }
 
-SessionFileSource::~SessionFileSource()
+bool SessionFileSource::Open(const FilePath& path, std::string& reason)
 {
-    if (m_descriptor >= 0)
-        close(m_descriptor);
-}
-
-bool SessionFileSource::Open(const std::string& path, std::string& reason)
-{
-#ifdef _WIN32
-    // The path is UTF-8: Windows opens a name outside the ANSI code page only
-    // by its UTF-16 form. It has no pipes or devices among a folder's files,
-    // so looking first is enough there.
-    const std::wstring widePath = std::filesystem::u8path(path).native();
-    struct _stat64 status;
-    if (_wstat64(widePath.c_str(), &status) != 0) {
-        reason = std::string("cannot open the file: ") + std::strerror(errno);
-        return false;
-    }
-    if ((status.st_mode & S_IFMT) != S_IFREG) {
-        reason = "not a regular file";
-        return false;
-    }
-    m_descriptor = _wopen(widePath.c_str(), O_RDONLY | O_BINARY);
-    if (m_descriptor < 0) {
-        reason = std::string("cannot open the file: ") + std::strerror(errno);
-        return false;
-    }
-#else
-    // The path is the file name's exact bytes. Opened without blocking, so
-    // that opening a pipe returns at once and fstat can turn it away.
-    m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_descriptor < 0) {
-        reason = std::string("cannot open the file: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat status;
-    if (fstat(m_descriptor, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
-        reason = "not a regular file";
-        return false;
-    }
-#endif
-    m_size = static_cast<std::uint64_t>(status.st_size);
-    return true;
+    return m_file.Open(path, reason);
 }
 
 std::size_t SessionFileSource::Read(char* bytes, std::size_t size)
 {
-    const std::size_t wanted = size < m_readSize ? size : m_readSize;
-    for (;;) {
-        const auto read = ::read(m_descriptor, bytes, static_cast<unsigned>(wanted));
-        if (read >= 0) {
-            m_read += static_cast<std::uint64_t>(read);
-            return static_cast<std::size_t>(read);
-        }
-        if (errno != EINTR)
-            throw std::runtime_error(std::string("cannot read the file: ") + std::strerror(errno));
-    }
+    const std::size_t read = m_file.Read(bytes, size < m_readSize ? size : m_readSize);
+    m_read += read;
+    return read;
 }
 
 std::uint64_t SessionFileSource::RemainingBound() const
 {
     // A file that grows while it is read makes the bound too small; that
     // costs only a reallocation.
-    return m_size > m_read ? m_size - m_read : 1;
+    return m_file.Size() > m_read ? m_file.Size() - m_read : 1;
 }
 
 bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)
@@ -186,7 +130,7 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& secon
     return ReadLine(input, 4, line, reason); // the settings line, not used
 }
 
-bool ReadSessionNameFromFile(const std::string& path, std::string& name)
+bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
 {
     std::string reason;
     SessionFileSource source(kNameLookReadSize);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/InputFile.h"
 #include "session/ReadBuffer.h"
 
 namespace vandrel {
@@ -18,31 +19,27 @@ namespace vandrel {
 
 constexpr std::size_t kMaxHeaderLineLength = 1 << 20;
 
-// A session file opened for reading by its path (the file name's exact bytes
-// on Linux and macOS; on Windows its UTF-16 name written as UTF-8), but only
-// a regular file: a folder opens and fails only when
-// read, and a pipe or device could block or never end. Closed with the object.
+// A session file opened for reading by its path, but only a regular file (see
+// InputFile). Closed with the object.
 class SessionFileSource : public ByteSource
 {
 public:
     // readSize bounds each read, so that a look at the first lines reads
     // little more than those.
     explicit SessionFileSource(std::size_t readSize = ReadBuffer::kWindowSize);
-    ~SessionFileSource() override;
     SessionFileSource(const SessionFileSource&) = delete;
     SessionFileSource& operator=(const SessionFileSource&) = delete;
 
     // False with the reason when the file cannot be opened or is not a
     // regular file.
-    bool Open(const std::string& path, std::string& reason);
+    bool Open(const FilePath& path, std::string& reason);
     // Throws std::runtime_error ("cannot read the file: ...") on a read error.
     std::size_t Read(char* bytes, std::size_t size) override;
     std::uint64_t RemainingBound() const override;
 
 private:
     std::size_t m_readSize;
-    int m_descriptor = -1;
-    std::uint64_t m_size = 0; // when opened
+    InputFile m_file;
     std::uint64_t m_read = 0;
 };
 
@@ -59,7 +56,7 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& secon
 // The catalogue's look at a file: true when the file at path starts with
 // lines 1 and 2 of a session header; name receives the session's name. Reads
 // only as far as those lines, in small reads.
-bool ReadSessionNameFromFile(const std::string& path, std::string& name);
+bool ReadSessionNameFromFile(const FilePath& path, std::string& name);
 
 // The rest of a "timestamp=" line, milliseconds read as stream extraction
 // reads a 64-bit integer (leading white space, an optional sign, digits up

@@ -1,7 +1,5 @@
 #include "stores/SessionBuddyDatabase.h"
 
-#include <wx/filename.h>
-
 #include "sqlite/Sqlite.h"
 
 namespace vandrel {
@@ -28,11 +26,14 @@ bool IsUnusableDatabase(int resultCode)
 
 } // namespace
 
-bool HasSavedSessionsTable(const std::string& path, std::string& problem)
+bool HasSavedSessionsTable(const FilePath& path, std::string& problem)
 {
     problem.clear();
+    const std::string sqlitePath = SqlitePath(path);
+    if (sqlitePath.empty())
+        return false;
     // Read-only and without SQLITE_OPEN_CREATE: a missing file stays missing.
-    SqliteConnection connection(path, SQLITE_OPEN_READONLY);
+    SqliteConnection connection(sqlitePath, SQLITE_OPEN_READONLY);
     // Preparing fails for a file that is no database, or lacks the table or its id column.
     SqliteStatement countSessions(connection, "SELECT COUNT(id) FROM SavedSessions ");
     const int result = countSessions.IsPrepared() ? countSessions.Step() : connection.ErrorCode();
@@ -43,26 +44,28 @@ bool HasSavedSessionsTable(const std::string& path, std::string& problem)
     return false;
 }
 
-bool HasSavedSessionsTable(const std::string& path)
+bool HasSavedSessionsTable(const FilePath& path)
 {
     std::string problem;
     return HasSavedSessionsTable(path, problem);
 }
 
-wxString SessionBuddyDatabasePath(const wxString& folder, const wxString& fileName)
+FilePath SessionBuddyDatabasePath(const FilePath& folder, const std::string& fileName)
 {
-    return folder + wxFileName::GetPathSeparator() + fileName;
+    FilePath path = folder;
+    path += FilePath::preferred_separator;
+    path += fileName;
+    return path;
 }
 
-bool FindSessionBuddyDatabase(const wxString& folder, wxString& fileName, std::string& problem)
+bool FindSessionBuddyDatabase(const FilePath& folder, std::string& fileName, std::string& problem)
 {
     problem.clear();
-    wxString unusableName;
+    std::string unusableName;
     for (int name = 1; name <= kLastDatabaseName; ++name) {
-        fileName = wxString::Format("%d", name);
+        fileName = std::to_string(name);
         std::string candidateProblem;
-        if (HasSavedSessionsTable(SessionBuddyDatabasePath(folder, fileName).utf8_string(),
-                                  candidateProblem))
+        if (HasSavedSessionsTable(SessionBuddyDatabasePath(folder, fileName), candidateProblem))
             return true;
         if (problem.empty() && !candidateProblem.empty()) {
             problem = candidateProblem;

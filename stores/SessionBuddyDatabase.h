@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <wx/string.h>
+#include "platform/FilePath.h"
 
 namespace vandrel {
 
@@ -10,26 +10,26 @@ namespace vandrel {
 // candidate file and the search over the names it may have, shared by the
 // main dialog and the command-line tool so that both find the same file.
 
-// True when the file at path (UTF-8) opens read-only as an SQLite database
+// True when the file at path opens read-only as an SQLite database
 // and counting the rows of SavedSessions yields a row. Never creates a file.
-bool HasSavedSessionsTable(const std::string& path);
+bool HasSavedSessionsTable(const FilePath& path);
 
 // The same; when the result is false, problem tells why a database that is
 // there cannot be used (locked by another program, damaged, unreadable), and
 // is empty when the file is simply not Session Buddy's database (missing, not
 // SQLite, without SavedSessions).
-bool HasSavedSessionsTable(const std::string& path, std::string& problem);
+bool HasSavedSessionsTable(const FilePath& path, std::string& problem);
 
-// The full path of the file fileName in folder: the folder text unchanged,
-// one native path separator, the file name.
-wxString SessionBuddyDatabasePath(const wxString& folder, const wxString& fileName);
+// The full path of the file fileName in folder: the folder unchanged, one
+// native path separator, the file name.
+FilePath SessionBuddyDatabasePath(const FilePath& folder, const std::string& fileName);
 
 // Tries the names "1" to "9" in folder, in this order, with
-// HasSavedSessionsTable (the path given to it in UTF-8). True at the first
+// HasSavedSessionsTable. True at the first
 // that passes, whose name fileName then holds. False when none did: when one
 // of them is a database that cannot be used, fileName holds the first such
 // and problem says why; otherwise fileName is left at "9", the last name
 // tried, and problem is empty.
-bool FindSessionBuddyDatabase(const wxString& folder, wxString& fileName, std::string& problem);
+bool FindSessionBuddyDatabase(const FilePath& folder, std::string& fileName, std::string& problem);
 
 } // namespace vandrel

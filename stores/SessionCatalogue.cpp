@@ -10,15 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <wx/filename.h>
-
-#ifdef _WIN32
-#include <wx/dir.h>
-#include <wx/log.h>
-#else
-#include <dirent.h>
-#endif
-
+#include "platform/FolderListing.h"
 #include "session/SessionHeader.h"
 #include "text/NaturalOrder.h"
 
@@ -30,7 +22,7 @@ namespace {
 // sorts by.
 struct ListedSession
 {
-    std::string fileName;
+    FilePath::string_type fileName;
     NaturalSortKey nameKey;
     SessionCatalogueEntry entry;
 };
@@ -44,7 +36,7 @@ void SortByFileName(ListingOrder::iterator begin, ListingOrder::iterator end)
 {
     std::vector<std::pair<NaturalSortKey, const ListedSession*>> keyed;
     for (auto listed = begin; listed != end; ++listed)
-        keyed.emplace_back(NaturalSortKey(DisplayText((*listed)->fileName)), *listed);
+        keyed.emplace_back(NaturalSortKey(DisplayPath((*listed)->fileName)), *listed);
     std::sort(keyed.begin(), keyed.end(), [](const auto& left, const auto& right) {
         if (const int byFileName = left.first.Compare(right.first))
             return byFileName < 0;
@@ -81,47 +73,6 @@ ListingOrder CatalogueOrder(const std::vector<std::optional<ListedSession>>& lis
     }
     return order;
 }
-
-// The names of the visible entries directly in folder, in FilePath form;
-// false when the folder cannot be opened. Entries that are no plain files
-// may be among them: opening them as a session file refuses them.
-#ifdef _WIN32
-// Windows lists UTF-16 names (wxDir calls the wide API), without folders and
-// without files marked hidden.
-bool ListFolder(const FilePath& folder, std::vector<std::string>& names)
-{
-    if (folder.empty())
-        return false;
-    // wxDir may report a folder it cannot open through wxLog; discovery is silent.
-    const wxLogNull silence;
-    wxDir listing(wxString::FromUTF8(folder.data(), folder.size()));
-    if (!listing.IsOpened())
-        return false;
-    wxString name;
-    for (bool listed = listing.GetFirst(&name, wxEmptyString, wxDIR_FILES); listed;
-         listed = listing.GetNext(&name))
-        names.push_back(name.utf8_string());
-    return true;
-}
-#else
-// The bytes that readdir gives, never converted; names starting with a dot
-// are hidden.
-bool ListFolder(const FilePath& folder, std::vector<std::string>& names)
-{
-    // The C library would stop at a zero byte and list another folder.
-    if (folder.find('\0') != std::string::npos)
-        return false;
-    DIR* listing = opendir(folder.c_str());
-    if (!listing)
-        return false;
-    while (const dirent* entry = readdir(listing)) {
-        if (entry->d_name[0] != '.')
-            names.emplace_back(entry->d_name);
-    }
-    closedir(listing);
-    return true;
-}
-#endif
 
 // Calls work(0) to work(count - 1), on a few threads when there are many: a
 // folder of thousands of sessions costs an open and a small read each, and
@@ -161,13 +112,30 @@ void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& wor
 
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
 {
-    std::vector<std::string> fileNames;
-    if (!ListFolder(folder, fileNames))
+    std::string listingProblem;
+    return ListSessionFiles(folder, catalogue, listingProblem);
+}
+
+bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
+                      std::string& listingProblem)
+{
+    listingProblem.clear();
+    std::vector<FilePath::string_type> fileNames;
+    std::string reason;
+    const ListingEnd end = ListFolder(
+        folder, [&](FilePath::string_type&& name) { fileNames.push_back(std::move(name)); },
+        reason);
+    if (end == ListingEnd::NotOpened)
         return false;
+    if (end == ListingEnd::CutShort)
+        listingProblem = "the listing of the folder broke off: " + reason;
     std::vector<std::optional<ListedSession>> listed(fileNames.size());
-    const char separator = static_cast<char>(wxFileName::GetPathSeparator());
     ForEachIndex(fileNames.size(), [&](std::size_t index) {
-        FilePath path = folder + separator + fileNames[index];
+        // The folder as given, one separator, the name: never normalised, so
+        // that the path shown is the one typed.
+        FilePath path = folder;
+        path += FilePath::preferred_separator;
+        path += fileNames[index];
         std::string name;
         if (!ReadSessionName(path, name))
             return;

@@ -25,6 +25,13 @@ using SessionCatalogue = std::vector<SessionCatalogueEntry>;
 // found; a folder that cannot be opened leaves catalogue unchanged.
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue);
 
+// The same; when the system failed part-way through the folder's listing,
+// listingProblem says so and why, and catalogue holds the sessions of the
+// files listed before (the result tells whether there are any); otherwise
+// listingProblem is empty.
+bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
+                      std::string& listingProblem);
+
 // True when the file at path starts with a Session Manager header; name
 // receives the session's name, byte for byte.
 bool ReadSessionName(const FilePath& path, std::string& name);

@@ -98,13 +98,53 @@ std::string LocaleText(const wxString& text)
     return text.utf8_string();
 }
 
+namespace {
+
+// The two native forms of a path, told apart by their character type, so
+// that each platform takes its own without a preprocessor branch.
+[[maybe_unused]] wxString DisplayNative(const std::string& bytes)
+{
+    return DisplayText(bytes);
+}
+
+[[maybe_unused]] wxString DisplayNative(const std::wstring& utf16)
+{
+    std::wstring text;
+    text.reserve(utf16.size());
+    for (std::size_t at = 0; at < utf16.size(); ++at) {
+        const wchar_t unit = utf16[at];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && at + 1 < utf16.size() && utf16[at + 1] >= 0xDC00 && utf16[at + 1] <= 0xDFFF) {
+            text.push_back(unit);
+            text.push_back(utf16[++at]);
+        } else {
+            text.push_back(high || low ? wchar_t(0xFFFD) : unit);
+        }
+    }
+    return wxString(text);
+}
+
+[[maybe_unused]] std::string NativeFromText(const wxString& text, const std::string&)
+{
+    return LocaleText(text);
+}
+
+[[maybe_unused]] std::wstring NativeFromText(const wxString& text, const std::wstring&)
+{
+    return text.ToStdWstring();
+}
+
+} // namespace
+
+wxString DisplayPath(const FilePath& path)
+{
+    return DisplayNative(path.native());
+}
+
 FilePath PathFromText(const wxString& text)
 {
-#ifdef _WIN32
-    return text.utf8_string();
-#else
-    return LocaleText(text);
-#endif
+    return NativeFromText(text, FilePath::string_type());
 }
 
 } // namespace vandrel

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "platform/FilePath.h"
+
 namespace vandrel {
 
 // The one conversion between the bytes of files and file names and the
@@ -16,14 +18,10 @@ namespace vandrel {
 //   Bytes that are not UTF-8 are never dropped: each maximal ill-formed
 //   subsequence shows as one U+FFFD REPLACEMENT CHARACTER.
 //
-// - File paths. The core carries a path as a FilePath, 8-bit:
-//   on Linux and macOS the exact bytes of the file name, as the folder
-//   listing gave them or as the user's shell passed them, never converted, so
-//   that any name opens whatever the locale (also names that are not UTF-8);
-//   on Windows the UTF-16 name encoded as UTF-8, converted back to UTF-16
-//   where a file is listed or opened, so that any name opens whatever the
-//   ANSI code page. Only what is shown of a path is converted, by the rule for
-//   shown text.
+// - File paths. The core carries a path as a FilePath (platform/): the exact
+//   bytes of the name on Linux and macOS, the UTF-16 name on Windows. Only
+//   what is shown of a path is converted, by DisplayPath: the rule for shown
+//   text, or on Windows each lone surrogate shown as U+FFFD.
 //
 // - Text the user typed as a path (a path field) or that the program built as
 //   text (the default stores) becomes a FilePath once, by PathFromText.
@@ -31,11 +29,11 @@ namespace vandrel {
 // - Text for an 8-bit output (the terminal) is written in the locale's
 //   character set when that can express all of it, otherwise as UTF-8.
 
-// A file's path as the core carries it; see above.
-using FilePath = std::string;
-
 // bytes decoded as UTF-8, each ill-formed sequence shown as U+FFFD.
 wxString DisplayText(std::string_view bytes);
+
+// path as it is shown to a person; see above.
+wxString DisplayPath(const FilePath& path);
 
 // text in the C library's locale (wxConvLibc; on Windows the ANSI code page)
 // when it can express every character, otherwise UTF-8. Never empty for a
@@ -44,7 +42,8 @@ std::string LocaleText(const wxString& text);
 
 // The path that text names: on Linux and macOS its bytes in the locale's
 // character set, as a shell of that locale passes them (UTF-8 where the
-// locale cannot express the text, as in the C locale); on Windows UTF-8.
+// locale cannot express the text, as in the C locale); on Windows its
+// UTF-16 form.
 FilePath PathFromText(const wxString& text);
 
 } // namespace vandrel

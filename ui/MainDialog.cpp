@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "export/ExportRun.h"
+#include "import/ImportItems.h"
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
 #include "text/UrlList.h"
@@ -182,8 +183,15 @@ MainDialog::MainDialog(wxWindow* parent)
 
 void MainDialog::RefreshSessionList()
 {
-    if (ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles)) {
-        ShowStoreStatus(m_firefoxStatusBitmap, true);
+    // A listing that broke off shows the sessions read before under a
+    // question mark that tells why.
+    std::string listingProblem;
+    const bool found = ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles,
+                                        listingProblem);
+    const wxString problemTip = "Not all sessions are listed: " + wxString(listingProblem);
+    m_firefoxStatusBitmap->SetToolTip(listingProblem.empty() ? wxString() : problemTip);
+    if (found) {
+        ShowStoreStatus(m_firefoxStatusBitmap, listingProblem.empty());
         m_sessionsPanel->Enable();
         wxArrayString names;
         names.reserve(m_sessionFiles.size());
@@ -252,22 +260,14 @@ void MainDialog::UpdateExportButton()
     m_exportButton->Enable(m_sessionsFound && anyChecked);
 }
 
-std::vector<unsigned int> MainDialog::CheckedRows() const
+std::vector<std::size_t> MainDialog::CheckedRows() const
 {
-    std::vector<unsigned int> rows;
+    std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < m_sessionFiles.size(); ++i) {
         if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
-            rows.push_back(static_cast<unsigned int>(i));
+            rows.push_back(i);
     }
     return rows;
-}
-
-std::vector<ImportItem> MainDialog::ItemsOfRows(const std::vector<unsigned int>& rows) const
-{
-    std::vector<ImportItem> items;
-    for (const unsigned int row : rows)
-        items.push_back({m_sessionFiles[row].path, m_sessionFiles[row].displayName});
-    return items;
 }
 
 void MainDialog::OnSessionListKey(wxKeyEvent& event)
@@ -306,8 +306,10 @@ void MainDialog::OnBrowseFirefox(wxCommandEvent&)
 void MainDialog::OnChromePathChanged(wxCommandEvent&)
 {
     std::string problem;
+    std::string fileName;
     m_databaseFound =
-        FindSessionBuddyDatabase(m_chromePathText->GetValue(), m_databasePath, problem);
+        FindSessionBuddyDatabase(PathFromText(m_chromePathText->GetValue()), fileName, problem);
+    m_databasePath = fileName;
     ShowStoreStatus(m_chromeStatusBitmap, m_databaseFound);
     m_chromeStatusBitmap->SetToolTip(DatabaseStatusTip(m_databaseFound, m_databasePath, problem));
     // Only for a folder without a database: one that is there but locked or
@@ -356,8 +358,8 @@ void MainDialog::OnHelp(wxCommandEvent&)
 
 void MainDialog::OnOK(wxCommandEvent&)
 {
-    const std::vector<unsigned int> rows = CheckedRows();
-    const std::vector<ImportItem> items = ItemsOfRows(rows);
+    const std::vector<std::size_t> rows = CheckedRows();
+    const std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, rows);
     ImportResult result;
     {
         // The busy cursor until the progress window takes over, whose Cancel
@@ -379,8 +381,8 @@ void MainDialog::OnOK(wxCommandEvent&)
             }
             return !progress || progress->Update(static_cast<int>(item), text);
         };
-        const std::string databasePath =
-            SessionBuddyDatabasePath(m_chromePathText->GetValue(), m_databasePath).utf8_string();
+        const std::string databasePath = SqlitePath(SessionBuddyDatabasePath(
+            PathFromText(m_chromePathText->GetValue()), m_databasePath.ToStdString()));
         result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write),
                            showProgress);
     }
@@ -390,7 +392,7 @@ void MainDialog::OnOK(wxCommandEvent&)
         if (failure != result.failures.end() && failure->item == item)
             ++failure;
         else
-            m_sessionChecklist->Check(rows[item], false);
+            m_sessionChecklist->Check(static_cast<unsigned int>(rows[item]), false);
     }
     UpdateExportButton();
     ShowRunReport("Import Finished", ImportSummaryMessage(result.imported, result.checked),
@@ -417,7 +419,7 @@ void MainDialog::OnExport(wxCommandEvent&)
             != wxYES)
         return;
 
-    const std::vector<ImportItem> items = ItemsOfRows(CheckedRows());
+    const std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, CheckedRows());
     ExportResult result;
     {
         const wxBusyCursor busy;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -65,8 +66,7 @@ private:
     void OnSessionChecked(wxCommandEvent& event);
     void UpdateExportButton();
     // The rows of the checked sessions, in list order, and their sessions.
-    std::vector<unsigned int> CheckedRows() const;
-    std::vector<vandrel::ImportItem> ItemsOfRows(const std::vector<unsigned int>& rows) const;
+    std::vector<std::size_t> CheckedRows() const;
 
     vandrel::SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     UrlListDialog m_urlDialog;

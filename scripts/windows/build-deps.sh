@@ -4,11 +4,15 @@
 #   libpng (wxWidgets' PNG handler needs it; Debian's wx source has no copy),
 #   wxWidgets 3.2, static and monolithic, with only the parts Vandrel uses,
 #   SQLite, as the amalgamation generated from Debian's source,
+#   LZ4 (Firefox's compressed session files),
 #   CLI11 (header-only; vandrel-cli's parser), copied from libcli11-dev so
 #   that the cross-build finds it without seeing the host's /usr/include.
-# They go into a cache folder outside the clone, one prefix per set of source
-# versions, compiler version and recipe (this file), so later runs reuse it:
+# They go into a cache folder outside the clone, so later runs reuse it:
 #   ${VANDREL_MINGW_CACHE:-${XDG_CACHE_HOME:-~/.cache}/vandrel-mingw}/<key>
+# The folder's key covers the long step only (libpng and wxWidgets: their
+# versions, the compiler and their recipe); each other library is built into
+# it once per its own version and recipe, so adding or changing a small
+# library never rebuilds wxWidgets.
 # Prints that prefix as the only line on standard output; progress and logs
 # go to standard error.
 # Usage: scripts/windows/build-deps.sh
@@ -19,48 +23,25 @@ cc=$host-gcc-posix
 cxx=$host-g++-posix
 jobs=${VANDREL_JOBS:-2}
 cache_root=${VANDREL_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vandrel-mingw}
-source_packages=(libpng1.6 wxwidgets3.2 sqlite3)
 
 log() { echo "[windows deps] $*" >&2; }
 
 # The version that `apt-get source` would fetch, read from the .dsc name.
 source_version() {
-  (cd / && apt-get source --print-uris -qq "$1") |
-    sed -nE "s/^'[^']*' $1_(.*)\.dsc .*/\1/p" | head -n1
-}
-
-key_parts=()
-for package in "${source_packages[@]}"; do
-  version=$(source_version "$package")
+  local version
+  version=$( (cd / && apt-get source --print-uris -qq "$1") |
+    sed -nE "s/^'[^']*' $1_(.*)\.dsc .*/\1/p" | head -n1)
   if [ -z "$version" ]; then
-    log "no source package $package: run scripts/windows/install-deps.sh (it adds a deb-src entry)"
+    log "no source package $1: run scripts/windows/install-deps.sh (it adds a deb-src entry)"
     exit 1
   fi
-  key_parts+=("$package-$version")
-done
-cli11_version=$(dpkg-query -W -f='${Version}' libcli11-dev 2>/dev/null || true)
-if [ -z "$cli11_version" ]; then
-  log "libcli11-dev is not installed: run scripts/windows/install-deps.sh"
-  exit 1
-fi
-key_parts+=("cli11-$cli11_version" "gcc-$($cxx -dumpfullversion)" "recipe-$(sha256sum "$0" | cut -c1-10)")
-key=$(IFS=_; echo "${key_parts[*]}" | tr -c 'A-Za-z0-9._\n-' '-')
-prefix=$cache_root/$key
+  echo "$version"
+}
 
-mkdir -p "$cache_root"
-# One builder at a time per key; a second run waits and then reuses the result.
-exec 9>"$prefix.lock"
-flock 9
-
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work=$prefix.work
-rm -rf "$prefix" "$work"
-mkdir -p "$prefix" "$work"
-log "building into $prefix (logs in $work)"
+# A short hash of the named shell functions' text: a stage's recipe.
+recipe_of() {
+  declare -f "$@" | sha256sum | cut -c1-10
+}
 
 # Runs one step with its output in a log file; shows the log's end on failure.
 run_logged() {
@@ -73,56 +54,123 @@ run_logged() {
   fi
 }
 
-cd "$work"
-log "fetching sources: ${source_packages[*]}"
-run_logged fetch apt-get source -qq "${source_packages[@]}"
+# Unpacks a source package into $work and enters its folder.
+enter_source() {
+  cd "$work"
+  run_logged "fetch-$1" apt-get source -qq "$1"
+  cd "$work"/"$1"-*/
+}
+
+build_libpng() {
+  enter_source libpng1.6
+  run_logged libpng-configure ./configure --host=$host --prefix="$prefix" \
+    --disable-shared --enable-static CC=$cc
+  run_logged libpng-make make -j"$jobs"
+  run_logged libpng-install make install
+}
+
+# Only what Vandrel uses: its dialogs, controls, PNG images, standard paths,
+# folder listing and the default browser. Every other part is left out, which
+# roughly halves the long step.
+build_wxwidgets() {
+  enter_source wxwidgets3.2
+  mkdir -p build-msw
+  cd build-msw
+  run_logged wx-configure ../configure --host=$host --prefix="$prefix" \
+    CC=$cc CXX=$cxx CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
+    --disable-shared --enable-monolithic --with-msw \
+    --with-zlib=sys --with-libpng=sys \
+    --disable-html --disable-xrc --disable-aui --disable-stc --disable-richtext \
+    --disable-propgrid --disable-ribbon --disable-webview --disable-mediactrl \
+    --without-opengl --without-libjpeg --without-libtiff --without-expat --without-liblzma \
+    --disable-sockets --disable-ipc --disable-webrequest --disable-fs_inet --disable-url \
+    --disable-protocol --disable-sound --disable-joystick --disable-printarch \
+    --disable-postscript --disable-docview --disable-mdi --disable-grid \
+    --disable-dataviewctrl --disable-calendar --disable-datepick --disable-timepick \
+    --disable-treelist --disable-animatectrl --disable-splash --disable-wizarddlg \
+    --disable-htmlhelp --disable-svg --disable-gif --disable-pcx --disable-iff \
+    --disable-pnm --disable-tga --disable-taskbaricon --disable-notifmsg \
+    --disable-secretstore --disable-precomp-headers
+  run_logged wx-make make -j"$jobs"
+  run_logged wx-install make install
+}
+
+build_sqlite() {
+  enter_source sqlite3
+  mkdir -p build-amalgamation
+  cd build-amalgamation
+  # The amalgamation is generated by host tools (tclsh), then cross-compiled.
+  run_logged sqlite-configure ../configure --disable-tcl
+  run_logged sqlite-amalgamation make sqlite3.c
+  run_logged sqlite-compile $cc -O2 -DNDEBUG -c sqlite3.c -o sqlite3.o
+  run_logged sqlite-archive $host-ar rcs libsqlite3.a sqlite3.o
+  cp sqlite3.h sqlite3ext.h "$prefix/include/"
+  cp libsqlite3.a "$prefix/lib/"
+}
+
+build_lz4() {
+  enter_source lz4
+  run_logged lz4-make make -C lib -j"$jobs" CC=$cc AR=$host-ar liblz4.a
+  cp lib/lz4.h lib/lz4hc.h lib/lz4frame.h "$prefix/include/"
+  cp lib/liblz4.a "$prefix/lib/"
+}
+
+build_cli11() {
+  mkdir -p "$prefix/share/cmake"
+  cp -r /usr/include/CLI "$prefix/include/"
+  cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+}
+
+cli11_version=$(dpkg-query -W -f='${Version}' libcli11-dev 2>/dev/null || true)
+if [ -z "$cli11_version" ]; then
+  log "libcli11-dev is not installed: run scripts/windows/install-deps.sh"
+  exit 1
+fi
+compiler=gcc-$($cxx -dumpfullversion)
+
+key_parts=("libpng1.6-$(source_version libpng1.6)" "wxwidgets3.2-$(source_version wxwidgets3.2)"
+  "$compiler" "recipe-$(recipe_of log run_logged enter_source build_libpng build_wxwidgets)")
+key=$(IFS=_; echo "${key_parts[*]}" | tr -c 'A-Za-z0-9._\n-' '-')
+prefix=$cache_root/$key
+
+mkdir -p "$cache_root"
+# One builder at a time per key; a second run waits and then reuses the result.
+exec 9>"$prefix.lock"
+flock 9
 
 # Keep the host's own .pc files (Linux libpng, GTK, ...) out of the configure runs.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$host/lib/pkgconfig
 export PKG_CONFIG_PATH=
 
-log "libpng"
-cd "$work"/libpng1.6-*/
-run_logged libpng-configure ./configure --host=$host --prefix="$prefix" \
-  --disable-shared --enable-static CC=$cc
-run_logged libpng-make make -j"$jobs"
-run_logged libpng-install make install
+work=$prefix.work
+if [ ! -f "$prefix/.complete" ]; then
+  rm -rf "$prefix" "$work"
+  mkdir -p "$prefix/include" "$prefix/lib" "$work"
+  log "building into $prefix (logs in $work)"
+  log "libpng"
+  build_libpng
+  log "wxWidgets (the long step)"
+  build_wxwidgets
+  touch "$prefix/.complete"
+fi
 
-log "SQLite"
-cd "$work"/sqlite3-*/
-mkdir -p build-amalgamation
-cd build-amalgamation
-# The amalgamation is generated by host tools (tclsh), then cross-compiled.
-run_logged sqlite-configure ../configure --disable-tcl
-run_logged sqlite-amalgamation make sqlite3.c
-run_logged sqlite-compile $cc -O2 -DNDEBUG -c sqlite3.c -o sqlite3.o
-run_logged sqlite-archive $host-ar rcs libsqlite3.a sqlite3.o
-mkdir -p "$prefix/include" "$prefix/lib"
-cp sqlite3.h sqlite3ext.h "$prefix/include/"
-cp libsqlite3.a "$prefix/lib/"
-
-log "wxWidgets (the long step)"
-cd "$work"/wxwidgets3.2-*/
-mkdir -p build-msw
-cd build-msw
-run_logged wx-configure ../configure --host=$host --prefix="$prefix" \
-  CC=$cc CXX=$cxx CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
-  --disable-shared --enable-monolithic --with-msw \
-  --with-zlib=sys --with-libpng=sys \
-  --disable-html --disable-xrc --disable-aui --disable-stc --disable-richtext \
-  --disable-propgrid --disable-ribbon --disable-webview --disable-mediactrl \
-  --without-opengl --without-libjpeg --without-libtiff --without-expat --without-liblzma \
-  --disable-precomp-headers
-run_logged wx-make make -j"$jobs"
-run_logged wx-install make install
-
-log "CLI11 headers"
-mkdir -p "$prefix/share/cmake"
-cp -r /usr/include/CLI "$prefix/include/"
-cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+# Each small library once per its version and recipe, marked by a stamp file.
+for stage in sqlite:sqlite3 lz4:lz4 cli11:; do
+  name=${stage%%:*}
+  package=${stage#*:}
+  version=$cli11_version
+  [ -n "$package" ] && version=$(source_version "$package")
+  stamp=$prefix/.stage-$(echo "$name-$version-$compiler-$(recipe_of log run_logged enter_source "build_$name")" | tr -c 'A-Za-z0-9._\n-' '-')
+  [ -f "$stamp" ] && continue
+  rm -rf "$work"
+  mkdir -p "$work"
+  log "$name"
+  "build_$name"
+  rm -f "$prefix/.stage-$name-"*
+  touch "$stamp"
+done
 
 cd "$cache_root"
 rm -rf "$work"
-touch "$prefix/.complete"
 log "done"
 echo "$prefix"

@@ -147,8 +147,8 @@ std::string FileName(const SessionCatalogueEntry& entry)
 
 std::string Describe(std::size_t row, const SessionCatalogueEntry& entry)
 {
-    return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" (" + entry.path
-        + ")";
+    return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" ("
+        + entry.path.string() + ")";
 }
 
 // A home with no browser data, a Session Manager folder with two sessions and
@@ -804,6 +804,125 @@ TEST_F(CliTest, ListsAndImportsEveryFileNameInEveryLocale)
             names.push_back(row.name);
         EXPECT_EQ(names, (std::vector<std::string>{"Bad \xff", "Caf\xc3\xa9", "Plain"}));
     }
+}
+
+// Folders whose names are not UTF-8, in the C locale of a cron job: the
+// sessions folder and the Session Buddy folder are both the bytes the shell
+// passed, and a folder not found is named with U+FFFD for the odd byte.
+TEST_F(CliTest, FoldersWhoseNamesAreNotUtf8WorkInTheCLocale)
+{
+    const fs::path sessions = m_temp / "s\xff";
+    const fs::path buddy = m_temp / "b\xff";
+    WriteSessionFile(sessions / "alpha.session", KnownSession());
+    CreateSessionBuddyDatabase(buddy / "1");
+
+    const Outcome list = Cli({"list", "--sessions", sessions.string()}, "C");
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, "1\tAlpha\talpha.session\n");
+    EXPECT_EQ(list.err, "");
+
+    const Outcome import =
+        Cli({"import", "--sessions", sessions.string(), "--buddy", buddy.string()}, "C");
+    EXPECT_EQ(import.exitCode, 0);
+    EXPECT_EQ(import.out, "1 of 1 imported successfully\n");
+    EXPECT_EQ(import.err, "");
+    std::vector<std::string> expected = KnownSessionRow();
+    expected.insert(expected.begin(), "2");
+    EXPECT_EQ(SavedSessionRows(buddy / "1", 2), Rows{expected});
+
+    const Outcome missing =
+        Cli({"import", "--sessions", sessions.string(), "--buddy", (m_temp / "gone\xff").string()},
+            "C");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("Session Buddy store not found"), std::string::npos);
+    EXPECT_NE(missing.err.find("gone\xef\xbf\xbd\""), std::string::npos) << missing.err;
+}
+
+// --only takes the file names that list shows, which stay right when a file
+// appears between list and import, and numbers, mixed; a session is taken
+// once however often it is named.
+TEST_F(CliTest, OnlyTakesFileNamesAsListedAndNumbers)
+{
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    ASSERT_EQ(FileName(catalogue[1]), "beta.session");
+    const std::string dryRunEnd = " would be imported (dry run: the database was not changed)\n";
+    const struct
+    {
+        std::string only;
+        std::string out;
+    } picks[] = {
+        {"beta.session",
+         "Would import session " + Describe(1, catalogue[1]) + "\n1 of 1" + dryRunEnd},
+        {"beta.session,1,2",
+         "Would import session " + Describe(0, catalogue[0]) + "\nWould import session "
+             + Describe(1, catalogue[1]) + "\n2 of 2" + dryRunEnd},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.only);
+        const Outcome outcome = Cli({"import", "--dry-run", "--only", pick.only, "--sessions",
+                                     m_sessions.string(), "--buddy", m_buddy.string()});
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.out, pick.out);
+        EXPECT_EQ(outcome.err, "");
+    }
+
+    const Outcome exported =
+        Cli({"export", "--format", "bookmarks", "--only", "alpha.session", "--sessions",
+             m_sessions.string(), "-o", (m_temp / "one.html").string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out, "1 of 1 exported successfully\n");
+
+    for (const std::string unknown : {"gamma.session", "sessions/beta.session", "notes.txt"}) {
+        SCOPED_TRACE(unknown);
+        const Outcome outcome = Cli({"import", "--only", unknown, "--sessions", m_sessions.string(),
+                                     "--buddy", m_buddy.string()});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err,
+                  "vandrel-cli: --only: there is no session file \"" + unknown
+                      + "\" in the list (see vandrel-cli list)\n");
+    }
+    EXPECT_EQ(CountSavedSessions(m_database), 1);
+}
+
+// A profile's name and folder stay one field each: a tab in a name and a line
+// break in the home folder cannot forge a field or a line, such as a false
+// "*" default line.
+TEST_F(CliTest, ListProfilesKeepsEachProfileOneLine)
+{
+    const fs::path home = m_temp / "line\n*\tfake";
+    const fs::path firefox = home / ".mozilla" / "firefox";
+    WriteFile(firefox / "profiles.ini",
+              "[Profile0]\nName=Work\tplay\nIsRelative=1\nPath=work\n"
+              "Default=1\n\n[Profile1]\nName=Home\tlaptop\nIsRelative=1\n"
+              "Path=other\n");
+    WriteSessionFile(firefox / "work" / "sessions" / "a.session", KnownSession());
+    fs::create_directories(firefox / "other" / "sessions");
+
+    const Outcome outcome = RunProgram({VANDREL_CLI, "list", "--profiles"},
+                                       {"LC_ALL=C.UTF-8", "HOME=" + home.string()}, m_temp.Path());
+    const std::string shownFirefox = (m_temp / "line * fake" / ".mozilla" / "firefox").string();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "*\t1\tWork play\t" + shownFirefox + "/work/sessions\n\t0\tHome laptop\t"
+                  + shownFirefox + "/other/sessions\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+// The name given to -o is shown as one line, without the terminal's control
+// characters, when the file cannot be written.
+TEST_F(CliTest, AnUnwritableOutputIsNamedOnOneLine)
+{
+    const fs::path target = m_temp / "no\nsuch\x1b[2J" / "out.html";
+    const Outcome outcome = Cli({"export", "--format", "bookmarks", "--sessions",
+                                 m_sessions.string(), "-o", target.string()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const std::string shown = (m_temp / "no such [2J" / "out.html").string();
+    EXPECT_EQ(outcome.err.rfind("vandrel-cli: \"" + shown + "\" was not written: ", 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+    EXPECT_FALSE(fs::exists(target.parent_path()));
 }
 
 } // namespace

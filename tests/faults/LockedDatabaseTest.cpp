@@ -119,9 +119,9 @@ TEST(BriefLockTest, ProbeAndInsertWaitForIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             holder.Commit();
         });
-        wxString fileName;
+        std::string fileName;
         std::string problem;
-        found = FindSessionBuddyDatabase(WxPath(dir / "databases"), fileName, problem);
+        found = FindSessionBuddyDatabase(dir / "databases", fileName, problem);
         release.join();
     }
     {

@@ -25,7 +25,7 @@ TEST(FirefoxKeyStore, StoresTakeTurnsWithNss)
         EncryptWithKeyStore(dir / "second", KeyDatabase::Key3, "", "for the second");
 
     int asked = 0; // only by the thread of the first store
-    FirefoxKeyStore first((dir / "first").string(), [&asked](const std::string&, SecretText& text) {
+    FirefoxKeyStore first((dir / "first").string(), [&asked](const FilePath&, SecretText& text) {
         ++asked;
         text.Text() = "first password";
         return true;

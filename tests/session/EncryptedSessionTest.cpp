@@ -34,7 +34,7 @@ struct CountingPrompt
 
     PasswordPrompt Prompt()
     {
-        return [this](const std::string&, SecretText& answer) {
+        return [this](const FilePath&, SecretText& answer) {
             ++asked;
             if (!password)
                 return false;

@@ -120,9 +120,8 @@ TEST(HasSavedSessionsTable, TellsALockedDatabaseFromNoDatabase)
         std::string problem;
         EXPECT_FALSE(HasSavedSessionsTable(candidate.string(), problem));
         EXPECT_EQ(problem, kLocked);
-        wxString fileName;
-        EXPECT_FALSE(
-            FindSessionBuddyDatabase(wxString::FromUTF8(root.Path().string()), fileName, problem));
+        std::string fileName;
+        EXPECT_FALSE(FindSessionBuddyDatabase(root.Path(), fileName, problem));
         EXPECT_EQ(fileName, "1");
         EXPECT_EQ(problem, kLocked);
     }
@@ -158,7 +157,7 @@ struct ProbeCase
     const char* fileName;
 };
 
-// The folder's name is not ASCII: the candidates reach SQLite as UTF-8.
+// The folder's name is not ASCII: the candidates reach SQLite as they are.
 TEST(FindSessionBuddyDatabase, ProbesTheNamesOneToNineInOrder)
 {
     const ProbeCase cases[] = {
@@ -186,10 +185,9 @@ TEST(FindSessionBuddyDatabase, ProbesTheNamesOneToNineInOrder)
         for (const auto& [name, kind] : probe.files)
             CreateDatabaseFile(folder / name, kind);
 
-        wxString fileName = "stale";
+        std::string fileName = "stale";
         std::string problem = "stale";
-        EXPECT_EQ(FindSessionBuddyDatabase(wxString::FromUTF8(folder.string()), fileName, problem),
-                  probe.found);
+        EXPECT_EQ(FindSessionBuddyDatabase(folder, fileName, problem), probe.found);
         EXPECT_EQ(fileName, probe.fileName);
         EXPECT_EQ(problem, "");
     }
@@ -198,20 +196,18 @@ TEST(FindSessionBuddyDatabase, ProbesTheNamesOneToNineInOrder)
 TEST(FindSessionBuddyDatabase, CreatesNothingInAMissingFolder)
 {
     TempDir temp;
-    wxString fileName;
+    std::string fileName;
     std::string problem;
-    EXPECT_FALSE(FindSessionBuddyDatabase(wxString::FromUTF8((temp / "missing").string()), fileName,
-                                          problem));
+    EXPECT_FALSE(FindSessionBuddyDatabase(temp / "missing", fileName, problem));
     EXPECT_EQ(fileName, "9");
     EXPECT_TRUE(fs::is_empty(temp.Path()));
 }
 
-TEST(SessionBuddyDatabasePath, KeepsTheFolderTextAsItIs)
+TEST(SessionBuddyDatabasePath, KeepsTheFolderAsItIs)
 {
-    const wxString separator = wxString(wxFileName::GetPathSeparator());
-    EXPECT_EQ(SessionBuddyDatabasePath("/a/b", "3"), "/a/b" + separator + "3");
-    EXPECT_EQ(SessionBuddyDatabasePath("/a/b" + separator, "1"),
-              "/a/b" + separator + separator + "1");
+    EXPECT_EQ(SessionBuddyDatabasePath("/a/b", "3").native(), "/a/b/3");
+    EXPECT_EQ(SessionBuddyDatabasePath("/a/b/", "1").native(), "/a/b//1");
+    EXPECT_EQ(SessionBuddyDatabasePath("/a/bÿ", "1").native(), "/a/bÿ/1");
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "cli/ExportCommand.h"
+
+#include <iostream>
+
+#include "cli/ExitStatus.h"
+#include "cli/SessionChoice.h"
+#include "cli/Terminal.h"
+#include "export/ExportRun.h"
+#include "export/SessionExport.h"
+#include "import/ImportItems.h"
+#include "text/TextConversion.h"
+
+namespace vandrel::cli {
+
+int RunExport(const ExportOptions& options)
+{
+    ExportFormat format = ExportFormat::SessionBuddy;
+    if (!ExportFormatFromKey(options.formatKey, format)) {
+        ReportError("unknown format \"" + options.formatKey + "\"");
+        return kExitUsage;
+    }
+    SessionCatalogue catalogue;
+    std::vector<std::size_t> rows;
+    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue); loaded != kExitSuccess)
+        return loaded;
+    if (!SelectRows(options.only, catalogue, rows))
+        return kExitUsage;
+
+    const FilePath target = PathFromArgument(options.outputFile);
+    const ExportResult result =
+        vandrel::RunExport(ImportItemsOfRows(catalogue, rows), format, target);
+    for (const FailedSession& failure : result.run.failures) {
+        const std::size_t row = rows[failure.item];
+        std::cerr << "Failed to export session " << DescribeSession(row, catalogue[row]) << ": "
+                  << failure.reason << '\n';
+    }
+    const bool toStandardOutput = options.outputFile == "-";
+    if (!result.fileProblem.empty())
+        ReportError((toStandardOutput ? std::string("standard output")
+                                      : "\"" + TerminalText(OneField(DisplayPath(target))) + "\"")
+                    + " was not written: " + result.fileProblem);
+    // The summary stays out of an export that goes to standard output.
+    (toStandardOutput ? std::cerr : std::cout)
+        << TerminalText(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
+    return result.run.failures.empty() && result.fileProblem.empty() ? kExitSuccess
+                                                                     : kExitSomeFailed;
+}
+
+} // namespace vandrel::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vandrel::cli {
+
+// vandrel-cli export: the sessions of a Session Manager folder into one file
+// of the chosen format.
+struct ExportOptions
+{
+    std::string formatKey;         // as ExportFormatKey gives it
+    std::string sessionsFolder;    // empty: the default store
+    std::vector<std::string> only; // numbers of list or file names; empty: all
+    std::string outputFile = "-";  // "-": standard output
+};
+
+int RunExport(const ExportOptions& options);
+
+} // namespace vandrel::cli

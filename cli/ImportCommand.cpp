@@ -1,0 +1,99 @@
+#include "cli/ImportCommand.h"
+
+#include <iostream>
+
+#include "cli/ExitStatus.h"
+#include "cli/SessionChoice.h"
+#include "cli/Terminal.h"
+#include "import/ImportItems.h"
+#include "import/ImportRun.h"
+#include "stores/SessionBuddyDatabase.h"
+#include "stores/StoreLocations.h"
+#include "text/TextConversion.h"
+
+namespace vandrel::cli {
+
+namespace {
+
+// kExitSuccess with databasePath set, kExitUsage when the folder holds no
+// Session Buddy database, kExitSomeFailed when it holds one that cannot be
+// used (locked by a running Chrome, damaged).
+int LocateDatabase(const std::string& folderArgument, FilePath& databasePath)
+{
+    const FilePath folder = FolderOrDefault(folderArgument, GetDefaultChromeStorePath);
+    std::string fileName;
+    std::string problem;
+    if (FindSessionBuddyDatabase(folder, fileName, problem)) {
+        databasePath = SessionBuddyDatabasePath(folder, fileName);
+        return kExitSuccess;
+    }
+    if (!problem.empty()) {
+        ReportError("Session Buddy store cannot be used: \""
+                    + ShownPath(SessionBuddyDatabasePath(folder, fileName)) + "\": " + problem);
+        return kExitSomeFailed;
+    }
+    ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
+                "in \""
+                + ShownPath(folder) + "\"");
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunImport(const ImportOptions& options)
+{
+    SessionCatalogue catalogue;
+    FilePath databasePath;
+    std::vector<std::size_t> rows;
+    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue); loaded != kExitSuccess)
+        return loaded;
+    if (const int located = LocateDatabase(options.buddyFolder, databasePath);
+        located != kExitSuccess)
+        return located;
+    if (!SelectRows(options.only, catalogue, rows))
+        return kExitUsage;
+
+    const std::vector<ImportItem> items = ImportItemsOfRows(catalogue, rows);
+    const ImportMode mode = options.dryRun ? ImportMode::DryRun : ImportMode::Write;
+    const Duplicates duplicates = options.allowDuplicates ? Duplicates::Allow : Duplicates::Skip;
+    ImportResult result;
+    {
+        const ProgressLine progress;
+        result = vandrel::RunImport(
+            items, SavedSessionsDestination(SqlitePath(databasePath), mode, duplicates),
+            progress.Callback());
+    }
+
+    auto failure = result.failures.begin();
+    auto alreadyThere = result.alreadyThere.begin();
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        const std::string session = DescribeSession(rows[item], catalogue[rows[item]]);
+        if (failure != result.failures.end() && failure->item == item) {
+            std::cerr << (options.dryRun ? "Would fail to import session "
+                                         : "Failed to import session ")
+                      << session << ": " << failure->reason << '\n';
+            ++failure;
+        } else if (alreadyThere != result.alreadyThere.end() && *alreadyThere == item) {
+            std::cout << "Already in Session Buddy, " << (options.dryRun ? "would not be" : "not")
+                      << " added again: session " << session << '\n';
+            ++alreadyThere;
+        } else if (options.dryRun) {
+            std::cout << "Would import session " << session << '\n';
+        }
+    }
+    if (options.dryRun)
+        std::cout << result.imported << " of " << result.checked
+                  << " would be imported (dry run: the database was not changed)\n";
+    else
+        std::cout << TerminalText(ImportSummaryMessage(result.imported, result.checked)) << '\n';
+    if (const std::size_t there = result.alreadyThere.size(); there > 0) {
+        const bool one = there == 1;
+        std::cout << there << " of them "
+                  << (options.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
+                  << " already in Session Buddy (--allow-duplicates adds " << (one ? "it" : "them")
+                  << " again)\n";
+    }
+    return result.failures.empty() ? kExitSuccess : kExitSomeFailed;
+}
+
+} // namespace vandrel::cli

@@ -1,0 +1,68 @@
+#include "cli/ListCommand.h"
+
+#include <iostream>
+
+#include "cli/ExitStatus.h"
+#include "cli/SessionChoice.h"
+#include "cli/Terminal.h"
+#include "stores/FirefoxProfiles.h"
+#include "stores/SessionCatalogue.h"
+#include "stores/StoreLocations.h"
+#include "text/TextConversion.h"
+
+namespace vandrel::cli {
+
+namespace {
+
+// One line a session: its number, name and file name, tab-separated. A
+// listing that broke off shows the sessions read before, and fails.
+int ListSessions(const std::string& folder)
+{
+    SessionCatalogue catalogue;
+    const int loaded = LoadCatalogue(folder, catalogue);
+    if (loaded == kExitUsage)
+        return loaded;
+    // Each line in one encoding: the locale's when it can show all of it (the
+    // number is ASCII, the same in every locale). Written at once: a stream
+    // write per field costs more than the rest of the line.
+    std::string listing;
+    for (std::size_t row = 0; row < catalogue.size(); ++row)
+        listing += std::to_string(row + 1) + '\t'
+            + TerminalText(OneField(catalogue[row].displayName)
+                           << '\t' << OneField(DisplayPath(catalogue[row].path.filename())))
+            + '\n';
+    std::cout << listing;
+    return loaded;
+}
+
+// The Firefox profiles found, one a line, tab-separated: "*" for the one whose
+// sessions folder is the default store (else nothing), its session count, its
+// name and its sessions folder.
+int ListProfiles()
+{
+    const FirefoxFolders folders = DefaultFirefoxFolders();
+    const FirefoxProfiles found = FindFirefoxProfiles(folders);
+    if (found.profiles.empty()) {
+        ReportError("no Firefox profile found in \"" + TerminalText(folders.firefox) + "\"");
+        return kExitUsage;
+    }
+    for (std::size_t index = 0; index < found.profiles.size(); ++index) {
+        const wxString sessions = ProfileSessionsFolder(found.profiles[index], folders.separator);
+        SessionCatalogue catalogue;
+        ListSessionFiles(PathFromText(sessions), catalogue);
+        wxString line;
+        line << (index == found.used ? "*" : "") << '\t' << catalogue.size() << '\t'
+             << OneField(found.profiles[index].name) << '\t' << OneField(sessions) << '\n';
+        std::cout << TerminalText(line);
+    }
+    return kExitSuccess;
+}
+
+} // namespace
+
+int RunList(const ListOptions& options)
+{
+    return options.profiles ? ListProfiles() : ListSessions(options.sessionsFolder);
+}
+
+} // namespace vandrel::cli

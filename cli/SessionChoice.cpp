@@ -1,0 +1,104 @@
+#include "cli/SessionChoice.h"
+
+#include <algorithm>
+
+#include "cli/ExitStatus.h"
+#include "cli/Terminal.h"
+#include "stores/StoreLocations.h"
+#include "text/TextConversion.h"
+
+namespace vandrel::cli {
+
+FilePath FolderOrDefault(const std::string& folderArgument,
+                         const std::function<void(wxString&)>& defaultFolder)
+{
+    if (!folderArgument.empty())
+        return PathFromArgument(folderArgument);
+    wxString folder;
+    defaultFolder(folder);
+    return PathFromText(folder);
+}
+
+int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue)
+{
+    const FilePath folder = FolderOrDefault(
+        folderArgument, [](wxString& text) { GetDefaultFirefoxStorePath(text); });
+    std::string listingProblem;
+    const bool found = ListSessionFiles(folder, catalogue, listingProblem);
+    if (!listingProblem.empty()) {
+        ReportError("Session Manager store not read completely: \"" + ShownPath(folder)
+                    + "\": " + listingProblem);
+        return kExitSomeFailed;
+    }
+    if (found)
+        return kExitSuccess;
+    ReportError("Session Manager store not found: no session files in \"" + ShownPath(folder)
+                + "\"");
+    return kExitUsage;
+}
+
+bool IsSessionNumber(const std::string& item)
+{
+    return !item.empty() && item.find_first_not_of("0123456789") == std::string::npos;
+}
+
+namespace {
+
+// The row of the session numbered by item, or of the file it names.
+bool RowOf(const std::string& item, const SessionCatalogue& catalogue, std::size_t& row)
+{
+    if (IsSessionNumber(item)) {
+        // Past the longest count a list can have, a number names no session.
+        const std::size_t number = item.size() > 9 ? catalogue.size() + 1 : std::stoul(item);
+        if (number >= 1 && number <= catalogue.size()) {
+            row = number - 1;
+            return true;
+        }
+        ReportError("--only: there is no session " + item + "; the list has "
+                    + std::to_string(catalogue.size()) + " (see vandrel-cli list)");
+        return false;
+    }
+    const FilePath fileName = PathFromArgument(item);
+    const auto named =
+        std::find_if(catalogue.begin(), catalogue.end(), [&](const SessionCatalogueEntry& entry) {
+            return entry.path.filename() == fileName;
+        });
+    if (named != catalogue.end()) {
+        row = static_cast<std::size_t>(named - catalogue.begin());
+        return true;
+    }
+    ReportError("--only: there is no session file \""
+                + TerminalText(OneField(DisplayPath(fileName)))
+                + "\" in the list (see vandrel-cli list)");
+    return false;
+}
+
+} // namespace
+
+bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& catalogue,
+                std::vector<std::size_t>& rows)
+{
+    rows.clear();
+    if (only.empty()) {
+        for (std::size_t row = 0; row < catalogue.size(); ++row)
+            rows.push_back(row);
+        return true;
+    }
+    for (const std::string& item : only) {
+        std::size_t row = 0;
+        if (!RowOf(item, catalogue, row))
+            return false;
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return true;
+}
+
+std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
+{
+    return TerminalText(wxString() << row + 1 << " \"" << entry.displayName << "\" ("
+                                   << DisplayPath(entry.path) << ")");
+}
+
+} // namespace vandrel::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace vandrel::cli {
+
+// vandrel-cli urls and json: one session file shown as the URL view shows it,
+// or as the windows text an import would store.
+struct ShowOptions
+{
+    std::string sessionFile;
+};
+
+int RunUrls(const ShowOptions& options);
+int RunJson(const ShowOptions& options);
+
+} // namespace vandrel::cli

@@ -1,0 +1,86 @@
+#include "platform/InputFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vandrel {
+
+namespace {
+
+std::string CannotOpen()
+{
+    return std::string("cannot open the file: ") + std::strerror(errno);
+}
+
+} // namespace
+
+InputFile::~InputFile()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+bool InputFile::Open(const FilePath& path, std::string& reason)
+{
+#ifdef _WIN32
+    // Windows has no pipes or devices among a folder's files, so looking
+    // first is enough there.
+    struct _stat64 status;
+    if (_wstat64(path.c_str(), &status) != 0) {
+        reason = CannotOpen();
+        return false;
+    }
+    if ((status.st_mode & S_IFMT) != S_IFREG) {
+        reason = "not a regular file";
+        return false;
+    }
+    m_descriptor = _wopen(path.c_str(), O_RDONLY | O_BINARY);
+    if (m_descriptor < 0) {
+        reason = CannotOpen();
+        return false;
+    }
+#else
+    // Opened without blocking, so that opening a pipe returns at once and
+    // fstat can turn it away. The C library would stop at a zero byte.
+    if (path.native().find('\0') != std::string::npos) {
+        reason = "cannot open the file: the name holds a zero byte";
+        return false;
+    }
+    m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_descriptor < 0) {
+        reason = CannotOpen();
+        return false;
+    }
+    struct stat status;
+    if (fstat(m_descriptor, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
+        reason = "not a regular file";
+        return false;
+    }
+#endif
+    m_size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+std::size_t InputFile::Read(char* bytes, std::size_t size)
+{
+    // One read call takes an unsigned count on Windows.
+    const std::size_t wanted = size < UINT_MAX ? size : UINT_MAX;
+    for (;;) {
+        const auto read = ::read(m_descriptor, bytes, static_cast<unsigned>(wanted));
+        if (read >= 0)
+            return static_cast<std::size_t>(read);
+        if (errno != EINTR)
+            throw std::runtime_error(std::string("cannot read the file: ") + std::strerror(errno));
+    }
+}
+
+} // namespace vandrel
