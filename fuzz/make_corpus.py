@@ -5,6 +5,7 @@ seeds it knows, so regression inputs added by hand stay.
 
 Usage: fuzz/make_corpus.py
 """
+import base64
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,6 +29,16 @@ def body(windows, wrap=True):
     text = '{"windows":[%s],"selectedWindow":1,"_closedWindows":[],"session":{"state":"stop"}}' % (
         ",".join(windows))
     return "(" + text + ")" if wrap else text
+
+
+def encrypted_body():
+    """A body as Session Manager encrypted it: base64 of a record of Firefox's
+    secret decoder ring (key id, Triple DES with its iv, ciphertext)."""
+    key_id = b"\xf8" + b"\x00" * 14 + b"\x01"
+    algorithm = b"\x30\x14\x06\x08\x2a\x86\x48\x86\xf7\x0d\x03\x07\x04\x08" + bytes(range(8))
+    ciphertext = bytes(range(0x40, 0x60))
+    inner = b"\x04\x10" + key_id + algorithm + b"\x04" + bytes([len(ciphertext)]) + ciphertext
+    return base64.b64encode(b"\x30" + bytes([len(inner)]) + inner).decode("ascii")
 
 
 def session_file(text, name="Seed session", timestamp="1338700000123", line_end="\n"):
@@ -171,6 +182,7 @@ FILES = {
     "firefox-container-size-absurd": mozlz4("{}", stated=0xFFFFFFF0),
     "firefox-container-cut": mozlz4(firefox_state())[:-7],
     "firefox-container-bad-magic": "mozLz41" + mozlz4(firefox_state())[7:],
+    "encrypted-body": session_file(encrypted_body()),
 }
 
 WRITER_FILES = {

@@ -9,6 +9,8 @@ source "$(dirname "$0")/lib/packages.sh"
 packages=(
   build-essential cmake pkg-config help2man
   libwxgtk3.2-dev libsqlite3-dev libcli11-dev liblz4-dev
+  # NSS decrypts encrypted sessions with a Firefox profile's key store
+  libnss3-dev
   # the demo home, and a look into its database
   python3 sqlite3
   # the demo without a display: a virtual X server and screenshots

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "session/DecimalPrefix.h"
+#include "session/EncryptedBody.h"
 #include "session/FirefoxSessionName.h"
 #include "session/IniSessionBody.h"
 #include "session/MozLz4File.h"
@@ -20,8 +21,7 @@ namespace vandrel {
 
 namespace {
 
-constexpr char kEncrypted[] =
-    "the session looks encrypted: Vandrel can only read sessions saved without encryption";
+constexpr char kEncrypted[] = "the session is encrypted, and no key store was given to decrypt it";
 
 bool IsBase64Byte(char byte)
 {
@@ -294,18 +294,19 @@ private:
     std::vector<BuiltTabs> m_built; // by window
 };
 
-// The JSON that an older body was turned into, read as a file's bytes.
-class ConvertedBodySource : public ByteSource
+// Text in memory as a ByteSource: an older body turned into JSON, or a
+// decrypted body.
+class TextSource : public ByteSource
 {
 public:
-    explicit ConvertedBodySource(std::string text) : m_text(std::move(text)) {}
+    explicit TextSource(std::string text) : m_text(std::move(text)) {}
 
     std::size_t Read(char* bytes, std::size_t size) override
     {
-        const std::size_t count = std::min(size, m_text.size() - m_read);
-        m_text.copy(bytes, count, m_read);
-        m_read += count;
-        return count;
+        size = std::min(size, m_text.size() - m_read);
+        std::memcpy(bytes, m_text.data() + m_read, size);
+        m_read += size;
+        return size;
     }
     std::uint64_t RemainingBound() const override { return m_text.size() - m_read + 1; }
 
@@ -320,7 +321,7 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
         ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
         return;
     }
-    ConvertedBodySource converted(form == SessionBodyForm::Ini ? ConvertIniSessionBody(input)
+    TextSource converted(form == SessionBodyForm::Ini ? ConvertIniSessionBody(input)
                                                                : ConvertToSourceBody(input));
     ReadBuffer convertedInput(converted);
     try {
@@ -428,6 +429,38 @@ bool ReadRestWhole(SessionFileSource& source, const char* prefix, std::size_t pr
     return true;
 }
 
+// The body of an encrypted file, decrypted with keys and read in its form;
+// a parse failure's offset counts in the decrypted body.
+bool ReadEncryptedFile(ReadBuffer& input, SessionBodyForm form, SessionFile& file,
+                       std::string& reason, TabReceiver* tabs, FirefoxKeyStore* keys)
+{
+    std::string text;
+    std::string body;
+    if (!keys) {
+        reason = kEncrypted;
+        return false;
+    }
+    // A v2 file encrypted the URI-encoded state; earlier files the state as
+    // written, which the add-on told apart by the decrypted text.
+    const BodyEncoding encoding = form == SessionBodyForm::Json
+        ? BodyEncoding::UriComponent
+        : BodyEncoding::AsWrittenOrUriComponent;
+    if (!ReadEncryptedBody(input, text, reason)
+        || !DecryptSessionBody(text, *keys, encoding, body, reason))
+        return false;
+    std::string().swap(text);
+    TextSource source(std::move(body));
+    ReadBuffer decrypted(source);
+    try {
+        ParseBody(decrypted, form, file, tabs);
+    } catch (const SessionParseError& error) {
+        reason = std::string("the decrypted body is not readable: ") + error.what() + " at byte "
+            + std::to_string(error.Offset()) + " of the decrypted body";
+        return false;
+    }
+    return true;
+}
+
 // Reads a mozLz4 container whose first bytes are prefix: decompressed whole,
 // then parsed from memory.
 bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t prefixSize,
@@ -447,7 +480,8 @@ bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t pr
     return true;
 }
 
-bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
+bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
+              const SessionReadOptions& options)
 {
     file.timestamp = 0;
     SessionFileSource source;
@@ -483,10 +517,8 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
             return false;
         if (!form.timestamped)
             file.timestamp = source.ModifiedSeconds();
-        if (LooksEncrypted(input)) {
-            reason = kEncrypted;
-            return false;
-        }
+        if (LooksEncrypted(input))
+            return ReadEncryptedFile(input, form.body, file, reason, tabs, options.keyStore);
         ParseBody(input, form.body, file, tabs);
     } catch (const SessionParseError& error) {
         reason = std::string("the body is not readable: ") + error.what() + " at byte "
@@ -504,17 +536,29 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
 
 } // namespace
 
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason,
+                     const SessionReadOptions& options)
+{
+    return ReadFile(path, file, reason, nullptr, options);
+}
+
 bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason)
 {
-    return ReadFile(path, file, reason, nullptr);
+    return ReadSessionFile(path, file, reason, SessionReadOptions{});
+}
+
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
+                     const SessionReadOptions& options)
+{
+    SessionFile file;
+    TabStream tabs;
+    return ReadFile(path, file, reason, &tabs, options)
+        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason)
 {
-    SessionFile file;
-    TabStream tabs;
-    return ReadFile(path, file, reason, &tabs)
-        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
+    return ReadSessionData(path, data, reason, SessionReadOptions{});
 }
 
 bool ReadSessionFile(const FilePath& path, SessionFile& file)

@@ -10,6 +10,16 @@
 
 namespace vandrel {
 
+class FirefoxKeyStore;
+
+// How a session is read beyond its file.
+struct SessionReadOptions
+{
+    // Decrypts an encrypted body; without one, such a session fails with a
+    // reason that says it is encrypted.
+    FirefoxKeyStore* keyStore = nullptr;
+};
+
 // One Session Manager file as read: header values and the parsed body, of
 // which only the members that BuildSessionData reads are kept as nodes.
 struct SessionFile
@@ -29,6 +39,8 @@ bool ReadSessionFile(const FilePath& path, SessionFile& file);
 // The same, with a short text for the user saying why the file was not read
 // (set only when the result is false).
 bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason);
+bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reason,
+                     const SessionReadOptions& options);
 
 // Walks the tree of a file that ReadSessionFile accepted and fills data.
 // False when a required member is missing or of the wrong kind, or a window's
@@ -48,5 +60,7 @@ bool BuildSessionData(SessionFile&& file, SessionData& data, std::string& reason
 // built as soon as the parse is past it and its nodes are freed, so that the
 // tree never holds more than one tab's history entries.
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason);
+bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
+                     const SessionReadOptions& options);
 
 } // namespace vandrel

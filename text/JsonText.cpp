@@ -105,15 +105,7 @@ std::size_t EscapedJsonStringLength(const char* text, std::size_t size)
     return counter.length;
 }
 
-// ---------------------------------------------------------------------------
-// Decoding the model's JSON string text (used by the export writers)
-// ---------------------------------------------------------------------------
-
-namespace {
-
-const char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -124,6 +116,14 @@ int HexValue(char c)
     return -1;
 }
 
+// ---------------------------------------------------------------------------
+// Decoding the model's JSON string text (used by the export writers)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
 // The code unit of the \uXXXX at text[pos], or -1 when none is there.
 long ReadUnicodeEscape(const std::string& text, std::size_t pos)
 {
@@ -131,7 +131,7 @@ long ReadUnicodeEscape(const std::string& text, std::size_t pos)
         return -1;
     long unit = 0;
     for (std::size_t i = pos + 2; i < pos + 6; ++i) {
-        const int digit = HexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0)
             return -1;
         unit = unit * 16 + digit;
@@ -307,11 +307,6 @@ void AppendLiteralJsonString(std::string_view text, std::string& out)
             out.append(code, sizeof code);
         }
     }
-}
-
-int HexDigitValue(char c)
-{
-    return HexValue(c);
 }
 
 } // namespace vandrel

@@ -9,6 +9,10 @@ namespace vandrel {
 // The small JSON text rules that the session reader and the Session Buddy
 // writers share.
 
+// The value of a hexadecimal digit of either case, or -1 (JSON's \uXXXX,
+// a URI's %XX).
+int HexDigitValue(char c);
+
 // A JSON number, with JSON white space around it allowed: the reader accepts
 // a window's geometry only in this form, since the writer copies it unquoted.
 bool IsJsonNumber(const std::string& text);
@@ -76,9 +80,6 @@ std::size_t EscapedJsonStringLength(const char* text, std::size_t size);
 // inside of a JSON string: a backslash or double quote gets a backslash, a
 // control byte becomes \u00XX, every other byte is copied.
 void AppendLiteralJsonString(std::string_view text, std::string& out);
-
-// The value of a hexadecimal digit of either case, or -1 for another byte.
-int HexDigitValue(char c);
 
 // ---------------------------------------------------------------------------
 // Decoding the model's JSON string text (used by the export writers)

@@ -146,8 +146,8 @@ TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
     const std::string badColon = SessionFileText("a", "1000", R"({"a" ;1})");
     const std::string crlfBadColon = SessionFileText("a", "1000", R"({"a" ;1})", "\r\n");
     const std::string cut = SessionFileText("a", "1000", R"({"windows":[{"width":1,)");
-    const std::string encrypted = "the session looks encrypted: Vandrel can only read sessions "
-                                  "saved without encryption";
+    const std::string encrypted =
+        "the session is encrypted, and no key store was given to decrypt it";
     const std::string tab = R"({"index":2,"attributes":{},"entries":[{"url":"u"},{"title":"t"}]})";
     const struct
     {

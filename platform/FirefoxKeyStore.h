@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/FilePath.h"
+#include "platform/SecretText.h"
+
+namespace vandrel {
+
+// Asks the person for the primary password of the key store in folder,
+// writing it into password; false when they decline.
+using PasswordPrompt = std::function<bool(const FilePath& folder, SecretText& password)>;
+
+// The key store of one Firefox profile (key4.db, or key3.db before Firefox
+// 58), opened read-only through NSS to decrypt what Firefox's secret decoder
+// ring encrypted with it.
+//
+// NSS keeps one database open per process, so one key store is open at a
+// time: a key store opens on its first decryption and stays open, logged in,
+// until it is destroyed or another key store needs NSS, which closes it
+// first. Every call holds one process-wide lock, so key stores may be used
+// from several threads. A primary password is asked for through the prompt
+// when the store is opened, checked and wiped at once; a refusal (no
+// library, no key store, a wrong or declined password) is kept, so that the
+// person is asked once and every later session fails with the same reason.
+class FirefoxKeyStore
+{
+public:
+    // folder: the profile folder holding key4.db or key3.db. Without a
+    // prompt, a key store with a primary password is refused.
+    explicit FirefoxKeyStore(FilePath folder, PasswordPrompt prompt = {});
+    ~FirefoxKeyStore();
+    FirefoxKeyStore(const FirefoxKeyStore&) = delete;
+    FirefoxKeyStore& operator=(const FirefoxKeyStore&) = delete;
+
+    const FilePath& Folder() const { return m_folder; }
+    // The folder as reasons show it.
+    const std::string& ShownFolder() const { return m_shownFolder; }
+
+    enum class Outcome {
+        Decrypted,
+        Refused,      // the store cannot be used; reason says why
+        NotDecrypted, // the store is open but this record does not decrypt with it
+    };
+
+    // Decrypts one record of the secret decoder ring (DER: key id, algorithm,
+    // ciphertext) into plain. Every key store names its key by the same id,
+    // so a record of another store's shows only by not decrypting (or, the
+    // cipher having no check of its own, by decrypting to noise).
+    Outcome Decrypt(std::string_view record, std::string& plain, std::string& reason);
+
+private:
+    bool OpenLocked(std::string& reason);
+    void CloseLocked();
+
+    FilePath m_folder;
+    std::string m_shownFolder;
+    PasswordPrompt m_prompt;
+    std::string m_refusal;
+    void* m_slot = nullptr; // NSS's key slot while this store is the open one
+};
+
+} // namespace vandrel
