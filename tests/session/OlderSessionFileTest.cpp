@@ -123,8 +123,7 @@ TEST(OlderSessionFile, ReasonsSayWhereAnOlderBodyFails)
          "the body is not readable: unknown word in the older body at byte "
              + std::to_string(header.size() + 17)},
         {"converted but not a session's shape", header + "({windows:[{tabs:[{a:1}, 1]}]})",
-         "the body, converted from Session Manager's older format, is not readable: Parsing "
-         "failed with unexpected character (5) at byte 29 of the conversion"},
+         "window 1 has no usable \"width\""},
         {"an INI section out of order", header + "\n[Window1]\n\n[Window1]\n",
          "the body is not readable: a section or key of the INI body is given twice or out of "
          "order at byte "
@@ -135,7 +134,7 @@ TEST(OlderSessionFile, ReasonsSayWhereAnOlderBodyFails)
                "width:1, height:1, screenX:0, screenY:0}]})",
          "tab 1 of window 1 has an \"xultab\" that is not text"},
         {"an encrypted body", header + "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd",
-         "the session looks encrypted: Vandrel can only read sessions saved without encryption"},
+         "the session is encrypted, and no key store was given to decrypt it"},
     };
     const TempDir dir;
     for (const auto& c : cases) {

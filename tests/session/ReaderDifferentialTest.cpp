@@ -318,10 +318,14 @@ protected:
             WriteFile(renditionPath, rendition);
             const Outcome expected = ReadWithReference(renditionPath.string());
             fs::remove(renditionPath);
-            EXPECT_EQ(actual.read, expected.read);
-            EXPECT_EQ(actual.built, expected.built);
-            EXPECT_EQ(actual.session, expected.session);
-            EXPECT_EQ(actual.header, expected.header);
+            // As for v2 files: where the earlier grammar refused the rendition,
+            // there is nothing to compare with.
+            if (expected.read) {
+                EXPECT_EQ(actual.read, expected.read);
+                EXPECT_EQ(actual.built, expected.built);
+                EXPECT_EQ(actual.session, expected.session);
+                EXPECT_EQ(actual.header, expected.header);
+            }
         } else if (!SplitOlderFile(bytes).untimed) {
             EXPECT_FALSE(actual.built);
         }
