@@ -71,6 +71,34 @@ bool Required(const Node* node, const T*& found)
     return AsKind(node, found) && found;
 }
 
+// Where a 1-based "selected" or "selectedWindow" points among count items
+// (from 0); the last item when the member is absent, not a number or out of
+// range, as Vandrel did before it read the member.
+std::size_t SelectedPosition(const Node* member, std::size_t count)
+{
+    const LeafNode* leaf = nullptr;
+    if (AsKind(member, leaf) && leaf) {
+        const std::int32_t position = ReadDecimalPrefix(leaf->value);
+        if (position >= 1 && static_cast<std::size_t>(position) <= count)
+            return static_cast<std::size_t>(position) - 1;
+    }
+    return count - 1;
+}
+
+WindowState ReadWindowState(const Node* sizemode)
+{
+    const LeafNode* leaf = nullptr;
+    if (!AsKind(sizemode, leaf) || !leaf)
+        return WindowState::Normal;
+    if (leaf->value == "maximized")
+        return WindowState::Maximized;
+    if (leaf->value == "minimized")
+        return WindowState::Minimized;
+    if (leaf->value == "fullscreen")
+        return WindowState::Fullscreen;
+    return WindowState::Normal;
+}
+
 // The tabs of one window built while the file was read, or the first of
 // them that failed, with the reason.
 struct BuiltTabs
@@ -95,7 +123,8 @@ public:
     {
         data.windows.clear();
         data.name = file.name;
-        data.timestamp = file.timestamp;
+        data.milliseconds = file.milliseconds;
+        data.group = file.group;
         const GroupingNode* root = nullptr;
         const ArrayNode* windows = nullptr;
         if (!Required(file.root.get(), root) || !Required(root->FindChild("windows"), windows))
@@ -105,6 +134,9 @@ public:
             if (!ReadWindow(*windows, i, data.windows.emplace_back()))
                 return false;
         }
+        if (!data.windows.empty())
+            data.windows[SelectedPosition(root->FindChild("selectedWindow"), data.windows.size())]
+                .selected = true;
         return true;
     }
 
@@ -161,25 +193,39 @@ private:
         return true;
     }
 
-    // Appends the tab of element index of tabs, if it has an "index".
+    // Appends the tab of element index of tabs, unless it has no history.
     bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& result)
     {
         const LeafNode* historyIndex = nullptr;
         if (!AsKind(tabs.FindChild(index, "index"), historyIndex))
             return Missing(Tab() + " has an \"index\" that is not a number");
-        if (!historyIndex)
-            return true; // a tab without "index" is left out
-        const std::int64_t entry = std::int64_t{ReadDecimalPrefix(historyIndex->value)} - 1;
+        const ArrayNode* entries = nullptr;
+        if (!AsKind(tabs.FindChild(index, "entries"), entries))
+            return Missing(Tab() + " has no \"entries\" list");
+        // As Firefox restores it: an absent or zero index means the last entry.
+        std::int64_t entry = historyIndex ? ReadDecimalPrefix(historyIndex->value) : 0;
+        if (entry == 0) {
+            if (!entries || entries->elements.empty())
+                return true; // a tab without history opens nothing: left out
+            entry = static_cast<std::int64_t>(entries->elements.size());
+        }
+        if (!entries)
+            return Missing(Tab() + " has no \"entries\" list");
+        --entry;
 
         TabData& tab = result.emplace_back();
         const GroupingNode* attributes = nullptr;
-        if (!Required(tabs.FindChild(index, "attributes"), attributes))
-            return Missing(Tab() + " has no \"attributes\" object");
-        if (!OptionalText(attributes->FindChild("image"), tab.favicon))
+        if (!AsKind(tabs.FindChild(index, "attributes"), attributes))
+            return Missing(Tab() + " has \"attributes\" that are not an object");
+        // Firefox 4 and later keep the favicon in the tab itself.
+        const Node* image = attributes ? attributes->FindChild("image") : nullptr;
+        if (!image)
+            image = tabs.FindChild(index, "image");
+        if (!OptionalText(image, tab.favicon))
             return Missing(Tab() + " has an \"image\" that is not text");
-        const ArrayNode* entries = nullptr;
-        if (!Required(tabs.FindChild(index, "entries"), entries))
-            return Missing(Tab() + " has no \"entries\" list");
+        const LeafNode* pinned = nullptr;
+        if (AsKind(tabs.FindChild(index, "pinned"), pinned) && pinned)
+            tab.pinned = pinned->value == "true";
         const auto entryIndex = static_cast<std::uint32_t>(entry);
         if (entry < 0 || entryIndex >= entries->elements.size())
             return Missing(Tab() + " has no history entry number " + historyIndex->value);
@@ -217,9 +263,10 @@ private:
                     return false;
             }
         }
-        // The window's own record of its selected tab is not read: the last tab counts.
+        window.state = ReadWindowState(windows.FindChild(index, "sizemode"));
         if (!window.tabs.empty())
-            window.tabs.back().selected = true;
+            window.tabs[SelectedPosition(windows.FindChild(index, "selected"), window.tabs.size())]
+                .selected = true;
         return true;
     }
 
@@ -256,13 +303,14 @@ private:
 
 bool ReadFile(const std::string& path, SessionFile& file, std::string& reason, TabReceiver* tabs)
 {
-    file.timestamp = 0;
+    file.milliseconds = 0;
+    file.group.clear();
     SessionFileSource source;
     try {
         if (!source.Open(path, reason))
             return false;
         ReadBuffer input(source);
-        if (!ReadSessionHeader(input, file.name, file.timestamp, reason))
+        if (!ReadSessionHeader(input, file.name, file.milliseconds, file.group, reason))
             return false;
         if (LooksEncrypted(input)) {
             reason = kEncrypted;

@@ -169,8 +169,8 @@ bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& rea
     return true;
 }
 
-bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
-                       std::string& reason)
+bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
+                       std::string& group, std::string& reason)
 {
     if (!ReadSessionNameLines(input, name, reason))
         return false;
@@ -182,8 +182,26 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& secon
             + "\"";
         return false;
     }
-    seconds = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
-    return ReadLine(input, 4, line, reason); // the settings line, not used
+    milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
+    if (!ReadLine(input, 4, line, reason))
+        return false;
+    group = SessionGroupFromSettings(line);
+    return true;
+}
+
+std::string SessionGroupFromSettings(const std::string& settings)
+{
+    constexpr char kGroupPrefix[] = "group=";
+    for (std::size_t start = 0; start <= settings.size();) {
+        std::size_t end = settings.find('\t', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        if (StartsWith(settings.substr(start, end - start), kGroupPrefix, sizeof kGroupPrefix - 1))
+            return settings.substr(start + sizeof kGroupPrefix - 1,
+                                   end - start - (sizeof kGroupPrefix - 1));
+        start = end + 1;
+    }
+    return {};
 }
 
 bool ReadSessionNameFromFile(const std::string& path, std::string& name)
@@ -201,7 +219,7 @@ bool ReadSessionNameFromFile(const std::string& path, std::string& name)
     }
 }
 
-std::int64_t SecondsFromMilliseconds(const std::string& text)
+std::int64_t MillisecondsFromText(const std::string& text)
 {
     std::size_t i = 0;
     while (i < text.size() && IsStreamSpace(text[i]))
@@ -220,10 +238,8 @@ std::int64_t SecondsFromMilliseconds(const std::string& text)
     }
     if (i == firstDigit)
         return 0;
-    // Truncated toward zero on either side; the most negative value has no
-    // positive twin, so divide before changing the sign.
-    const auto seconds = static_cast<std::int64_t>(magnitude / 1000);
-    return negative ? -seconds : seconds;
+    // The most negative value has no positive twin: negate in unsigned.
+    return static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude);
 }
 
 } // namespace vandrel

@@ -54,7 +54,7 @@ struct Wanted
     bool keep;
     std::int32_t kind;
     Members inner;
-    std::uint8_t bit;
+    std::uint16_t bit;
 };
 
 template <std::size_t N>
@@ -66,13 +66,15 @@ bool Is(std::string_view key, const char (&name)[N])
 Wanted Want(Members members, std::string_view key)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
-    constexpr auto leaf = [](std::uint8_t bit) {
+    constexpr auto leaf = [](std::uint16_t bit) {
         return Wanted{true, NodeTypeLeaf, Members::None, bit};
     };
     switch (members) {
     case Members::All:
         return {true, kAnyKind, Members::All, 0};
     case Members::Session:
+        if (Is(key, "selectedWindow"))
+            return leaf(2);
         return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
     case Members::Window:
         if (Is(key, "width"))
@@ -83,10 +85,18 @@ Wanted Want(Members members, std::string_view key)
             return leaf(4);
         if (Is(key, "screenY"))
             return leaf(8);
+        if (Is(key, "selected"))
+            return leaf(32);
+        if (Is(key, "sizemode"))
+            return leaf(64);
         return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
     case Members::Tab:
         if (Is(key, "index"))
             return leaf(1);
+        if (Is(key, "image"))
+            return leaf(8);
+        if (Is(key, "pinned"))
+            return leaf(16);
         if (Is(key, "attributes"))
             return {true, NodeTypeGroup, Members::Attributes, 2};
         return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
@@ -174,7 +184,7 @@ private:
         Node* node;
         std::int32_t type;
         Members members;
-        std::uint8_t met; // Wanted::bit of the keys already kept here
+        std::uint16_t met; // Wanted::bit of the keys already kept here
     };
 
     [[noreturn]] void Fail(const char* message)
