@@ -102,6 +102,29 @@ TEST(SessionFile, HeaderLines)
     }
 }
 
+// Session Manager's group of the session, from the fourth header line.
+TEST(SessionFile, GroupFromTheSettingsLine)
+{
+    const struct
+    {
+        const char* settings;
+        const char* group;
+    } cases[] = {
+        {"autosave=false\tcount=1/1\tgroup=Reading list\tscreensize=1920x1080", "Reading list"},
+        {"group=First\tautosave=false", "First"},
+        {"autosave=false\tcount=1/1", ""},
+        {"autosave=false\tmygroup=x\tgroup=", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const Built result = ReadAndBuild("[SessionManager v2]\nname=n\ntimestamp=1\n"
+                                          + std::string(c.settings) + "\n" + kNoWindows);
+        ASSERT_TRUE(result.built);
+        EXPECT_EQ(result.data.group, c.group);
+    }
+}
+
 TEST(SessionFile, MissingFileAndParseErrors)
 {
     SessionFile missing;
