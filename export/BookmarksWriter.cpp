@@ -194,14 +194,26 @@ void BookmarksWriter::CloseFolder(const std::string& indent)
 
 void BookmarksWriter::AddBookmarks(const std::string& indent, const WindowData& window)
 {
+    // The tabs of one tab group follow each other: they get a folder of their own.
+    std::string openGroup;
     for (const TabData& tab : window.tabs) {
         // A bookmark without an address opens nothing.
         if (tab.url.empty())
             continue;
+        if (tab.group != openGroup) {
+            if (!openGroup.empty())
+                CloseFolder(indent);
+            openGroup = tab.group;
+            if (!openGroup.empty())
+                OpenFolder(indent, BookmarkTitleText(openGroup));
+        }
         const std::string& title = IsBlank(DecodeJsonString(tab.title)) ? tab.url : tab.title;
-        m_out << indent << "<DT><A HREF=\"" << BookmarkAddressText(tab.url) << '"' << m_addDate
-              << '>' << BookmarkTitleText(title) << "</A>\n";
+        m_out << (openGroup.empty() ? indent : indent + kIndent) << "<DT><A HREF=\""
+              << BookmarkAddressText(tab.url) << '"' << m_addDate << '>' << BookmarkTitleText(title)
+              << "</A>\n";
     }
+    if (!openGroup.empty())
+        CloseFolder(indent);
 }
 
 void BookmarksWriter::Finish()

@@ -18,6 +18,7 @@ struct TabData
     std::string favicon;
     bool selected = false; // the window's active tab
     bool pinned = false;
+    std::string group; // the name of the tab group it belongs to (Firefox 133 and later)
 };
 
 // How the window was shown, as Firefox's "sizemode" names it.

@@ -85,6 +85,31 @@ std::size_t SelectedPosition(const Node* member, std::size_t count)
     return count - 1;
 }
 
+// Replaces each tab's group id by that group's name; a tab of a group the
+// window does not list, or of an unnamed one, is shown in no group.
+void NameTabGroups(const Node* groups, std::vector<TabData>& tabs)
+{
+    const ArrayNode* list = nullptr;
+    if (!AsKind(groups, list))
+        list = nullptr;
+    for (TabData& tab : tabs) {
+        if (tab.group.empty())
+            continue;
+        std::string name;
+        bool found = false;
+        for (std::uint32_t g = 0; list && g < list->elements.size() && !found; ++g) {
+            const LeafNode* id = nullptr;
+            if (AsKind(list->FindChild(g, "id"), id) && id && id->value == tab.group) {
+                const LeafNode* groupName = nullptr;
+                if (AsKind(list->FindChild(g, "name"), groupName) && groupName)
+                    name = groupName->value;
+                found = true;
+            }
+        }
+        tab.group = found ? name : std::string();
+    }
+}
+
 WindowState ReadWindowState(const Node* sizemode)
 {
     const LeafNode* leaf = nullptr;
@@ -226,6 +251,10 @@ private:
         const LeafNode* pinned = nullptr;
         if (AsKind(tabs.FindChild(index, "pinned"), pinned) && pinned)
             tab.pinned = pinned->value == "true";
+        // The group's id for now: its name is known once the window's "groups" are.
+        const LeafNode* groupId = nullptr;
+        if (AsKind(tabs.FindChild(index, "groupId"), groupId) && groupId)
+            TakeText(*groupId, tab.group);
         const auto entryIndex = static_cast<std::uint32_t>(entry);
         if (entry < 0 || entryIndex >= entries->elements.size())
             return Missing(Tab() + " has no history entry number " + historyIndex->value);
@@ -264,6 +293,7 @@ private:
             }
         }
         window.state = ReadWindowState(windows.FindChild(index, "sizemode"));
+        NameTabGroups(windows.FindChild(index, "groups"), window.tabs);
         if (!window.tabs.empty())
             window.tabs[SelectedPosition(windows.FindChild(index, "selected"), window.tabs.size())]
                 .selected = true;

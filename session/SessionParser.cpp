@@ -41,6 +41,7 @@ enum class Members : std::uint8_t {
     Tab,        // the objects of "tabs"
     Attributes, // a tab's "attributes"
     Entry,      // the objects of "entries"
+    TabGroup,   // the objects of a window's "groups"
     None,       // a member nobody reads: checked and skipped
 };
 
@@ -89,6 +90,8 @@ Wanted Want(Members members, std::string_view key)
             return leaf(32);
         if (Is(key, "sizemode"))
             return leaf(64);
+        if (Is(key, "groups"))
+            return {true, NodeTypeArray, Members::TabGroup, 128};
         return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
     case Members::Tab:
         if (Is(key, "index"))
@@ -97,6 +100,8 @@ Wanted Want(Members members, std::string_view key)
             return leaf(8);
         if (Is(key, "pinned"))
             return leaf(16);
+        if (Is(key, "groupId"))
+            return leaf(32);
         if (Is(key, "attributes"))
             return {true, NodeTypeGroup, Members::Attributes, 2};
         return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
@@ -106,6 +111,10 @@ Wanted Want(Members members, std::string_view key)
         if (Is(key, "url"))
             return leaf(1);
         return Is(key, "title") ? leaf(2) : skip;
+    case Members::TabGroup:
+        if (Is(key, "id"))
+            return leaf(1);
+        return Is(key, "name") ? leaf(2) : skip;
     case Members::None:
         break;
     }

@@ -40,10 +40,10 @@ void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 
 // Which members become nodes: every one, or only those that BuildSessionData
 // looks at (the first "windows" and "selectedWindow"; in each window its
-// geometry, "selected", "sizemode" and "tabs"; in each tab "index", "image",
-// "pinned", "attributes" with its "image", and "entries" with each entry's
-// "url" and "title"). Either way the whole body is checked by the same
-// grammar and fails alike; skipped members cost no node and no copy.
+// geometry, "selected", "sizemode", "tabs" and the "id" and "name" of its
+// "groups"; in each tab "index", "image", "pinned", "groupId", "attributes"
+// with its "image", and "entries" with each entry's "url" and "title"). Either way the whole body
+// is checked by the same grammar and fails alike; skipped members cost no node and no copy.
 enum class BodyNodes {
     All,
     SessionMembers,

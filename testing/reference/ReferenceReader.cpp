@@ -571,6 +571,34 @@ bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& windo
         if (!ReadTab(*tabs, i, window.tabs))
             return false;
     window.state = ReadWindowState(windows.FindChild(index, "sizemode"));
+    // Changed: a tab's "groupId" names one of the window's "groups".
+    const Node* groups = windows.FindChild(index, "groups");
+    for (std::uint32_t i = 0, kept = 0; i < tabs->elements.size(); ++i) {
+        const Node* groupId = tabs->FindChild(i, "groupId");
+        const Node* entries = tabs->FindChild(i, "entries");
+        const Node* historyIndex = tabs->FindChild(i, "index");
+        const bool hasHistory =
+            (historyIndex
+             && ReadDecimalPrefix(static_cast<const LeafNode*>(historyIndex)->value) != 0)
+            || (entries && !static_cast<const ArrayNode*>(entries)->elements.empty());
+        if (!hasHistory)
+            continue;
+        TabData& tab = window.tabs[kept++];
+        if (!groupId || groupId->type != NodeTypeLeaf || !groups || groups->type != NodeTypeArray)
+            continue;
+        const auto& list = static_cast<const ArrayNode&>(*groups);
+        for (std::uint32_t g = 0; g < list.elements.size(); ++g) {
+            const Node* id = list.FindChild(g, "id");
+            if (id && id->type == NodeTypeLeaf
+                && static_cast<const LeafNode*>(id)->value
+                    == static_cast<const LeafNode*>(groupId)->value) {
+                const Node* name = list.FindChild(g, "name");
+                if (name && name->type == NodeTypeLeaf)
+                    tab.group = static_cast<const LeafNode*>(name)->value;
+                break;
+            }
+        }
+    }
     if (!window.tabs.empty())
         window.tabs[SelectedPosition(windows.FindChild(index, "selected"), window.tabs.size())]
             .selected = true;

@@ -489,6 +489,28 @@ void CheckBookmarkList(const std::vector<Bookmark>& bookmarks, const WindowData&
     }
 }
 
+// A window's bookmarks: those of its tabs without a group, then those in a
+// folder per group (the cases' groups come last in their windows).
+void CheckWindowBookmarks(const BookmarkFolder& folder, const WindowData& window,
+                          const std::string& addDate)
+{
+    std::vector<Bookmark> bookmarks = folder.bookmarks;
+    std::vector<std::string> groups;
+    for (const TabData& tab : window.tabs) {
+        if (!tab.url.empty() && !tab.group.empty()
+            && (groups.empty() || groups.back() != ExpectedTitle(tab.group)))
+            groups.push_back(ExpectedTitle(tab.group));
+    }
+    ASSERT_EQ(folder.folders.size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        EXPECT_EQ(folder.folders[g].name, groups[g]);
+        EXPECT_TRUE(folder.folders[g].folders.empty());
+        bookmarks.insert(bookmarks.end(), folder.folders[g].bookmarks.begin(),
+                         folder.folders[g].bookmarks.end());
+    }
+    CheckBookmarkList(bookmarks, window, addDate);
+}
+
 bool HasBookmarks(const WindowData& window)
 {
     return std::any_of(window.tabs.begin(), window.tabs.end(),
@@ -533,11 +555,12 @@ void CheckBookmarks(const std::string& text, const std::vector<SessionData>& ses
                 written.push_back(&window);
         }
         if (written.size() <= 1) {
-            EXPECT_TRUE(folder.folders.empty());
-            if (written.size() == 1)
-                CheckBookmarkList(folder.bookmarks, *written[0], date);
-            else
+            if (written.size() == 1) {
+                CheckWindowBookmarks(folder, *written[0], date);
+            } else {
+                EXPECT_TRUE(folder.folders.empty());
                 EXPECT_TRUE(folder.bookmarks.empty());
+            }
             continue;
         }
         EXPECT_TRUE(folder.bookmarks.empty());
@@ -546,8 +569,7 @@ void CheckBookmarks(const std::string& text, const std::vector<SessionData>& ses
             const BookmarkFolder& windowFolder = folder.folders[w];
             EXPECT_EQ(windowFolder.name, "Window " + std::to_string(w + 1));
             EXPECT_EQ(windowFolder.addDate, date);
-            EXPECT_TRUE(windowFolder.folders.empty());
-            CheckBookmarkList(windowFolder.bookmarks, *written[w], date);
+            CheckWindowBookmarks(windowFolder, *written[w], date);
         }
     }
 }
@@ -641,6 +663,7 @@ SessionData RecordedSession()
     windows[0].tabs[0].selected = windows[0].tabs[0].pinned = true;
     windows[0].tabs[1].selected = false;
     windows[2].state = WindowState::Maximized;
+    windows[2].tabs[1].group = windows[2].tabs[2].group = R"(Reading \u00e9)";
     windows[2].screenX = "-7.5";
     windows[2].width = "1024.5";
     windows[2].height = "767.49";
@@ -823,6 +846,14 @@ TEST(SessionWriters, WriteWhatTheFileRecords)
         })
         EXPECT_NE(html.find("\n" + line + "\n"), std::string::npos) << line << "\n" << html;
     EXPECT_EQ(html.find("Window 5"), std::string::npos) << "the window without tabs is left out";
+    const std::string group = "                <DT><A HREF=\"https://example.com/2.0\" "
+                              "ADD_DATE=\"1338700000\">Tab 2.0</A>\n"
+                              "                <DT><H3 ADD_DATE=\"1338700000\" "
+                              "LAST_MODIFIED=\"1338700000\">Reading \xC3\xA9</H3>\n"
+                              "                <DL><p>\n"
+                              "                    <DT><A HREF=\"https://example.com/2.1\" "
+                              "ADD_DATE=\"1338700000\">Tab 2.1</A>\n";
+    EXPECT_NE(html.find(group), std::string::npos) << html;
 }
 
 TEST(SessionWriters, SessionsOfOneNameStayApart)

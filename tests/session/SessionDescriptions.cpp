@@ -33,7 +33,8 @@ std::string DescribeTabs(const std::vector<TabData>& tabs)
     std::string text;
     for (const TabData& tab : tabs)
         text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
-            + (tab.selected ? "|*" : "") + (tab.pinned ? "|pinned" : "");
+            + (tab.selected ? "|*" : "") + (tab.pinned ? "|pinned" : "")
+            + (tab.group.empty() ? "" : "|group " + tab.group);
     return text;
 }
 

@@ -349,6 +349,12 @@ TEST(SessionFile, ReadsWhatFirefoxRecords)
              + R"("sizemode":"fullscreen","tabs":[]},{)" + geometry
              + R"("sizemode":"normal","tabs":[]},{)" + geometry + R"("sizemode":"odd","tabs":[]}])",
          "[3,4,1,2,1:][3,4,1,2,2:][3,4,1,2,3:][3,4,1,2,0:]*[3,4,1,2,0:]"},
+        {"tab groups: named, unnamed, not listed, none",
+         "{" + geometry + R"("groups":[{"id":"g1","name":"Work","color":"blue","collapsed":false},)"
+             + R"({"id":"g2","name":"","color":"red"}],"tabs":[{"groupId":"g1","entries":[)" + two
+             + R"(]},{"groupId":"g2","entries":[)" + two + R"(]},{"groupId":"g9","entries":[)" + two
+             + R"(]},{"entries":[)" + two + R"(]}]}])",
+         "*[3,4,1,2,0:t2|u2||group Work;t2|u2|;t2|u2|;t2|u2||*]"},
         {"selected window 1 of 2",
          "{" + geometry + R"("tabs":[]},{)" + geometry + R"("tabs":[]}],"selectedWindow":1)",
          "*[3,4,1,2,0:][3,4,1,2,0:]"},
