@@ -31,7 +31,7 @@ Sha256::Digest SessionDigest(const SessionData& session)
     Sha256 hash;
     AddText(hash, kDigestLabel);
     AddText(hash, session.name);
-    AddNumber(hash, static_cast<std::uint64_t>(static_cast<std::int64_t>(session.timestamp)));
+    AddNumber(hash, static_cast<std::uint64_t>(session.Seconds()));
     AddNumber(hash, session.windows.size());
     for (const WindowData& window : session.windows) {
         for (const std::string* geometry :
@@ -43,6 +43,27 @@ Sha256::Digest SessionDigest(const SessionData& session)
             AddText(hash, tab.url);
             AddText(hash, tab.favicon);
             AddNumber(hash, tab.selected ? 1 : 0);
+        }
+    }
+    // What earlier versions did not read is added only where it differs from
+    // what they assumed, so that the ids of their exports stay as they were.
+    const auto addFact = [&hash](const char* label, std::uint64_t value) {
+        AddText(hash, label);
+        AddNumber(hash, value);
+    };
+    if (session.milliseconds % 1000 != 0)
+        addFact("milliseconds", static_cast<std::uint64_t>(session.milliseconds % 1000));
+    for (std::size_t w = 0; w < session.windows.size(); ++w) {
+        const WindowData& window = session.windows[w];
+        if (window.selected != (w + 1 == session.windows.size()))
+            addFact("selected window", w);
+        if (window.state != WindowState::Normal)
+            addFact("window state", w * 4 + static_cast<std::uint64_t>(window.state));
+        for (std::size_t t = 0; t < window.tabs.size(); ++t) {
+            if (window.tabs[t].pinned) {
+                addFact("pinned tab of window", w);
+                AddNumber(hash, t);
+            }
         }
     }
     return hash.Finish();

@@ -55,7 +55,7 @@ void SessionBuddyBackupWriter::Add(const SessionData& session)
 
     const std::string collectionId = IdFromDigest(SessionDigest(session));
     // std::to_string: the stream's locale must not group the digits.
-    const std::string time = std::to_string(SessionMilliseconds(session));
+    const std::string time = std::to_string(session.milliseconds);
     m_out << R"({"id":")" << collectionId << R"(","sourceType":"db-migration","created":)" << time
           << ",\"updated\":" << time << ",\"touched\":" << time << R"(,"pinned":0,"folders":[)";
     for (std::size_t w = 0; w < session.windows.size(); ++w) {
@@ -66,7 +66,7 @@ void SessionBuddyBackupWriter::Add(const SessionData& session)
     m_out << ']';
     if (!session.name.empty()) {
         m_out << ",\"title\":";
-        WriteJsonString(m_out, session.name);
+        WriteJsonString(m_out, session.name, ModelText::Plain);
     }
     m_out << '}';
 }

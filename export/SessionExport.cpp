@@ -184,9 +184,9 @@ std::unique_ptr<SessionWriter> MakeSessionWriter(ExportFormat format, std::ostre
 {
     switch (format) {
     case ExportFormat::Bookmarks:
-        return std::make_unique<BookmarksWriter>(out);
+        return std::make_unique<BookmarksWriter>(out, stamp.createdMilliseconds);
     case ExportFormat::TabSessionManager:
-        return std::make_unique<TabSessionManagerWriter>(out);
+        return std::make_unique<TabSessionManagerWriter>(out, stamp.createdMilliseconds);
     case ExportFormat::SessionBuddy:
         break;
     }

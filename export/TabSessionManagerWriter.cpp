@@ -1,6 +1,11 @@
 #include "export/TabSessionManagerWriter.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "export/ExportIds.h"
 #include "export/ExportText.h"
@@ -12,8 +17,25 @@ namespace vandrel {
 
 namespace {
 
-// The windows text's numbering: windows and tabs share one counter.
-constexpr std::size_t kFirstObjectId = 20;
+// Tags the add-on gives sessions itself; a user's tag of that name would be
+// taken for the add-on's own.
+const char* const kReservedTags[] = {"regular", "winClose", "browserExit", "temp", "user", "auto"};
+
+// The window states of the browser's windows API.
+const char* WindowStateName(WindowState state)
+{
+    switch (state) {
+    case WindowState::Maximized:
+        return "maximized";
+    case WindowState::Minimized:
+        return "minimized";
+    case WindowState::Fullscreen:
+        return "fullscreen";
+    case WindowState::Normal:
+        break;
+    }
+    return "normal";
+}
 
 void WriteTab(std::ostream& out, const TabData& tab, std::size_t id, std::size_t index,
               std::size_t windowId)
@@ -27,19 +49,27 @@ void WriteTab(std::ostream& out, const TabData& tab, std::size_t id, std::size_t
     out << ",\"favIconUrl\":";
     WriteJsonString(out, tab.favicon);
     out << ",\"active\":" << (tab.selected ? "true" : "false")
-        << R"(,"pinned":false,"incognito":false,"status":"complete"})";
+        << ",\"pinned\":" << (tab.pinned ? "true" : "false")
+        << R"(,"incognito":false,"status":"complete"})";
 }
 
+// The browser refuses a window whose geometry is not a whole number: rounded,
+// and left out when it is no number a window can have.
 void WriteGeometry(std::ostream& out, const char* key, const std::string& text)
 {
     const std::string number = GeometryNumber(text);
-    if (!number.empty())
-        out << ",\"" << key << "\":" << number;
+    double value = 0;
+    const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || read.ec != std::errc() || read.ptr != number.data() + number.size()
+        || !(std::fabs(value) < 2147483648.0))
+        return;
+    out << ",\"" << key << "\":" << std::to_string(std::llround(value));
 }
 
 } // namespace
 
-TabSessionManagerWriter::TabSessionManagerWriter(std::ostream& out) : m_out(out)
+TabSessionManagerWriter::TabSessionManagerWriter(std::ostream& out, std::int64_t exportMilliseconds)
+    : m_out(out), m_exportMilliseconds(exportMilliseconds)
 {
 }
 
@@ -54,11 +84,18 @@ void TabSessionManagerWriter::Add(const SessionData& session)
         m_out << ',';
     m_firstSession = false;
 
+    // A window without tabs breaks the add-on's session view and its restore.
+    std::vector<const WindowData*> windows;
     std::size_t tabCount = 0;
+    for (const WindowData& window : session.windows) {
+        if (!window.tabs.empty())
+            windows.push_back(&window);
+        tabCount += window.tabs.size();
+    }
     m_out << R"({"windows":{)";
-    std::size_t nextId = kFirstObjectId;
-    for (std::size_t w = 0; w < session.windows.size(); ++w) {
-        const WindowData& window = session.windows[w];
+    std::size_t nextId = kFirstWindowId;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        const WindowData& window = *windows[w];
         const std::size_t windowId = nextId++;
         m_out << (w > 0 ? ",\"" : "\"") << std::to_string(windowId) << "\":{";
         for (std::size_t t = 0; t < window.tabs.size(); ++t) {
@@ -67,27 +104,31 @@ void TabSessionManagerWriter::Add(const SessionData& session)
             WriteTab(m_out, window.tabs[t], nextId++, t, windowId);
         }
         m_out << '}';
-        tabCount += window.tabs.size();
     }
-    m_out << "},\"windowsNumber\":" << std::to_string(session.windows.size())
-          << ",\"windowsInfo\":{";
-    nextId = kFirstObjectId;
-    for (std::size_t w = 0; w < session.windows.size(); ++w) {
+    m_out << "},\"windowsNumber\":" << std::to_string(windows.size()) << ",\"windowsInfo\":{";
+    nextId = kFirstWindowId;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
         if (w > 0)
             m_out << ',';
-        AddWindowInfo(session.windows[w], nextId, w + 1 == session.windows.size());
-        nextId += 1 + session.windows[w].tabs.size();
+        AddWindowInfo(*windows[w], nextId);
+        nextId += 1 + windows[w]->tabs.size();
     }
-    const std::string time = std::to_string(SessionMilliseconds(session));
+    const std::string time = std::to_string(session.milliseconds);
+    // The add-on replaces a session on import when the file's copy is newer:
+    // a time from the future would win over every later edit.
+    const std::string edited = std::to_string(std::min(session.milliseconds, m_exportMilliseconds));
     m_out << "},\"tabsNumber\":" << std::to_string(tabCount) << ",\"name\":";
-    WriteJsonString(m_out, session.name);
-    m_out << ",\"date\":" << time << ",\"lastEditedTime\":" << time
-          << ",\"sessionStartTime\":" << time << R"(,"tag":[],"id":")"
-          << UuidFromDigest(SessionDigest(session)) << "\"}";
+    WriteJsonString(m_out, session.name, ModelText::Plain);
+    m_out << ",\"date\":" << time << ",\"lastEditedTime\":" << edited
+          << ",\"sessionStartTime\":" << time << ",\"tag\":[";
+    if (!session.group.empty()
+        && std::find(std::begin(kReservedTags), std::end(kReservedTags), session.group)
+            == std::end(kReservedTags))
+        WriteJsonString(m_out, session.group, ModelText::Plain);
+    m_out << R"(],"id":")" << UuidFromDigest(SessionDigest(session)) << "\"}";
 }
 
-void TabSessionManagerWriter::AddWindowInfo(const WindowData& window, std::size_t windowId,
-                                            bool focused)
+void TabSessionManagerWriter::AddWindowInfo(const WindowData& window, std::size_t windowId)
 {
     const std::string id = std::to_string(windowId);
     m_out << '"' << id << R"(":{"id":)" << id;
@@ -95,8 +136,9 @@ void TabSessionManagerWriter::AddWindowInfo(const WindowData& window, std::size_
     WriteGeometry(m_out, "top", window.screenY);
     WriteGeometry(m_out, "width", window.width);
     WriteGeometry(m_out, "height", window.height);
-    m_out << R"(,"state":"normal","type":"normal","incognito":false,"focused":)"
-          << (focused ? "true" : "false") << '}';
+    m_out << R"(,"state":")" << WindowStateName(window.state)
+          << R"(","type":"normal","incognito":false,"focused":)"
+          << (window.selected ? "true" : "false") << '}';
 }
 
 void TabSessionManagerWriter::Finish()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 
 #include "export/SessionExport.h"
@@ -7,21 +8,23 @@
 namespace vandrel {
 
 // A Tab Session Manager backup: a JSON array of sessions with every key its
-// Import requires. Windows and tabs carry the ids of the import's windows
+// Import requires. Windows with tabs carry the ids of the import's windows
 // text (one counter from 20), the session a UUID stable across exports.
 class TabSessionManagerWriter : public SessionWriter
 {
 public:
-    explicit TabSessionManagerWriter(std::ostream& out);
+    // Sessions are marked as edited no later than exportMilliseconds.
+    TabSessionManagerWriter(std::ostream& out, std::int64_t exportMilliseconds);
 
     void Begin() override;
     void Add(const SessionData& session) override;
     void Finish() override;
 
 private:
-    void AddWindowInfo(const WindowData& window, std::size_t windowId, bool focused);
+    void AddWindowInfo(const WindowData& window, std::size_t windowId);
 
     std::ostream& m_out;
+    std::int64_t m_exportMilliseconds;
     bool m_firstSession = true;
 };
 

@@ -119,24 +119,29 @@ bool SameSession(const SessionData& left, const SessionData& right)
 {
     const auto sameTab = [](const TabData& a, const TabData& b) {
         return a.title == b.title && a.url == b.url && a.favicon == b.favicon
-            && a.selected == b.selected;
+            && a.selected == b.selected && a.pinned == b.pinned;
     };
     const auto sameWindow = [&](const WindowData& a, const WindowData& b) {
         return a.screenX == b.screenX && a.screenY == b.screenY && a.width == b.width
-            && a.height == b.height
+            && a.height == b.height && a.state == b.state && a.selected == b.selected
             && std::equal(a.tabs.begin(), a.tabs.end(), b.tabs.begin(), b.tabs.end(), sameTab);
     };
-    return left.name == right.name && left.timestamp == right.timestamp
+    return left.name == right.name && left.milliseconds == right.milliseconds
         && std::equal(left.windows.begin(), left.windows.end(), right.windows.begin(),
                       right.windows.end(), sameWindow);
 }
 
 void CheckSelectedTabs(const SessionData& session)
 {
+    std::size_t selectedWindows = 0;
     for (const WindowData& window : session.windows) {
-        for (std::size_t t = 0; t < window.tabs.size(); ++t)
-            FUZZ_CHECK(window.tabs[t].selected == (t + 1 == window.tabs.size()));
+        selectedWindows += window.selected ? 1 : 0;
+        std::size_t selectedTabs = 0;
+        for (const TabData& tab : window.tabs)
+            selectedTabs += tab.selected ? 1 : 0;
+        FUZZ_CHECK(selectedTabs == (window.tabs.empty() ? 0 : 1));
     }
+    FUZZ_CHECK(selectedWindows == (session.windows.empty() ? 0 : 1));
 }
 
 } // namespace vandrel::fuzz

@@ -47,8 +47,8 @@ bool SameTree(const vandrel::Node& left, const vandrel::Node& right);
 // Same name, time, windows and tabs, field by field.
 bool SameSession(const vandrel::SessionData& left, const vandrel::SessionData& right);
 
-// What a successful BuildSessionData promises: in every window with tabs, the
-// last tab and only the last tab is selected.
+// What a successful BuildSessionData promises: exactly one selected tab in
+// every window with tabs, and exactly one selected window when there are any.
 void CheckSelectedTabs(const vandrel::SessionData& session);
 
 } // namespace vandrel::fuzz

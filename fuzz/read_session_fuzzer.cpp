@@ -41,12 +41,12 @@ bool ReadInTwoSteps(const std::string& path, SessionData& session, std::string& 
     FUZZ_CHECK(file.root != nullptr);
     vandrel::fuzz::CheckTree(*file.root);
     const std::string name = file.name;
-    const std::int64_t timestamp = file.timestamp;
+    const std::int64_t timestamp = file.milliseconds;
     if (!BuildSessionData(std::move(file), session, reason)) {
         FUZZ_CHECK(!reason.empty());
         return false;
     }
-    FUZZ_CHECK(session.name == name && session.timestamp == timestamp);
+    FUZZ_CHECK(session.name == name && session.milliseconds == timestamp);
     vandrel::fuzz::CheckSelectedTabs(session);
     return true;
 }

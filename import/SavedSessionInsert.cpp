@@ -9,6 +9,7 @@
 #include "platform/FilePath.h"
 #include "platform/ResolvedPath.h"
 #include "sqlite/Sqlite.h"
+#include "text/UtcTime.h"
 
 namespace vandrel {
 
@@ -26,43 +27,6 @@ const char* const kInsertStatement =
 // Session Buddy's SavedSessions has these many columns; a table of another
 // width is another version of it, which we do not write into.
 constexpr int kSavedSessionsColumns = 14;
-
-struct UtcParts
-{
-    std::int64_t year;
-    int month; // from 0
-    int day;
-    int hour;
-    int minute;
-    int second;
-};
-
-// Seconds since 1970 broken down in UTC by the proleptic Gregorian calendar,
-// in 64 bits on every platform (Windows' time functions stop at 3000, and a
-// 32-bit time_t at 2038). Days to a civil date after Howard Hinnant's
-// days_from_civil inverse; seconds must not be negative.
-UtcParts BreakDownUtc(std::int64_t seconds)
-{
-    UtcParts parts{};
-    const std::int64_t days = seconds / 86400;
-    const std::int64_t secondOfDay = seconds % 86400;
-    parts.hour = static_cast<int>(secondOfDay / 3600);
-    parts.minute = static_cast<int>(secondOfDay / 60 % 60);
-    parts.second = static_cast<int>(secondOfDay % 60);
-
-    const std::int64_t shifted = days + 719468; // days since 0000-03-01
-    const std::int64_t era = shifted / 146097;
-    const std::int64_t dayOfEra = shifted - era * 146097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t marchMonth = (5 * dayOfYear + 2) / 153; // 0 is March
-    parts.day = static_cast<int>(dayOfYear - (153 * marchMonth + 2) / 5 + 1);
-    const std::int64_t month = marchMonth < 10 ? marchMonth + 3 : marchMonth - 9; // 1 to 12
-    parts.month = static_cast<int>(month - 1);
-    parts.year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    return parts;
-}
 
 // The window and tab counts as SQLite ints; false when one does not fit, so
 // that no wrapped count is ever stored.
@@ -89,7 +53,7 @@ struct RowValues
 
 bool BuildRowValues(const SessionData& session, RowValues& row, std::string& reason)
 {
-    if (!FormatTimestamp(session.timestamp, row.timestamp)) {
+    if (!FormatTimestamp(session.Seconds(), row.timestamp)) {
         reason = "the session's time cannot be written as a date";
         return false;
     }
@@ -298,14 +262,14 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
 {
     if (seconds < 0)
         return false;
-    const UtcParts parts = BreakDownUtc(seconds);
+    const UtcTime parts = BreakDownUtc(seconds);
     if (parts.year > 9999)
         return false;
     // Month from 0, as gmtime gives it: Session Buddy reads the dash form
     // back through Date.UTC, which counts months from 0 too.
     char buffer[20];
     const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d-%02d-%02d-%02d",
-                                     static_cast<int>(parts.year), parts.month, parts.day,
+                                     static_cast<int>(parts.year), parts.month - 1, parts.day,
                                      parts.hour, parts.minute, parts.second);
     if (length != static_cast<int>(sizeof buffer) - 1)
         return false;

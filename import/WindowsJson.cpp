@@ -9,9 +9,6 @@ namespace vandrel {
 
 namespace {
 
-// Session Buddy's own numbering: windows and tabs share one counter.
-constexpr std::size_t kFirstObjectId = 20;
-
 // Counts the bytes of the text, so that the string can be sized once.
 class CountingSink
 {
@@ -85,12 +82,12 @@ public:
 
     void Write(const SessionData& session)
     {
-        std::size_t nextId = kFirstObjectId;
+        std::size_t nextId = kFirstWindowId;
         Put("[");
         for (std::size_t w = 0; w < session.windows.size(); ++w) {
             const WindowData& window = session.windows[w];
             const std::size_t windowId = nextId++;
-            if (w + 1 == session.windows.size())
+            if (window.selected)
                 Put("{\"focused\":true,\"height\":");
             else
                 Put("{\"focused\":false,\"height\":");
@@ -125,10 +122,14 @@ private:
         PutNumber(id);
         Put(",\"incognito\":false,\"index\":");
         PutNumber(index);
-        if (tab.selected)
-            Put(",\"pinned\":false,\"selected\":true,\"status\":\"complete\",\"title\":\"");
+        if (tab.pinned)
+            Put(",\"pinned\":true");
         else
-            Put(",\"pinned\":false,\"selected\":false,\"status\":\"complete\",\"title\":\"");
+            Put(",\"pinned\":false");
+        if (tab.selected)
+            Put(",\"selected\":true,\"status\":\"complete\",\"title\":\"");
+        else
+            Put(",\"selected\":false,\"status\":\"complete\",\"title\":\"");
         m_sink.PutEscaped(tab.title);
         Put("\",\"url\":\"");
         m_sink.PutEscaped(tab.url);
@@ -154,14 +155,6 @@ private:
 };
 
 } // namespace
-
-std::string EscapeJsonString(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    AppendEscapedJsonString(text.data(), text.size(), escaped);
-    return escaped;
-}
 
 void BuildWindowsJson(const SessionData& session, std::string& json)
 {

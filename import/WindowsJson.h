@@ -17,8 +17,4 @@ void BuildWindowsJson(const SessionData& session, std::string& json);
 // that the whole text is never held at once.
 void WriteWindowsJson(const SessionData& session, std::ostream& out);
 
-// Makes text, a string value as the session file had it (JSON escapes kept,
-// escaped quotes already plain), safe between the quotes of a JSON string.
-std::string EscapeJsonString(const std::string& text);
-
 } // namespace vandrel

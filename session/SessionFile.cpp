@@ -103,6 +103,59 @@ bool Required(const Node* node, const T*& found)
     return AsKind(node, found) && found;
 }
 
+// Where a 1-based "selected" or "selectedWindow" points among count items
+// (from 0); the last item when the member is absent, not a number or out of
+// range, as Vandrel did before it read the member.
+std::size_t SelectedPosition(const Node* member, std::size_t count)
+{
+    const LeafNode* leaf = nullptr;
+    if (AsKind(member, leaf) && leaf) {
+        const std::int32_t position = ReadDecimalPrefix(leaf->value);
+        if (position >= 1 && static_cast<std::size_t>(position) <= count)
+            return static_cast<std::size_t>(position) - 1;
+    }
+    return count - 1;
+}
+
+// Replaces each tab's group id by that group's name; a tab of a group the
+// window does not list, or of an unnamed one, is shown in no group.
+void NameTabGroups(const Node* groups, std::vector<TabData>& tabs)
+{
+    const ArrayNode* list = nullptr;
+    if (!AsKind(groups, list))
+        list = nullptr;
+    for (TabData& tab : tabs) {
+        if (tab.group.empty())
+            continue;
+        std::string name;
+        bool found = false;
+        for (std::uint32_t g = 0; list && g < list->elements.size() && !found; ++g) {
+            const LeafNode* id = nullptr;
+            if (AsKind(list->FindChild(g, "id"), id) && id && id->value == tab.group) {
+                const LeafNode* groupName = nullptr;
+                if (AsKind(list->FindChild(g, "name"), groupName) && groupName)
+                    name = groupName->value;
+                found = true;
+            }
+        }
+        tab.group = found ? name : std::string();
+    }
+}
+
+WindowState ReadWindowState(const Node* sizemode)
+{
+    const LeafNode* leaf = nullptr;
+    if (!AsKind(sizemode, leaf) || !leaf)
+        return WindowState::Normal;
+    if (leaf->value == "maximized")
+        return WindowState::Maximized;
+    if (leaf->value == "minimized")
+        return WindowState::Minimized;
+    if (leaf->value == "fullscreen")
+        return WindowState::Fullscreen;
+    return WindowState::Normal;
+}
+
 // The tabs of one window built while the file was read, or the first of
 // them that failed, with the reason.
 struct BuiltTabs
@@ -127,7 +180,8 @@ public:
     {
         data.windows.clear();
         data.name = file.name;
-        data.timestamp = file.timestamp;
+        data.milliseconds = file.milliseconds;
+        data.group = file.group;
         const GroupingNode* root = nullptr;
         const ArrayNode* windows = nullptr;
         if (!Required(file.root.get(), root) || !Required(root->FindChild("windows"), windows))
@@ -137,6 +191,9 @@ public:
             if (!ReadWindow(*windows, i, data.windows.emplace_back()))
                 return false;
         }
+        if (!data.windows.empty())
+            data.windows[SelectedPosition(root->FindChild("selectedWindow"), data.windows.size())]
+                .selected = true;
         return true;
     }
 
@@ -193,33 +250,50 @@ private:
         return true;
     }
 
-    // Appends the tab of element index of tabs, if it has an "index".
+    // Appends the tab of element index of tabs, unless it has no history.
     bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& result)
     {
         const LeafNode* historyIndex = nullptr;
         if (!AsKind(tabs.FindChild(index, "index"), historyIndex))
             return Missing(Tab() + " has an \"index\" that is not a number");
-        if (!historyIndex)
-            return true; // a tab without "index" is left out
-        const std::int64_t entry = std::int64_t{ReadDecimalPrefix(historyIndex->value)} - 1;
+        const ArrayNode* entries = nullptr;
+        if (!AsKind(tabs.FindChild(index, "entries"), entries))
+            return Missing(Tab() + " has no \"entries\" list");
+        // As Firefox restores it: an absent or zero index means the last entry.
+        std::int64_t entry = historyIndex ? ReadDecimalPrefix(historyIndex->value) : 0;
+        if (entry == 0) {
+            if (!entries || entries->elements.empty())
+                return true; // a tab without history opens nothing: left out
+            entry = static_cast<std::int64_t>(entries->elements.size());
+        }
+        if (!entries)
+            return Missing(Tab() + " has no \"entries\" list");
+        --entry;
 
         TabData& tab = result.emplace_back();
         // Firefox 2 kept the attributes in "xultab" alone; Session Manager
         // turned it into "attributes".
         const GroupingNode* attributes = nullptr;
-        const Node* xulTab = tabs.FindChild(index, "xultab");
-        if (!AsKind(tabs.FindChild(index, "attributes"), attributes) || (!attributes && !xulTab))
-            return Missing(Tab() + " has no \"attributes\" object");
-        if (attributes && !OptionalText(attributes->FindChild("image"), tab.favicon))
+        if (!AsKind(tabs.FindChild(index, "attributes"), attributes))
+            return Missing(Tab() + " has \"attributes\" that are not an object");
+        // Firefox 4 and later keep the favicon in the tab itself.
+        const Node* image = attributes ? attributes->FindChild("image") : nullptr;
+        if (!image)
+            image = tabs.FindChild(index, "image");
+        if (!OptionalText(image, tab.favicon))
             return Missing(Tab() + " has an \"image\" that is not text");
         std::string xulTabFavicon;
-        if (!FaviconOfXulTab(xulTab, xulTabFavicon))
+        if (!FaviconOfXulTab(tabs.FindChild(index, "xultab"), xulTabFavicon))
             return Missing(Tab() + " has an \"xultab\" that is not text");
         if (tab.favicon.empty())
             tab.favicon = std::move(xulTabFavicon);
-        const ArrayNode* entries = nullptr;
-        if (!Required(tabs.FindChild(index, "entries"), entries))
-            return Missing(Tab() + " has no \"entries\" list");
+        const LeafNode* pinned = nullptr;
+        if (AsKind(tabs.FindChild(index, "pinned"), pinned) && pinned)
+            tab.pinned = pinned->value == "true";
+        // The group's id for now: its name is known once the window's "groups" are.
+        const LeafNode* groupId = nullptr;
+        if (AsKind(tabs.FindChild(index, "groupId"), groupId) && groupId)
+            TakeText(*groupId, tab.group);
         const auto entryIndex = static_cast<std::uint32_t>(entry);
         if (entry < 0 || entryIndex >= entries->elements.size())
             return Missing(Tab() + " has no history entry number " + historyIndex->value);
@@ -257,9 +331,11 @@ private:
                     return false;
             }
         }
-        // The window's own record of its selected tab is not read: the last tab counts.
+        window.state = ReadWindowState(windows.FindChild(index, "sizemode"));
+        NameTabGroups(windows.FindChild(index, "groups"), window.tabs);
         if (!window.tabs.empty())
-            window.tabs.back().selected = true;
+            window.tabs[SelectedPosition(windows.FindChild(index, "selected"), window.tabs.size())]
+                .selected = true;
         return true;
     }
 
@@ -389,15 +465,15 @@ std::string FileNameOf(const FilePath& path)
 // "lastUpdate", else at the file's time of change.
 void NameFirefoxSession(const FilePath& path, const SessionFileSource& source, SessionFile& file)
 {
-    std::int64_t seconds = 0;
+    std::int64_t milliseconds = 0;
     const GroupingNode* root = nullptr;
     const GroupingNode* state = nullptr;
     const LeafNode* lastUpdate = nullptr;
     if (Required(file.root.get(), root) && Required(root->FindChild("session"), state)
         && Required(state->FindChild("lastUpdate"), lastUpdate))
-        seconds = SecondsFromMilliseconds(lastUpdate->value);
-    file.timestamp = seconds > 0 ? seconds : source.ModifiedSeconds();
-    file.name = FirefoxSessionName(FileNameOf(path), LocalMinuteText(file.timestamp));
+        milliseconds = MillisecondsFromText(lastUpdate->value);
+    file.milliseconds = milliseconds > 0 ? milliseconds : source.ModifiedSeconds() * 1000;
+    file.name = FirefoxSessionName(FileNameOf(path), LocalMinuteText(file.milliseconds / 1000));
 }
 
 // The rest of a file whose first bytes are prefix, read whole: false with the
@@ -483,7 +559,8 @@ bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t pr
 bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
               const SessionReadOptions& options)
 {
-    file.timestamp = 0;
+    file.milliseconds = 0;
+    file.group.clear();
     SessionFileSource source;
     const char* offsetIn = ""; // where a parse error's byte offset counts
     try {
@@ -513,10 +590,10 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
             return true;
         }
         SessionHeaderForm form;
-        if (!ReadSessionHeader(input, file.name, file.timestamp, form, reason))
+        if (!ReadSessionHeader(input, file.name, file.milliseconds, file.group, form, reason))
             return false;
         if (!form.timestamped)
-            file.timestamp = source.ModifiedSeconds();
+            file.milliseconds = source.ModifiedSeconds() * 1000;
         if (LooksEncrypted(input))
             return ReadEncryptedFile(input, form.body, file, reason, tabs, options.keyStore);
         ParseBody(input, form.body, file, tabs);

@@ -25,7 +25,8 @@ struct SessionReadOptions
 struct SessionFile
 {
     std::string name;
-    std::int64_t timestamp = 0; // seconds since 1970-01-01 00:00:00 UTC
+    std::int64_t milliseconds = 0; // since 1970-01-01 00:00:00 UTC
+    std::string group;             // Session Manager's group, empty when none
     std::unique_ptr<Node> root;
 };
 
@@ -33,7 +34,7 @@ struct SessionFile
 // mode, reading each CR LF pair as a line feed; checks the header, reads name
 // and time, skips the settings line and parses the body. True when the header
 // was accepted and the body parsed. A time whose text is not a number, or
-// whose milliseconds do not fit 64 bits, reads as 0.
+// does not fit 64 bits, reads as 0.
 bool ReadSessionFile(const FilePath& path, SessionFile& file);
 
 // The same, with a short text for the user saying why the file was not read

@@ -127,12 +127,16 @@ bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, std::strin
 // After line 3 of an older file: its settings line, if any (only that line
 // begins with a letter; a body begins with a bracket), then the empty lines
 // before the body.
-bool ReadOlderHeaderRest(ReadBuffer& input, SessionHeaderForm& form, std::string& reason)
+bool ReadOlderHeaderRest(ReadBuffer& input, std::string& group, SessionHeaderForm& form,
+                         std::string& reason)
 {
-    std::string line;
     const char first = input.Peek();
-    if (first >= 'a' && first <= 'z' && !ReadLine(input, 4, line, reason))
-        return false;
+    if (first >= 'a' && first <= 'z') {
+        std::string line;
+        if (!ReadLine(input, 4, line, reason))
+            return false;
+        group = SessionGroupFromSettings(line);
+    }
     while (input.Peek() == '\n')
         input.Advance();
     form.body = input.Peek() == '[' ? SessionBodyForm::Ini : SessionBodyForm::ToSource;
@@ -147,10 +151,11 @@ bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& rea
     return ReadNameLines(input, name, older, reason);
 }
 
-bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
-                       SessionHeaderForm& form, std::string& reason)
+bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
+                       std::string& group, SessionHeaderForm& form, std::string& reason)
 {
     form = SessionHeaderForm();
+    group.clear();
     bool older = false;
     if (!ReadNameLines(input, name, older, reason))
         return false;
@@ -159,17 +164,35 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& secon
         return false;
     if (older && line.empty()) {
         form.timestamped = false;
-        return ReadOlderHeaderRest(input, form, reason);
+        return ReadOlderHeaderRest(input, group, form, reason);
     }
     if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
         reason = std::string(kNotSessionFile) + "line 3 does not start with \"" + kTimestampPrefix
             + "\"";
         return false;
     }
-    seconds = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
+    milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
     if (older)
-        return ReadOlderHeaderRest(input, form, reason);
-    return ReadLine(input, 4, line, reason); // the settings line, not used
+        return ReadOlderHeaderRest(input, group, form, reason);
+    if (!ReadLine(input, 4, line, reason))
+        return false;
+    group = SessionGroupFromSettings(line);
+    return true;
+}
+
+std::string SessionGroupFromSettings(const std::string& settings)
+{
+    constexpr char kGroupPrefix[] = "group=";
+    for (std::size_t start = 0; start <= settings.size();) {
+        std::size_t end = settings.find('\t', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        if (StartsWith(settings.substr(start, end - start), kGroupPrefix, sizeof kGroupPrefix - 1))
+            return settings.substr(start + sizeof kGroupPrefix - 1,
+                                   end - start - (sizeof kGroupPrefix - 1));
+        start = end + 1;
+    }
+    return {};
 }
 
 bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
@@ -187,7 +210,7 @@ bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
     }
 }
 
-std::int64_t SecondsFromMilliseconds(const std::string& text)
+std::int64_t MillisecondsFromText(const std::string& text)
 {
     std::size_t i = 0;
     while (i < text.size() && IsStreamSpace(text[i]))
@@ -206,10 +229,8 @@ std::int64_t SecondsFromMilliseconds(const std::string& text)
     }
     if (i == firstDigit)
         return 0;
-    // Truncated toward zero on either side; the most negative value has no
-    // positive twin, so divide before changing the sign.
-    const auto seconds = static_cast<std::int64_t>(magnitude / 1000);
-    return negative ? -seconds : seconds;
+    // The most negative value has no positive twin: negate in unsigned.
+    return static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude);
 }
 
 } // namespace vandrel

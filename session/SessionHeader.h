@@ -14,7 +14,8 @@ namespace vandrel {
 //   1  exactly "[SessionManager v2]"
 //   2  "name=" and the session's name
 //   3  "timestamp=" and the save time in milliseconds since 1970
-//   4  Session Manager's other settings, not used
+//   4  Session Manager's other settings, tab-separated key=value pairs, of
+//      which only the session's "group" is used
 // The body follows on line 5, one JSON object.
 //
 // Files of the add-on's versions before 0.7 begin with "[SessionManager]":
@@ -79,11 +80,16 @@ struct SessionHeaderForm
 bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason);
 
 // Reads the header, leaving input at the body (for an older file, past the
-// empty lines before it). name is set once line 2 is accepted, seconds once
-// line 3 is; form says how the body is written. False with the reason when a
-// line is wrong or missing, or longer than kMaxHeaderLineLength.
-bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& seconds,
-                       SessionHeaderForm& form, std::string& reason);
+// empty lines before it). name is set once line 2 is accepted, milliseconds
+// once line 3 is, group (empty when none) once the settings line is; form
+// says how the body is written. False with the reason when a line is wrong or
+// missing, or longer than kMaxHeaderLineLength.
+bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
+                       std::string& group, SessionHeaderForm& form, std::string& reason);
+
+// The value of "group=" among the settings line's tab-separated pairs; empty
+// when there is none.
+std::string SessionGroupFromSettings(const std::string& settings);
 
 // The catalogue's look at a file: true when the file at path starts with
 // lines 1 and 2 of a session header; name receives the session's name. Reads
@@ -92,8 +98,8 @@ bool ReadSessionNameFromFile(const FilePath& path, std::string& name);
 
 // The rest of a "timestamp=" line, milliseconds read as stream extraction
 // reads a 64-bit integer (leading white space, an optional sign, digits up
-// to the first other byte), in whole seconds truncated toward zero; 0 when
-// the text does not begin with a number or the number does not fit 64 bits.
-std::int64_t SecondsFromMilliseconds(const std::string& text);
+// to the first other byte); 0 when the text does not begin with a number or
+// the number does not fit 64 bits.
+std::int64_t MillisecondsFromText(const std::string& text);
 
 } // namespace vandrel

@@ -41,6 +41,7 @@ enum class Members : std::uint8_t {
     Tab,        // the objects of "tabs"
     Attributes, // a tab's "attributes"
     Entry,      // the objects of "entries"
+    TabGroup,   // the objects of a window's "groups"
     None,       // a member nobody reads: checked and skipped
 };
 
@@ -54,7 +55,7 @@ struct Wanted
     bool keep;
     std::int32_t kind;
     Members inner;
-    std::uint8_t bit;
+    std::uint16_t bit;
 };
 
 template <std::size_t N>
@@ -66,7 +67,7 @@ bool Is(std::string_view key, const char (&name)[N])
 Wanted Want(Members members, std::string_view key)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
-    constexpr auto leaf = [](std::uint8_t bit) {
+    constexpr auto leaf = [](std::uint16_t bit) {
         return Wanted{true, NodeTypeLeaf, Members::None, bit};
     };
     switch (members) {
@@ -74,7 +75,9 @@ Wanted Want(Members members, std::string_view key)
         return {true, kAnyKind, Members::All, 0};
     case Members::Session:
         if (Is(key, "session"))
-            return {true, NodeTypeGroup, Members::State, 2};
+            return {true, NodeTypeGroup, Members::State, 4};
+        if (Is(key, "selectedWindow"))
+            return leaf(2);
         return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
     case Members::State:
         return Is(key, "lastUpdate") ? leaf(1) : skip;
@@ -87,14 +90,26 @@ Wanted Want(Members members, std::string_view key)
             return leaf(4);
         if (Is(key, "screenY"))
             return leaf(8);
+        if (Is(key, "selected"))
+            return leaf(32);
+        if (Is(key, "sizemode"))
+            return leaf(64);
+        if (Is(key, "groups"))
+            return {true, NodeTypeArray, Members::TabGroup, 128};
         return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
     case Members::Tab:
         if (Is(key, "index"))
             return leaf(1);
+        if (Is(key, "image"))
+            return leaf(8);
+        if (Is(key, "pinned"))
+            return leaf(16);
+        if (Is(key, "groupId"))
+            return leaf(32);
         if (Is(key, "attributes"))
             return {true, NodeTypeGroup, Members::Attributes, 2};
         if (Is(key, "xultab"))
-            return leaf(8);
+            return leaf(64);
         return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
     case Members::Attributes:
         return Is(key, "image") ? leaf(1) : skip;
@@ -102,6 +117,10 @@ Wanted Want(Members members, std::string_view key)
         if (Is(key, "url"))
             return leaf(1);
         return Is(key, "title") ? leaf(2) : skip;
+    case Members::TabGroup:
+        if (Is(key, "id"))
+            return leaf(1);
+        return Is(key, "name") ? leaf(2) : skip;
     case Members::None:
         break;
     }
@@ -190,7 +209,7 @@ private:
         Node* node;
         std::int32_t type;
         Members members;
-        std::uint8_t met; // Wanted::bit of the keys already kept here
+        std::uint16_t met; // Wanted::bit of the keys already kept here
         // In an array of objects, whose objects share the frame: true once
         // the last one has ended.
         bool betweenElements = false;

@@ -45,11 +45,13 @@ private:
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 
 // Which members become nodes: every one, or only those that BuildSessionData
-// looks at (the first "windows" and the save time "lastUpdate" of the first
-// "session"; in each window its geometry and "tabs"; in each tab "index",
-// "attributes" with its "image", "xultab", and "entries" with each
-// entry's "url" and "title"). Either way the whole body is checked by the same
-// grammar and fails alike; skipped members cost no node and no copy.
+// looks at (the first "windows" and "selectedWindow", and the save time
+// "lastUpdate" of the first "session"; in each window its geometry,
+// "selected", "sizemode", "tabs" and the "id" and "name" of its "groups"; in
+// each tab "index", "image", "pinned", "groupId", "xultab", "attributes" with
+// its "image", and "entries" with each entry's "url" and "title"). Either way
+// the whole body is checked by the same grammar and fails alike; skipped
+// members cost no node and no copy.
 enum class BodyNodes {
     All,
     SessionMembers,

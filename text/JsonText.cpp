@@ -4,11 +4,6 @@ namespace vandrel {
 
 namespace {
 
-bool IsJsonSpace(char byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-}
-
 bool IsDigit(char byte)
 {
     return byte >= '0' && byte <= '9';
@@ -96,6 +91,14 @@ struct LengthCounter
 void AppendEscapedJsonString(const char* text, std::size_t size, std::string& out)
 {
     AppendEscapedJson(text, size, out);
+}
+
+std::string EscapeJsonString(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    AppendEscapedJsonString(text.data(), text.size(), escaped);
+    return escaped;
 }
 
 std::size_t EscapedJsonStringLength(const char* text, std::size_t size)
@@ -269,6 +272,45 @@ std::string DecodeJsonString(const std::string& text)
             pos += length;
     }
     return decoded;
+}
+
+void AppendValidJsonString(const std::string& text, ModelText kind, std::string& out)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string decoded; // scratch: only the length of an escape counts
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x80) {
+            const int length = Utf8SequenceLength(text, pos);
+            if (length > 0) {
+                out.append(text, pos, static_cast<std::size_t>(length));
+                pos += static_cast<std::size_t>(length);
+            } else {
+                out += kReplacementCharacter;
+                pos += static_cast<std::size_t>(-length);
+            }
+        } else if (byte == '\\') {
+            decoded.clear();
+            const std::size_t length =
+                kind == ModelText::FileEscapes ? DecodeJsonEscape(text, pos, decoded) : 0;
+            if (length == 0) {
+                out += "\\\\";
+                ++pos;
+            } else {
+                out.append(text, pos, length);
+                pos += length;
+            }
+        } else if (byte == '"') {
+            out += "\\\"";
+            ++pos;
+        } else if (byte < 0x20) {
+            const char code[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(code, sizeof code);
+            ++pos;
+        } else {
+            out += text[pos++];
+        }
+    }
 }
 
 std::string ReplaceInvalidUtf8(const std::string& text)

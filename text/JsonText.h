@@ -13,6 +13,16 @@ namespace vandrel {
 // a URI's %XX).
 int HexDigitValue(char c);
 
+// Session Buddy's numbering in its windows text, which the Tab Session
+// Manager file follows too: windows and tabs share one counter from 20.
+constexpr std::size_t kFirstWindowId = 20;
+
+// JSON's white space: space, tab, line feed, carriage return.
+inline bool IsJsonSpace(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
 // A JSON number, with JSON white space around it allowed: the reader accepts
 // a window's geometry only in this form, since the writer copies it unquoted.
 bool IsJsonNumber(const std::string& text);
@@ -73,6 +83,9 @@ void AppendEscapedJson(const char* text, std::size_t size, Out& out)
 // byte is copied. Appends the result to out.
 void AppendEscapedJsonString(const char* text, std::size_t size, std::string& out);
 
+// AppendEscapedJsonString's result as a string of its own.
+std::string EscapeJsonString(const std::string& text);
+
 // The length that AppendEscapedJsonString would append.
 std::size_t EscapedJsonStringLength(const char* text, std::size_t size);
 
@@ -80,6 +93,19 @@ std::size_t EscapedJsonStringLength(const char* text, std::size_t size);
 // inside of a JSON string: a backslash or double quote gets a backslash, a
 // control byte becomes \u00XX, every other byte is copied.
 void AppendLiteralJsonString(std::string_view text, std::string& out);
+
+// What a string of the model holds.
+enum class ModelText {
+    FileEscapes, // a value from the session body: its JSON escapes kept
+    Plain,       // the session's name: every byte stands for itself
+};
+
+// Appends text between the quotes of a JSON string that every JSON reader
+// takes, in one pass: like AppendEscapedJsonString, but an ill-formed UTF-8
+// sequence becomes U+FFFD (as a browser reads it), and a backslash that
+// starts no escape a reader decodes (a lone surrogate's too) is doubled. Plain
+// text keeps no escape: each of its backslashes is doubled.
+void AppendValidJsonString(const std::string& text, ModelText kind, std::string& out);
 
 // ---------------------------------------------------------------------------
 // Decoding the model's JSON string text (used by the export writers)

@@ -1,9 +1,12 @@
 // The session reader as it was before the single-pass rewrite, kept only as
 // the differential tests' reference: every file must read to the same
 // SessionData, and every body parse to the same tree and error, with the new
-// reader. Two deliberate changes since then are applied here too, marked
-// "changed": a body cut short with containers open fails, and the time is
-// kept in 64 bits.
+// reader. Deliberate changes since then are applied here too, marked
+// "changed": a body cut short with containers open fails; the time is kept in
+// 64 bits, to the millisecond; a tab without "index" (or with 0) shows its
+// last entry, its favicon may sit in the tab itself, "attributes" may be
+// absent; the window's "selected" tab, the "selectedWindow", "pinned" tabs and
+// the window's "sizemode" are read.
 #include "testing/reference/ReferenceReader.h"
 
 #include <algorithm>
@@ -439,16 +442,16 @@ namespace {
 
 constexpr char kTimestampPrefix[] = "timestamp=";
 
-// Milliseconds as stream extraction reads them, in whole seconds; 0 when the
-// text does not begin with a number (changed: 64-bit seconds).
-std::int64_t SecondsFromMilliseconds(const std::string& text)
+// Milliseconds as stream extraction reads them; 0 when the text does not
+// begin with a number (changed: 64 bits, milliseconds kept).
+std::int64_t MillisecondsFromText(const std::string& text)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     std::int64_t milliseconds = 0;
     if (!(in >> milliseconds))
         return 0;
-    return milliseconds / 1000;
+    return milliseconds;
 }
 
 // Looks up a member expected to be of kind T. False when it is there but of
@@ -491,25 +494,46 @@ bool ReadGeometry(const ArrayNode& windows, std::uint32_t index, const char* key
     return true;
 }
 
-// Appends the tab of element index of tabs, if it has an "index".
+// Changed: the 1-based position a "selected" member names, the last item
+// when it names none.
+std::size_t SelectedPosition(const Node* member, std::size_t count)
+{
+    const LeafNode* leaf = nullptr;
+    if (AsKind(member, leaf) && leaf) {
+        const std::int64_t position = ReadDecimalPrefix(leaf->value);
+        if (position >= 1 && position <= static_cast<std::int64_t>(count))
+            return static_cast<std::size_t>(position - 1);
+    }
+    return count - 1;
+}
+
+// Appends the tab of element index of tabs, if it has history (changed: an
+// absent or zero "index" shows the last entry, as Firefox restores it).
 bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& result)
 {
     const LeafNode* historyIndex = nullptr;
-    if (!AsKind(tabs.FindChild(index, "index"), historyIndex))
+    const ArrayNode* entries = nullptr;
+    if (!AsKind(tabs.FindChild(index, "index"), historyIndex)
+        || !AsKind(tabs.FindChild(index, "entries"), entries))
         return false;
-    if (!historyIndex)
-        return true; // a tab without "index" is left out
-    const std::int64_t entry = std::int64_t{ReadDecimalPrefix(historyIndex->value)} - 1;
+    std::int64_t entry = historyIndex ? ReadDecimalPrefix(historyIndex->value) : 0;
+    if (entry == 0 && (!entries || entries->elements.empty()))
+        return true; // nothing to open: left out
+    if (!entries)
+        return false;
+    if (entry == 0)
+        entry = static_cast<std::int64_t>(entries->elements.size());
+    --entry;
 
     TabData& tab = result.emplace_back();
     // Firefox 2's "xultab": space-separated name=value pairs, "image" the
-    // favicon; it stands for "attributes" when that is missing.
+    // favicon when neither "attributes" nor the tab has one.
     const LeafNode* xulTab = nullptr;
     const GroupingNode* attributes = nullptr;
     if (!AsKind(tabs.FindChild(index, "attributes"), attributes))
         return false;
-    if (attributes ? !OptionalText(attributes->FindChild("image"), tab.favicon)
-                   : !tabs.FindChild(index, "xultab"))
+    const Node* image = attributes ? attributes->FindChild("image") : nullptr;
+    if (!OptionalText(image ? image : tabs.FindChild(index, "image"), tab.favicon))
         return false;
     if (!AsKind(tabs.FindChild(index, "xultab"), xulTab))
         return false;
@@ -523,8 +547,10 @@ bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& r
             }
         }
     }
-    const ArrayNode* entries = nullptr;
-    if (!Required(tabs.FindChild(index, "entries"), entries) || entry < 0)
+    const Node* pinned = tabs.FindChild(index, "pinned");
+    tab.pinned = pinned && pinned->type == NodeTypeLeaf
+        && static_cast<const LeafNode*>(pinned)->value == "true";
+    if (entry < 0)
         return false;
     const auto entryIndex = static_cast<std::uint32_t>(entry);
     const LeafNode* url = nullptr;
@@ -533,6 +559,17 @@ bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& r
     tab.url = url->value;
     tab.title = tab.url;
     return OptionalText(entries->FindChild(entryIndex, "title"), tab.title);
+}
+
+WindowState ReadWindowState(const Node* node)
+{
+    const std::string sizemode =
+        node && node->type == NodeTypeLeaf ? static_cast<const LeafNode*>(node)->value : "";
+    if (sizemode == "maximized")
+        return WindowState::Maximized;
+    if (sizemode == "minimized")
+        return WindowState::Minimized;
+    return sizemode == "fullscreen" ? WindowState::Fullscreen : WindowState::Normal;
 }
 
 bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& window)
@@ -548,9 +585,38 @@ bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& windo
     for (std::uint32_t i = 0; i < tabs->elements.size(); ++i)
         if (!ReadTab(*tabs, i, window.tabs))
             return false;
-    // The window's own record of its selected tab is not read: the last tab counts.
+    window.state = ReadWindowState(windows.FindChild(index, "sizemode"));
+    // Changed: a tab's "groupId" names one of the window's "groups".
+    const Node* groups = windows.FindChild(index, "groups");
+    for (std::uint32_t i = 0, kept = 0; i < tabs->elements.size(); ++i) {
+        const Node* groupId = tabs->FindChild(i, "groupId");
+        const Node* entries = tabs->FindChild(i, "entries");
+        const Node* historyIndex = tabs->FindChild(i, "index");
+        const bool hasHistory =
+            (historyIndex
+             && ReadDecimalPrefix(static_cast<const LeafNode*>(historyIndex)->value) != 0)
+            || (entries && !static_cast<const ArrayNode*>(entries)->elements.empty());
+        if (!hasHistory)
+            continue;
+        TabData& tab = window.tabs[kept++];
+        if (!groupId || groupId->type != NodeTypeLeaf || !groups || groups->type != NodeTypeArray)
+            continue;
+        const auto& list = static_cast<const ArrayNode&>(*groups);
+        for (std::uint32_t g = 0; g < list.elements.size(); ++g) {
+            const Node* id = list.FindChild(g, "id");
+            if (id && id->type == NodeTypeLeaf
+                && static_cast<const LeafNode*>(id)->value
+                    == static_cast<const LeafNode*>(groupId)->value) {
+                const Node* name = list.FindChild(g, "name");
+                if (name && name->type == NodeTypeLeaf)
+                    tab.group = static_cast<const LeafNode*>(name)->value;
+                break;
+            }
+        }
+    }
     if (!window.tabs.empty())
-        window.tabs.back().selected = true;
+        window.tabs[SelectedPosition(windows.FindChild(index, "selected"), window.tabs.size())]
+            .selected = true;
     return true;
 }
 
@@ -558,7 +624,7 @@ bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& windo
 
 bool ReadSessionFile(const std::string& path, SessionFile& file)
 {
-    file.timestamp = 0;
+    file.milliseconds = 0;
     std::ifstream in;
     // Read errors surface as std::ios_base::failure (a std::runtime_error), in
     // the header lines as in the body; either way the file was not read.
@@ -569,7 +635,7 @@ bool ReadSessionFile(const std::string& path, SessionFile& file)
         if (!ReadHeaderLine(in, line)
             || line.compare(0, sizeof kTimestampPrefix - 1, kTimestampPrefix) != 0)
             return false;
-        file.timestamp = SecondsFromMilliseconds(line.substr(sizeof kTimestampPrefix - 1));
+        file.milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
         if (!ReadHeaderLine(in, line)) // the settings line, not used
             return false;
         ParseSessionBody(in, file.root);
@@ -583,7 +649,7 @@ bool BuildSessionData(const SessionFile& file, SessionData& data)
 {
     data.windows.clear();
     data.name = file.name;
-    data.timestamp = file.timestamp;
+    data.milliseconds = file.milliseconds;
     const GroupingNode* root = nullptr;
     const ArrayNode* windows = nullptr;
     if (!Required(file.root.get(), root) || !Required(root->FindChild("windows"), windows))
@@ -591,6 +657,9 @@ bool BuildSessionData(const SessionFile& file, SessionData& data)
     for (std::uint32_t i = 0; i < windows->elements.size(); ++i)
         if (!ReadWindow(*windows, i, data.windows.emplace_back()))
             return false;
+    if (!data.windows.empty())
+        data.windows[SelectedPosition(root->FindChild("selectedWindow"), data.windows.size())]
+            .selected = true;
     return true;
 }
 

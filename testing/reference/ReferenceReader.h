@@ -9,13 +9,13 @@
 #include "session/SessionData.h"
 
 // The earlier session reader, kept for the differential tests only (see the
-// source file for the two changes applied to it since).
+// source file for the changes applied to it since).
 namespace vandrel::reference {
 
 struct SessionFile
 {
     std::string name;
-    std::int64_t timestamp = 0;
+    std::int64_t milliseconds = 0;
     std::unique_ptr<Node> root;
 };
 

@@ -93,9 +93,10 @@ ordered_json ParseJson(const std::string& text)
     return parsed;
 }
 
-std::int64_t Milliseconds(const SessionData& session)
+// The session's name as a JSON reader gets it back: plain text, made valid.
+std::string PlainName(const SessionData& session)
 {
-    return static_cast<std::int64_t>(session.timestamp) * 1000;
+    return ReplaceInvalidUtf8(session.name);
 }
 
 void CheckSessionBuddy(const std::string& text, const std::vector<SessionData>& sessions)
@@ -134,10 +135,10 @@ void CheckSessionBuddy(const std::string& text, const std::vector<SessionData>& 
         ids.insert(collection["id"].get<std::string>());
         EXPECT_EQ(collection["sourceType"], "db-migration");
         for (const char* key : {"created", "updated", "touched"})
-            EXPECT_EQ(collection[key], Milliseconds(session)) << key;
+            EXPECT_EQ(collection[key], session.milliseconds) << key;
         EXPECT_EQ(collection["pinned"], 0);
         if (!session.name.empty()) {
-            EXPECT_EQ(collection["title"], Decoded(session.name));
+            EXPECT_EQ(collection["title"], PlainName(session));
         }
 
         const ordered_json& folders = collection["folders"];
@@ -228,26 +229,38 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
                   (std::vector<std::string>{"windows", "windowsNumber", "windowsInfo", "tabsNumber",
                                             "name", "date", "lastEditedTime", "sessionStartTime",
                                             "tag", "id"}));
-        EXPECT_EQ(written["name"], Decoded(session.name));
-        for (const char* key : {"date", "lastEditedTime", "sessionStartTime"})
-            EXPECT_EQ(written[key], Milliseconds(session)) << key;
-        EXPECT_EQ(written["tag"], ordered_json::array());
+        EXPECT_EQ(written["name"], PlainName(session));
+        EXPECT_EQ(written["date"], session.milliseconds);
+        EXPECT_EQ(written["sessionStartTime"], session.milliseconds);
+        EXPECT_EQ(written["lastEditedTime"],
+                  std::min(session.milliseconds, Stamp.createdMilliseconds));
+        static const std::set<std::string> Reserved = {"regular", "winClose", "browserExit",
+                                                       "temp",    "user",     "auto"};
+        ordered_json tags = ordered_json::array();
+        if (!session.group.empty() && !Reserved.count(session.group))
+            tags.push_back(ReplaceInvalidUtf8(session.group));
+        EXPECT_EQ(written["tag"], tags);
         const std::string id = written["id"].get<std::string>();
         EXPECT_TRUE(std::regex_match(
             id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
             << id;
         ids.insert(id);
 
+        std::vector<const WindowData*> withTabs;
+        for (const WindowData& window : session.windows) {
+            if (!window.tabs.empty())
+                withTabs.push_back(&window);
+        }
         const ordered_json& windows = written["windows"];
         const ordered_json& infos = written["windowsInfo"];
-        EXPECT_EQ(written["windowsNumber"], session.windows.size());
-        ASSERT_EQ(windows.size(), session.windows.size());
-        ASSERT_EQ(infos.size(), session.windows.size());
+        EXPECT_EQ(written["windowsNumber"], withTabs.size());
+        ASSERT_EQ(windows.size(), withTabs.size());
+        ASSERT_EQ(infos.size(), withTabs.size());
         std::vector<std::string> windowKeys;
         std::size_t nextId = 20;
         std::size_t tabCount = 0;
-        for (std::size_t w = 0; w < session.windows.size(); ++w) {
-            const WindowData& window = session.windows[w];
+        for (std::size_t w = 0; w < withTabs.size(); ++w) {
+            const WindowData& window = *withTabs[w];
             const std::size_t windowId = nextId++;
             const std::string windowKey = std::to_string(windowId);
             windowKeys.push_back(windowKey);
@@ -257,14 +270,16 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
                       (std::vector<std::string>{"id", "left", "top", "width", "height", "state",
                                                 "type", "incognito", "focused"}));
             EXPECT_EQ(info["id"], windowId);
-            EXPECT_EQ(info["left"], ordered_json::parse(window.screenX));
-            EXPECT_EQ(info["top"], ordered_json::parse(window.screenY));
-            EXPECT_EQ(info["width"], ordered_json::parse(window.width));
-            EXPECT_EQ(info["height"], ordered_json::parse(window.height));
-            EXPECT_EQ(info["state"], "normal");
+            // Whole numbers, as the browser takes them.
+            EXPECT_EQ(info["left"], std::llround(std::stod(window.screenX)));
+            EXPECT_EQ(info["top"], std::llround(std::stod(window.screenY)));
+            EXPECT_EQ(info["width"], std::llround(std::stod(window.width)));
+            EXPECT_EQ(info["height"], std::llround(std::stod(window.height)));
+            static const char* const States[] = {"normal", "maximized", "minimized", "fullscreen"};
+            EXPECT_EQ(info["state"], States[static_cast<int>(window.state)]);
             EXPECT_EQ(info["type"], "normal");
             EXPECT_EQ(info["incognito"], false);
-            EXPECT_EQ(info["focused"], w + 1 == session.windows.size());
+            EXPECT_EQ(info["focused"], window.selected);
 
             const ordered_json& tabs = windows[windowKey];
             ASSERT_EQ(tabs.size(), window.tabs.size());
@@ -285,7 +300,7 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
                 EXPECT_EQ(written["title"], Decoded(tab.title));
                 EXPECT_EQ(written["favIconUrl"], Decoded(tab.favicon));
                 EXPECT_EQ(written["active"], tab.selected);
-                EXPECT_EQ(written["pinned"], false);
+                EXPECT_EQ(written["pinned"], tab.pinned);
                 EXPECT_EQ(written["incognito"], false);
                 EXPECT_EQ(written["status"], "complete");
             }
@@ -347,14 +362,13 @@ std::string HtmlText(const std::string& html)
     return text;
 }
 
+// Reads an address attribute: its single quotes may stay raw.
 std::string AttributeAddress(const std::string& html)
 {
     std::string text = html;
-    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
-        EXPECT_EQ(text.compare(at, 5, "&amp;"), 0) << html;
-        text.erase(at + 1, 4);
-    }
-    return text;
+    for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at))
+        text.replace(at, 1, "&#39;");
+    return HtmlText(text);
 }
 
 class BookmarkFileReader
@@ -440,11 +454,13 @@ std::string ExpectedTitle(const std::string& text)
 std::string ExpectedAddress(const std::string& text)
 {
     std::string address;
-    for (const char c : Decoded(text)) {
+    const std::string decoded = Decoded(text);
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        const char c = decoded[i];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\r' || c == '\n') {
             address += ' ';
-        } else if (c == '"' || byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte == 0x7F || (c == '\\' && i + 1 == decoded.size())) {
             static const char Hex[] = "0123456789ABCDEF";
             address += {'%', Hex[byte >> 4], Hex[byte & 0x0F]};
         } else {
@@ -467,42 +483,93 @@ void CheckBookmarkList(const std::vector<Bookmark>& bookmarks, const WindowData&
         const TabData& tab = *tabs[b];
         EXPECT_EQ(bookmarks[b].href, ExpectedAddress(tab.url));
         EXPECT_EQ(bookmarks[b].addDate, addDate);
-        EXPECT_EQ(bookmarks[b].title, ExpectedTitle(tab.title.empty() ? tab.url : tab.title));
+        const bool blank =
+            ExpectedTitle(tab.title).find_first_not_of(" \t\n\r") == std::string::npos;
+        EXPECT_EQ(bookmarks[b].title, ExpectedTitle(blank ? tab.url : tab.title));
     }
+}
+
+// A window's bookmarks: those of its tabs without a group, then those in a
+// folder per group (the cases' groups come last in their windows).
+void CheckWindowBookmarks(const BookmarkFolder& folder, const WindowData& window,
+                          const std::string& addDate)
+{
+    std::vector<Bookmark> bookmarks = folder.bookmarks;
+    std::vector<std::string> groups;
+    for (const TabData& tab : window.tabs) {
+        if (!tab.url.empty() && !tab.group.empty()
+            && (groups.empty() || groups.back() != ExpectedTitle(tab.group)))
+            groups.push_back(ExpectedTitle(tab.group));
+    }
+    ASSERT_EQ(folder.folders.size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        EXPECT_EQ(folder.folders[g].name, groups[g]);
+        EXPECT_TRUE(folder.folders[g].folders.empty());
+        bookmarks.insert(bookmarks.end(), folder.folders[g].bookmarks.begin(),
+                         folder.folders[g].bookmarks.end());
+    }
+    CheckBookmarkList(bookmarks, window, addDate);
+}
+
+bool HasBookmarks(const WindowData& window)
+{
+    return std::any_of(window.tabs.begin(), window.tabs.end(),
+                       [](const TabData& tab) { return !tab.url.empty(); });
 }
 
 void CheckBookmarks(const std::string& text, const std::vector<SessionData>& sessions)
 {
-    const std::vector<BookmarkFolder> folders = BookmarkFileReader(text).Read();
+    const std::vector<BookmarkFolder> top = BookmarkFileReader(text).Read();
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].name, "Saved sessions 2023-11-14");
+    EXPECT_EQ(top[0].addDate, "1700000000");
+    EXPECT_TRUE(top[0].bookmarks.empty());
+    const std::vector<BookmarkFolder>& folders = top[0].folders;
     ASSERT_EQ(folders.size(), sessions.size());
+    std::set<std::string> names;
     for (std::size_t s = 0; s < sessions.size(); ++s) {
         SCOPED_TRACE("folder " + std::to_string(s));
         const SessionData& session = sessions[s];
         const BookmarkFolder& folder = folders[s];
-        const std::string date = session.timestamp > 0 ? std::to_string(session.timestamp) : "";
+        const std::string date = session.Seconds() > 0 ? std::to_string(session.Seconds()) : "";
         EXPECT_EQ(folder.addDate, date);
         EXPECT_EQ(folder.lastModified, date);
+        EXPECT_TRUE(names.insert(folder.name).second) << "distinct: " << folder.name;
+        // The name, maybe followed by a date that tells it from a sibling's.
         if (session.name.empty()) {
-            EXPECT_TRUE(std::regex_match(
-                folder.name, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC")))
+            EXPECT_TRUE(std::regex_search(
+                folder.name, std::regex("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC")))
                 << folder.name;
         } else {
-            EXPECT_EQ(folder.name, ExpectedTitle(session.name));
+            std::string name = PlainName(session);
+            for (char& c : name) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    c = ' ';
+            }
+            EXPECT_EQ(folder.name.rfind(name, 0), 0u) << folder.name;
         }
 
-        if (session.windows.size() == 1) {
-            EXPECT_TRUE(folder.folders.empty());
-            CheckBookmarkList(folder.bookmarks, session.windows[0], date);
+        std::vector<const WindowData*> written;
+        for (const WindowData& window : session.windows) {
+            if (HasBookmarks(window))
+                written.push_back(&window);
+        }
+        if (written.size() <= 1) {
+            if (written.size() == 1) {
+                CheckWindowBookmarks(folder, *written[0], date);
+            } else {
+                EXPECT_TRUE(folder.folders.empty());
+                EXPECT_TRUE(folder.bookmarks.empty());
+            }
             continue;
         }
         EXPECT_TRUE(folder.bookmarks.empty());
-        ASSERT_EQ(folder.folders.size(), session.windows.size());
-        for (std::size_t w = 0; w < session.windows.size(); ++w) {
+        ASSERT_EQ(folder.folders.size(), written.size());
+        for (std::size_t w = 0; w < written.size(); ++w) {
             const BookmarkFolder& windowFolder = folder.folders[w];
             EXPECT_EQ(windowFolder.name, "Window " + std::to_string(w + 1));
             EXPECT_EQ(windowFolder.addDate, date);
-            EXPECT_TRUE(windowFolder.folders.empty());
-            CheckBookmarkList(windowFolder.bookmarks, session.windows[w], date);
+            CheckWindowBookmarks(windowFolder, *written[w], date);
         }
     }
 }
@@ -556,10 +623,10 @@ SessionData HardSession()
     return session;
 }
 
-SessionData Renamed(SessionData session, const std::string& name, std::int32_t timestamp)
+SessionData Renamed(SessionData session, const std::string& name, std::int64_t seconds)
 {
     session.name = name;
-    session.timestamp = timestamp;
+    session.milliseconds = seconds * 1000;
     return session;
 }
 
@@ -580,11 +647,50 @@ SessionData SparseSession()
     return session;
 }
 
+// What a session file records beyond the texts: a selected tab and window
+// other than the last, a pinned tab, each window state, a time to the
+// millisecond, a plain name with backslashes, a group, a window without tabs,
+// fractional geometry, addresses that HTML and Chromium's reader trip over.
+SessionData RecordedSession()
+{
+    SessionData session = SessionWithTabCounts({2, 0, 3, 1, 1});
+    session.name = R"(C:\temp\new "x")";
+    session.group = "Reading";
+    session.milliseconds = 1338700000789;
+    std::vector<WindowData>& windows = session.windows;
+    windows[0].selected = true;
+    windows[4].selected = false;
+    windows[0].tabs[0].selected = windows[0].tabs[0].pinned = true;
+    windows[0].tabs[1].selected = false;
+    windows[2].state = WindowState::Maximized;
+    windows[2].tabs[1].group = windows[2].tabs[2].group = R"(Reading \u00e9)";
+    windows[2].screenX = "-7.5";
+    windows[2].width = "1024.5";
+    windows[2].height = "767.49";
+    windows[3].state = WindowState::Minimized;
+    windows[3].tabs[0].url = R"(data:text/html,<a href="x">y</a>)";
+    windows[3].tabs[0].title = " \t ";
+    windows[4].state = WindowState::Fullscreen;
+    windows[4].tabs[0].url = R"(javascript:void(0);//\\)";
+    return session;
+}
+
+// Two sessions of one name, the second from the future and in a group whose
+// name Tab Session Manager keeps for itself.
+std::vector<SessionData> NamesakeSessions()
+{
+    SessionData future = Renamed(SessionWithTabCounts({1}), "Startup", 1800000000);
+    future.group = "auto";
+    return {Renamed(SessionWithTabCounts({2}), "Startup", 1183148100), future};
+}
+
 const struct
 {
     const char* name;
     std::vector<SessionData> sessions;
 } Cases[] = {
+    {"what the file records", {RecordedSession()}},
+    {"two sessions of one name", NamesakeSessions()},
     {"no sessions", {}},
     {"session without windows", {Renamed(SessionWithTabCounts({}), "Empty", 1338700000)}},
     {"one empty window", {Renamed(SessionWithTabCounts({0}), "Blank", 1338700001)}},
@@ -649,15 +755,16 @@ TEST(SessionWriters, HardTextsReadBackDecoded)
         std::string htmlHref;
     } cases[] = {
         {R"(Say "hi" & 'bye' <b>)", R"(Say "hi" & 'bye' <b>)",
-         "Say &quot;hi&quot; &amp; &#39;bye&#39; &lt;b&gt;", "Say %22hi%22 &amp; 'bye' <b>"},
+         "Say &quot;hi&quot; &amp; &#39;bye&#39; &lt;b&gt;",
+         "Say &quot;hi&quot; &amp; 'bye' &lt;b&gt;"},
         {R"(C:\\dir\\file \x \)", R"(C:\dir\file \x \)", R"(C:\dir\file \x \)",
-         R"(C:\dir\file \x \)"},
+         R"(C:\dir\file \x %5C)"},
         {R"(caf\u00e9 \ud83d\ude00 \u0026)", "caf\xC3\xA9 \xF0\x9F\x98\x80 &",
          "caf\xC3\xA9 \xF0\x9F\x98\x80 &amp;", "caf\xC3\xA9 \xF0\x9F\x98\x80 &amp;"},
         {R"(cut \ud83d \ude00)", R"(cut \ud83d \ude00)", R"(cut \ud83d \ude00)",
          R"(cut \ud83d \ude00)"},
         {R"(a\nb\r\tc \"q\" \/)", "a\nb\r\tc \"q\" /", "a b  c &quot;q&quot; /",
-         "a b %09c %22q%22 /"},
+         "a b %09c &quot;q&quot; /"},
         {"r\r\nb\x01\x7F"s + '\0', "r\r\nb\x01\x7F"s + '\0', "r  b   ", "r  b%01%7F%00"},
         {"bad \xFF\xC3 x \xE2\x82", "bad " + R + R + " x " + R, "bad " + R + R + " x " + R,
          "bad " + R + R + " x " + R},
@@ -665,7 +772,7 @@ TEST(SessionWriters, HardTextsReadBackDecoded)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         SessionData session = SessionWithTabCounts({1});
-        session.name = c.model;
+        session.name = "Name";
         TabData& tab = session.windows[0].tabs[0];
         tab.title = tab.url = tab.favicon = c.model;
 
@@ -673,7 +780,6 @@ TEST(SessionWriters, HardTextsReadBackDecoded)
             ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
         const ordered_json& collection = backup["collections"][0];
         const ordered_json& link = collection["folders"][0]["links"][0];
-        EXPECT_EQ(collection["title"], c.decoded);
         EXPECT_EQ(link["title"], c.decoded);
         EXPECT_EQ(link["url"], c.decoded);
         EXPECT_EQ(link["favIconUrl"], c.decoded);
@@ -681,21 +787,92 @@ TEST(SessionWriters, HardTextsReadBackDecoded)
         const ordered_json manager =
             ordered_json::parse(Export(ExportFormat::TabSessionManager, {session}));
         const ordered_json& managerTab = manager[0]["windows"]["20"]["21"];
-        EXPECT_EQ(manager[0]["name"], c.decoded);
         EXPECT_EQ(managerTab["title"], c.decoded);
         EXPECT_EQ(managerTab["url"], c.decoded);
         EXPECT_EQ(managerTab["favIconUrl"], c.decoded);
 
         const std::string html = Export(ExportFormat::Bookmarks, {session});
-        EXPECT_NE(html.find("<DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
-                            + c.htmlTitle + "</H3>\n"),
-                  std::string::npos)
-            << html;
         EXPECT_NE(html.find("<DT><A HREF=\"" + c.htmlHref + "\" ADD_DATE=\"1338700000\">"
                             + c.htmlTitle + "</A>\n"),
                   std::string::npos)
             << html;
     }
+}
+
+// What each file makes of the recorded session, written out by hand.
+TEST(SessionWriters, WriteWhatTheFileRecords)
+{
+    const SessionData session = RecordedSession();
+    const ordered_json backup = ordered_json::parse(Export(ExportFormat::SessionBuddy, {session}));
+    const ordered_json& collection = backup["collections"][0];
+    EXPECT_EQ(collection["created"], 1338700000789);
+    EXPECT_EQ(collection["title"], R"(C:\temp\new "x")");
+    EXPECT_EQ(collection["folders"][0]["links"][0]["active"], true);
+    EXPECT_FALSE(collection["folders"][0]["links"][1].contains("active"));
+
+    const ordered_json manager =
+        ordered_json::parse(Export(ExportFormat::TabSessionManager, {session}))[0];
+    EXPECT_EQ(manager["name"], R"(C:\temp\new "x")");
+    EXPECT_EQ(manager["tag"], ordered_json::array({"Reading"}));
+    EXPECT_EQ(manager["date"], 1338700000789);
+    EXPECT_EQ(manager["windowsNumber"], 4);
+    const ordered_json& infos = manager["windowsInfo"];
+    EXPECT_EQ(Keys(infos), (std::vector<std::string>{"20", "23", "27", "29"}));
+    EXPECT_EQ(infos["20"]["focused"], true);
+    EXPECT_EQ(infos["20"]["state"], "normal");
+    EXPECT_EQ(infos["29"]["focused"], false);
+    EXPECT_EQ(infos["23"]["state"], "maximized");
+    EXPECT_EQ(infos["23"]["left"], -8);
+    EXPECT_EQ(infos["23"]["width"], 1025);
+    EXPECT_EQ(infos["23"]["height"], 767);
+    EXPECT_EQ(infos["27"]["state"], "minimized");
+    EXPECT_EQ(infos["29"]["state"], "fullscreen");
+    const ordered_json& first = manager["windows"]["20"];
+    EXPECT_EQ(first["21"]["pinned"], true);
+    EXPECT_EQ(first["21"]["active"], true);
+    EXPECT_EQ(first["22"]["pinned"], false);
+    EXPECT_EQ(first["22"]["active"], false);
+
+    const std::string html = Export(ExportFormat::Bookmarks, {session});
+    for (
+        const std::string line : {
+            R"(        <DT><H3 ADD_DATE="1338700000" LAST_MODIFIED="1338700000">)"
+            R"(C:\temp\new &quot;x&quot;</H3>)",
+            R"(            <DT><H3 ADD_DATE="1338700000" LAST_MODIFIED="1338700000">Window 4</H3>)",
+            R"(                <DT><A HREF="data:text/html,&lt;a href=&quot;x&quot;&gt;y&lt;/a&gt;" )"
+            R"(ADD_DATE="1338700000">data:text/html,&lt;a href=&quot;x&quot;&gt;y&lt;/a&gt;</A>)",
+            R"(                <DT><A HREF="javascript:void(0);//%5C" ADD_DATE="1338700000">)"
+            R"(Tab 4.0</A>)",
+        })
+        EXPECT_NE(html.find("\n" + line + "\n"), std::string::npos) << line << "\n" << html;
+    EXPECT_EQ(html.find("Window 5"), std::string::npos) << "the window without tabs is left out";
+    const std::string group = "                <DT><A HREF=\"https://example.com/2.0\" "
+                              "ADD_DATE=\"1338700000\">Tab 2.0</A>\n"
+                              "                <DT><H3 ADD_DATE=\"1338700000\" "
+                              "LAST_MODIFIED=\"1338700000\">Reading \xC3\xA9</H3>\n"
+                              "                <DL><p>\n"
+                              "                    <DT><A HREF=\"https://example.com/2.1\" "
+                              "ADD_DATE=\"1338700000\">Tab 2.1</A>\n";
+    EXPECT_NE(html.find(group), std::string::npos) << html;
+}
+
+TEST(SessionWriters, SessionsOfOneNameStayApart)
+{
+    const std::vector<SessionData> sessions = NamesakeSessions();
+    const std::string html = Export(ExportFormat::Bookmarks, sessions);
+    EXPECT_NE(html.find(">Startup</H3>"), std::string::npos) << html;
+    EXPECT_NE(html.find(">Startup (2027-01-15 08:00)</H3>"), std::string::npos) << html;
+    const std::vector<SessionData> three = {sessions[0], sessions[0], sessions[0]};
+    const std::string again = Export(ExportFormat::Bookmarks, three);
+    EXPECT_NE(again.find(">Startup (2007-06-29 20:15)</H3>"), std::string::npos) << again;
+    EXPECT_NE(again.find(">Startup (2007-06-29 20:15, 2)</H3>"), std::string::npos) << again;
+
+    const ordered_json manager =
+        ordered_json::parse(Export(ExportFormat::TabSessionManager, sessions));
+    EXPECT_EQ(manager[0]["lastEditedTime"], 1183148100000);
+    EXPECT_EQ(manager[1]["date"], 1800000000000);
+    EXPECT_EQ(manager[1]["lastEditedTime"], 1700000000123) << "no later than the export";
+    EXPECT_EQ(manager[1]["tag"], ordered_json::array()) << "the add-on's own tag is not taken";
 }
 
 // JSON text the windows text writes, and where that is not valid JSON.
@@ -727,7 +904,7 @@ TEST(SessionWriters, JsonStringsAreWrittenAsTheWindowsTextWritesThem)
     }
 }
 
-TEST(SessionWriters, SameSessionsGiveTheSameBytesButForExportIdAndCreated)
+TEST(SessionWriters, SameSessionsGiveTheSameBytesButForTheExportsIdAndTime)
 {
     const std::vector<SessionData> sessions = {SessionWithTabCounts({1, 2}), HardSession(),
                                                SparseSession()};
@@ -737,11 +914,18 @@ TEST(SessionWriters, SameSessionsGiveTheSameBytesButForExportIdAndCreated)
         const std::string first = Export(format.format, sessions);
         EXPECT_EQ(Export(format.format, sessions), first);
         std::string second = Export(format.format, sessions, other);
-        if (format.format == ExportFormat::SessionBuddy) {
+        // The backup's id and time, the bookmarks' top folder.
+        using Changes = std::vector<std::pair<std::string, std::string>>;
+        const Changes changes = format.format == ExportFormat::SessionBuddy
+            ? Changes{{other.exportId, Stamp.exportId},
+                      {"2027-01-15T08:00:00.999Z", "2023-11-14T22:13:20.123Z"}}
+            : format.format == ExportFormat::Bookmarks
+            ? Changes{{R"("1800000000" LAST_MODIFIED="1800000000">Saved sessions 2027-01-15)",
+                       R"("1700000000" LAST_MODIFIED="1700000000">Saved sessions 2023-11-14)"}}
+            : Changes{};
+        if (!changes.empty()) {
             EXPECT_NE(second, first);
-            for (const auto& [from, to] :
-                 {std::pair<std::string, std::string>{other.exportId, Stamp.exportId},
-                  {"2027-01-15T08:00:00.999Z", "2023-11-14T22:13:20.123Z"}}) {
+            for (const auto& [from, to] : changes) {
                 const std::size_t at = second.find(from);
                 ASSERT_NE(at, std::string::npos) << from;
                 second.replace(at, from.size(), to);
@@ -778,7 +962,7 @@ TEST(SessionWriters, SessionIdsFollowTheSessionContent)
          }},
         {"time",
          [](SessionData& s) {
-             ++s.timestamp;
+             s.milliseconds += 1000;
          }},
         {"title",
          [](SessionData& s) {
@@ -900,10 +1084,16 @@ TEST(SessionWriters, WriteTheDocumentedLayoutByteForByte)
               "<TITLE>Bookmarks</TITLE>\n"
               "<H1>Bookmarks</H1>\n"
               "<DL><p>\n"
-              "    <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">Session name</H3>\n"
+              "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000000\">"
+              "Saved sessions 2023-11-14</H3>\n"
               "    <DL><p>\n"
-              "        <DT><A HREF=\"https://example.org/\" ADD_DATE=\"1338700000\">Title</A>\n"
-              "        <DT><A HREF=\"about:home\" ADD_DATE=\"1338700000\">Say &quot;hi&quot;</A>\n"
+              "        <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
+              "Session name</H3>\n"
+              "        <DL><p>\n"
+              "            <DT><A HREF=\"https://example.org/\" ADD_DATE=\"1338700000\">Title</A>\n"
+              "            <DT><A HREF=\"about:home\" ADD_DATE=\"1338700000\">"
+              "Say &quot;hi&quot;</A>\n"
+              "        </DL><p>\n"
               "    </DL><p>\n"
               "</DL><p>\n");
     EXPECT_EQ(Export(ExportFormat::SessionBuddy, {session}),
@@ -932,13 +1122,14 @@ TEST(SessionWriters, WriteTheDocumentedLayoutByteForByte)
               R"("lastEditedTime":1338700000000,"sessionStartTime":1338700000000,"tag":[],)"
               R"("id":"ee08b981-3253-47a9-8f41-325fa8ed237e"}])");
 
+    // Unnamed, with a window without tabs, which is left out: the other
+    // window's bookmarks then need no folder of their own.
     session.name.clear();
     session.windows.push_back(WindowData{});
     const std::string unnamed = Export(ExportFormat::Bookmarks, {session});
-    EXPECT_NE(unnamed.find("\n    <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
-                           "2012-06-03 05:06 UTC</H3>\n    <DL><p>\n"
-                           "        <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
-                           "Window 1</H3>\n"),
+    EXPECT_NE(unnamed.find("\n        <DT><H3 ADD_DATE=\"1338700000\" LAST_MODIFIED=\"1338700000\">"
+                           "2012-06-03 05:06 UTC</H3>\n        <DL><p>\n"
+                           "            <DT><A HREF=\"https://example.org/\""),
               std::string::npos)
         << unnamed;
 }

@@ -64,7 +64,7 @@ Rows SavedRowsFrom(const fs::path& database, int firstNewId)
 std::vector<std::string> ExpectedRow(const SessionData& session)
 {
     std::string time;
-    if (!FormatTimestamp(session.timestamp, time))
+    if (!FormatTimestamp(session.Seconds(), time))
         throw std::runtime_error("test session time cannot be formatted");
     std::string windows;
     BuildWindowsJson(session, windows);

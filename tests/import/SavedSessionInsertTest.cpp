@@ -289,7 +289,7 @@ TEST(SavedSessionInsertFailure, ReturnsFalseAndChangesOrCreatesNothing)
         const fs::path path = c.setup(dir.Path());
         const auto before = FolderContents(dir.Path());
         SessionData session = SessionWithTabCounts({1});
-        session.timestamp = c.timestamp;
+        session.milliseconds = c.timestamp * 1000;
 
         EXPECT_FALSE(InsertSavedSession(session, path.string()));
 

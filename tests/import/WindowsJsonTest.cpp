@@ -8,6 +8,7 @@
 
 #include "TestSessions.h"
 #include "import/WindowsJson.h"
+#include "text/JsonText.h"
 
 using namespace vandrel;
 
@@ -39,6 +40,7 @@ TEST(WindowsJson, WritesOneWindowWithTwoTabsByteForByte)
     home.url = "about:home";
     home.selected = true;
     window.tabs = {start, home};
+    window.selected = true;
     session.windows = {window};
 
     EXPECT_EQ(WindowsJson(session),

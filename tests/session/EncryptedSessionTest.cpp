@@ -104,7 +104,7 @@ TEST(EncryptedSession, ReadsWithEachKindOfKeyStore)
                 std::string reason;
                 ASSERT_TRUE(ReadSessionData(session.string(), data, reason, {&keys})) << reason;
                 EXPECT_EQ(data.name, session.stem().string());
-                EXPECT_EQ(data.timestamp, 1500000000);
+                EXPECT_EQ(data.Seconds(), 1500000000);
                 ASSERT_EQ(data.windows.size(), 1u);
                 ASSERT_EQ(data.windows[0].tabs.size(), 1u);
                 const TabData& tab = data.windows[0].tabs[0];

@@ -52,7 +52,7 @@ constexpr char kFirefoxState[] = R"({"version":["sessionrestore",1],
 
 // The geometry keeps the white space before it, as numbers always have.
 constexpr char kWindows[] =
-    "[ 4, -8, 1200, 800:Beta \"quoted\"|https://b.example/|;about:blank|about:blank||*]";
+    "[ 4, -8, 1200, 800,0:Beta \"quoted\"|https://b.example/|;about:blank|about:blank||*]";
 constexpr std::int64_t kLastUpdate = 1797416000;
 
 struct Read
@@ -103,7 +103,7 @@ TEST(FirefoxSessionFile, ReadsTheContainerAndThePlainFile)
         const Read result = ReadFirefoxFile(file.path);
         ASSERT_TRUE(result.read) << result.reason;
         EXPECT_EQ(result.session.name, file.name + LocalMinuteText(kLastUpdate) + ")");
-        EXPECT_EQ(result.session.timestamp, kLastUpdate);
+        EXPECT_EQ(result.session.Seconds(), kLastUpdate);
         EXPECT_EQ(Windows(result.session), kWindows);
     }
 }
@@ -117,7 +117,7 @@ TEST(FirefoxSessionFile, WithoutLastUpdateTheFileTimeCounts)
     ASSERT_EQ(utime(path.c_str(), &times), 0);
     const Read result = ReadFirefoxFile(path);
     ASSERT_TRUE(result.read) << result.reason;
-    EXPECT_EQ(result.session.timestamp, 1700000000);
+    EXPECT_EQ(result.session.Seconds(), 1700000000);
     EXPECT_EQ(result.session.name,
               "Firefox \u2013 previous session (previous.jsonlz4, " + LocalMinuteText(1700000000)
                   + ")");

@@ -29,7 +29,7 @@ const std::string kToSourceBody =
     R"(xultab:"image=http://c/old.ico", attributes:{image:"http://c/new.ico"}}], selected:2, )"
     R"(width:1062, height:990, screenX:55, screenY:49, _closedTabs:[]}], )"
     R"(session:{state:"running"}}))";
-const std::string kToSourceTabs = "[55,49,1062,990:A \\u00BB B|http://a/|http://a/favicon.ico;"
+const std::string kToSourceTabs = "*[55,49,1062,990,0:A \\u00BB B|http://a/|http://a/favicon.ico;"
                                   "C\\u2019s|http://c/|http://c/new.ico|*]";
 
 // The INI text of 0.4, an empty line before each section, values with
@@ -38,7 +38,7 @@ const std::string kIniBody = "[Window1]\nwidth=800\nheight=600\nscreenX=0\nscree
                              "\n[Window1.Tab1]\nindex=1\nxultab=image=http://w/i.ico\n"
                              "\n[Window1.Tab1.Entry1]\nuri=http://w/?a=1%3Bb\n"
                              "title=%20Semi%3Bcolon%09tab%25\n";
-const std::string kIniTabs = "[0,22,800,600: Semi;colon\\u0009tab%|http://w/?a=1;b|"
+const std::string kIniTabs = "*[0,22,800,600,0: Semi;colon\\u0009tab%|http://w/?a=1;b|"
                              "http://w/i.ico|*]";
 
 // The session read from text written at path, or "(not read)" with reason.
@@ -61,19 +61,19 @@ TEST(OlderSessionFile, EachGenerationReadsToTheSession)
     } cases[] = {
         {"0.5: three header lines",
          "[SessionManager]\nname=Old\ntimestamp=1186523179484\n" + kToSourceBody + "\n",
-         "Old@1186523179" + kToSourceTabs},
+         "Old@1186523179484" + kToSourceTabs},
         {"0.6: a settings line, CR LF lines",
          "[SessionManager]\r\nname=Four\r\ntimestamp=1200000000000\r\n"
          "autosave=false\tcount=1/2\r\n"
              + kToSourceBody,
-         "Four@1200000000" + kToSourceTabs},
+         "Four@1200000000000" + kToSourceTabs},
         {"0.6.4: a JSON body under the older header",
          "[SessionManager]\nname=J\ntimestamp=1000\nautosave=session/\tcount=1/1\n"
          R"(({"windows":[{"tabs":[{"entries":[{"url":"u"}],"index":1,"xultab":""}],"width":1,)"
          R"("height":2,"screenX":3,"screenY":4}]}))",
-         "J@1[3,4,1,2:u|u||*]"},
+         "J@1000*[3,4,1,2,0:u|u||*]"},
         {"0.4: an INI body", "[SessionManager]\nname=Ini\ntimestamp=1150000000000\n\n" + kIniBody,
-         "Ini@1150000000" + kIniTabs},
+         "Ini@1150000000000" + kIniTabs},
     };
     const TempDir dir;
     const fs::path path = dir / "s.session";
@@ -102,7 +102,7 @@ TEST(OlderSessionFile, WithoutATimeTheFileTimeCounts)
     SessionData data;
     std::string reason;
     ASSERT_TRUE(ReadSessionData(path.string(), data, reason)) << reason;
-    EXPECT_EQ(DescribeSession(data), "Untimed@1160000000" + kIniTabs);
+    EXPECT_EQ(DescribeSession(data), "Untimed@1160000000000" + kIniTabs);
 }
 
 TEST(OlderSessionFile, ReasonsSayWhereAnOlderBodyFails)

@@ -192,7 +192,7 @@ Outcome ReadWithReference(const std::string& path)
     Outcome outcome;
     reference::SessionFile file;
     outcome.read = reference::ReadSessionFile(path, file);
-    outcome.header = file.name + "@" + std::to_string(file.timestamp);
+    outcome.header = file.name + "@" + std::to_string(file.milliseconds);
     SessionData data;
     outcome.built = outcome.read && reference::BuildSessionData(file, data);
     if (outcome.built)
@@ -208,7 +208,7 @@ Outcome ReadInTwoSteps(const std::string& path, std::string& reason)
     SessionFile file;
     outcome.read = ReadSessionFile(path, file, reason);
     EXPECT_EQ(outcome.read, reason.empty()) << reason;
-    outcome.header = file.name + "@" + std::to_string(file.timestamp);
+    outcome.header = file.name + "@" + std::to_string(file.milliseconds);
     if (!outcome.read)
         return outcome;
     SessionData copied;

@@ -37,16 +37,19 @@ std::string DescribeTabs(const std::vector<TabData>& tabs)
     std::string text;
     for (const TabData& tab : tabs)
         text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
-            + (tab.selected ? "|*" : "");
+            + (tab.selected ? "|*" : "") + (tab.pinned ? "|pinned" : "")
+            + (tab.group.empty() ? "" : "|group " + tab.group);
     return text;
 }
 
 std::string DescribeSession(const SessionData& data)
 {
-    std::string text = data.name + "@" + std::to_string(data.timestamp);
+    std::string text = data.name + "@" + std::to_string(data.milliseconds);
     for (const WindowData& window : data.windows)
-        text += "[" + window.screenX + "," + window.screenY + "," + window.width + ","
-            + window.height + ":" + DescribeTabs(window.tabs) + "]";
+        text += std::string(window.selected ? "*[" : "[") + window.screenX + "," + window.screenY
+            + "," + window.width + "," + window.height + ","
+            + std::to_string(static_cast<int>(window.state)) + ":" + DescribeTabs(window.tabs)
+            + "]";
     return text;
 }
 

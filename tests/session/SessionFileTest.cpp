@@ -53,17 +53,17 @@ TEST(SessionFile, HeaderLines)
         std::string text;
         bool read;
         std::string name;
-        std::int64_t timestamp;
+        std::int64_t milliseconds;
     } cases[] = {
         {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work",
-         1500000000},
+         1500000000123},
         {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true,
-         "a = b ", 1500000000},
+         "a = b ", 1500000000999},
         {"first line with a trailing space",
          "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
         {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "",
          0},
-        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, true, "a", 1},
+        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, true, "a", 1000},
         {"unknown version", "[SessionManager v3]\nname=a\ntimestamp=1000\n\n" + kNoWindows, false,
          "", 0},
         {"empty file", "", false, "", 0},
@@ -71,29 +71,28 @@ TEST(SessionFile, HeaderLines)
          0},
         {"no timestamp line", "[SessionManager v2]\nname=a\ntime=1000\n\n" + kNoWindows, false, "a",
          0},
-        {"header lines only", "[SessionManager v2]\nname=a\ntimestamp=1000\n", false, "a", 1},
-        {"settings line and no body", SessionFileText("a", "1000", ""), false, "a", 1},
+        {"header lines only", "[SessionManager v2]\nname=a\ntimestamp=1000\n", false, "a", 1000},
+        {"settings line and no body", SessionFileText("a", "1000", ""), false, "a", 1000},
         {"empty settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n\n" + kNoWindows,
-         true, "a", 1},
+         true, "a", 1000},
         {"body on the settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n" + kNoWindows,
-         false, "a", 1},
+         false, "a", 1000},
         {"digits then text", SessionFileText("t", "1500000000123abc", kNoWindows), true, "t",
-         1500000000},
-        {"leading space", SessionFileText("t", " 1234567", kNoWindows), true, "t", 1234},
-        {"negative, truncated toward zero", SessionFileText("t", "-1999", kNoWindows), true, "t",
-         -1},
+         1500000000123},
+        {"leading space", SessionFileText("t", " 1234567", kNoWindows), true, "t", 1234567},
+        {"negative", SessionFileText("t", "-1999", kNoWindows), true, "t", -1999},
         {"no number", SessionFileText("t", "abc", kNoWindows), true, "t", 0},
         {"empty time", SessionFileText("t", "", kNoWindows), true, "t", 0},
-        {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 2147483648},
-        {"year 2100", SessionFileText("t", "4102444800000", kNoWindows), true, "t", 4102444800},
+        {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 2147483648000},
+        {"year 2100", SessionFileText("t", "4102444800000", kNoWindows), true, "t", 4102444800000},
         {"largest time", SessionFileText("t", "9223372036854775807", kNoWindows), true, "t",
-         9223372036854775},
+         9223372036854775807},
         {"smallest time", SessionFileText("t", "-9223372036854775808", kNoWindows), true, "t",
-         -9223372036854775},
+         -9223372036854775807 - 1},
         {"beyond 64 bits", SessionFileText("t", "9223372036854775808", kNoWindows), true, "t", 0},
         {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t",
          0},
-        {"plus sign", SessionFileText("t", "+5000", kNoWindows), true, "t", 5},
+        {"plus sign", SessionFileText("t", "+5000", kNoWindows), true, "t", 5000},
         {"sign without digits", SessionFileText("t", "- 5000", kNoWindows), true, "t", 0},
     };
     for (const auto& c : cases) {
@@ -101,7 +100,30 @@ TEST(SessionFile, HeaderLines)
         SessionFile file;
         EXPECT_EQ(ReadText(c.text, file), c.read);
         EXPECT_EQ(file.name, c.name);
-        EXPECT_EQ(file.timestamp, c.timestamp);
+        EXPECT_EQ(file.milliseconds, c.milliseconds);
+    }
+}
+
+// Session Manager's group of the session, from the fourth header line.
+TEST(SessionFile, GroupFromTheSettingsLine)
+{
+    const struct
+    {
+        const char* settings;
+        const char* group;
+    } cases[] = {
+        {"autosave=false\tcount=1/1\tgroup=Reading list\tscreensize=1920x1080", "Reading list"},
+        {"group=First\tautosave=false", "First"},
+        {"autosave=false\tcount=1/1", ""},
+        {"autosave=false\tmygroup=x\tgroup=", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const Built result = ReadAndBuild("[SessionManager v2]\nname=n\ntimestamp=1\n"
+                                          + std::string(c.settings) + "\n" + kNoWindows);
+        ASSERT_TRUE(result.built);
+        EXPECT_EQ(result.data.group, c.group);
     }
 }
 
@@ -188,10 +210,18 @@ TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
          "window 2 has no usable \"width\""},
         {"no tabs", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0)"),
          "window 1 has no \"tabs\" list"},
-        {"no attributes",
+        {"index past empty entries",
          OneWindow(
              R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"entries":[]}])"),
-         "tab 1 of window 1 has no \"attributes\" object"},
+         "tab 1 of window 1 has no history entry number 1"},
+        {"attributes not an object",
+         OneWindow(
+             R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"attributes":[],"entries":[{"url":"u"}]}])"),
+         "tab 1 of window 1 has \"attributes\" that are not an object"},
+        {"index past the entries without attributes",
+         OneWindow(
+             R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":2,"image":"i","entries":[{"url":"u"}]}])"),
+         "tab 1 of window 1 has no history entry number 2"},
         {"index past the entries",
          OneWindow(
              R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":3,"attributes":{},"entries":[{"url":"u"}]}])"),
@@ -267,9 +297,82 @@ TEST(SessionFile, BuildsWindowsAndTabs)
     ASSERT_TRUE(result.read);
     ASSERT_TRUE(result.built);
     EXPECT_EQ(DescribeSession(result.data),
-              "Trip@1600000000"
-              "[-4,12,652,480:Two \"2\"|http://a/2|http://a/i.png;http://c/2|http://c/2||*]"
-              "[0,0,800,600:t|u|i|*]");
+              "Trip@1600000000500"
+              "*[-4,12,652,480,0:Two \"2\"|http://a/2|http://a/i.png;http://b/|http://b/|;"
+              "http://c/2|http://c/2||*]"
+              "[0,0,800,600,0:t|u|i|*]");
+}
+
+// What Firefox 4 and later record, and what Session Manager's files hold
+// from them: the favicon in the tab, tabs without "index", the selected tab
+// and window, pinned tabs, the window's size mode.
+TEST(SessionFile, ReadsWhatFirefoxRecords)
+{
+    const std::string geometry = R"("width":1,"height":2,"screenX":3,"screenY":4,)";
+    const std::string two = R"({"url":"u1","title":"t1"},{"url":"u2","title":"t2"})";
+    const struct
+    {
+        const char* label;
+        std::string windows; // the members of "windows" and after
+        const char* session; // DescribeSession without "s@1000"
+    } cases[] = {
+        {"favicon in the tab, attributes empty",
+         "{" + geometry + R"("tabs":[{"entries":[)" + two
+             + R"(],"index":1,"attributes":{},"image":"f"}]}])",
+         "*[3,4,1,2,0:t1|u1|f|*]"},
+        {"favicon in the tab, no attributes",
+         "{" + geometry + R"("tabs":[{"image":"f","entries":[)" + two + R"(],"index":2}]}])",
+         "*[3,4,1,2,0:t2|u2|f|*]"},
+        {"attributes' favicon first",
+         "{" + geometry + R"("tabs":[{"image":"f","attributes":{"image":"a"},"entries":[)" + two
+             + R"(],"index":1}]}])",
+         "*[3,4,1,2,0:t1|u1|a|*]"},
+        {"no favicon, no attributes",
+         "{" + geometry + R"("tabs":[{"entries":[)" + two + R"(],"index":1}]}])",
+         "*[3,4,1,2,0:t1|u1||*]"},
+        {"no index: the last entry", "{" + geometry + R"("tabs":[{"entries":[)" + two + R"(]}]}])",
+         "*[3,4,1,2,0:t2|u2||*]"},
+        {"index 0: the last entry",
+         "{" + geometry + R"("tabs":[{"entries":[)" + two + R"(],"index":0}]}])",
+         "*[3,4,1,2,0:t2|u2||*]"},
+        {"no index and no entries: nothing to open",
+         "{" + geometry + R"("tabs":[{"entries":[]},{"image":"f"},{"entries":[)" + two + R"(]}]}])",
+         "*[3,4,1,2,0:t2|u2||*]"},
+        {"selected tab 1 of 2, pinned",
+         "{" + geometry + R"("selected":1,"tabs":[{"pinned":true,"entries":[)" + two
+             + R"(]},{"pinned":false,"entries":[)" + two + R"(],"index":1}]}])",
+         "*[3,4,1,2,0:t2|u2||*|pinned;t1|u1|]"},
+        {"selected tab out of range or not a number",
+         "{" + geometry + R"("selected":3,"tabs":[{"entries":[)" + two + R"(]},{"entries":[)" + two
+             + R"(]}]},{)" + geometry + R"("selected":"x","tabs":[{"entries":[)" + two + R"(]}]}])",
+         "[3,4,1,2,0:t2|u2|;t2|u2||*]*[3,4,1,2,0:t2|u2||*]"},
+        {"each size mode",
+         "{" + geometry + R"("sizemode":"maximized","tabs":[]},{)" + geometry
+             + R"("sizemode":"minimized","tabs":[]},{)" + geometry
+             + R"("sizemode":"fullscreen","tabs":[]},{)" + geometry
+             + R"("sizemode":"normal","tabs":[]},{)" + geometry + R"("sizemode":"odd","tabs":[]}])",
+         "[3,4,1,2,1:][3,4,1,2,2:][3,4,1,2,3:][3,4,1,2,0:]*[3,4,1,2,0:]"},
+        {"tab groups: named, unnamed, not listed, none",
+         "{" + geometry + R"("groups":[{"id":"g1","name":"Work","color":"blue","collapsed":false},)"
+             + R"({"id":"g2","name":"","color":"red"}],"tabs":[{"groupId":"g1","entries":[)" + two
+             + R"(]},{"groupId":"g2","entries":[)" + two + R"(]},{"groupId":"g9","entries":[)" + two
+             + R"(]},{"entries":[)" + two + R"(]}]}])",
+         "*[3,4,1,2,0:t2|u2||group Work;t2|u2|;t2|u2|;t2|u2||*]"},
+        {"selected window 1 of 2",
+         "{" + geometry + R"("tabs":[]},{)" + geometry + R"("tabs":[]}],"selectedWindow":1)",
+         "*[3,4,1,2,0:][3,4,1,2,0:]"},
+        {"selected window out of range",
+         "{" + geometry + R"("tabs":[]},{)" + geometry + R"("tabs":[]}],"selectedWindow":3)",
+         "[3,4,1,2,0:]*[3,4,1,2,0:]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Built result =
+            ReadAndBuild(SessionFileText("s", "1000", R"({"windows":[)" + c.windows + "}"));
+        ASSERT_TRUE(result.read);
+        ASSERT_TRUE(result.built);
+        EXPECT_EQ(DescribeSession(result.data), std::string("s@1000") + c.session);
+    }
 }
 
 TEST(SessionFile, SessionLevelMembers)
@@ -343,17 +446,19 @@ TEST(SessionFile, TabMembers)
         const char* expected;
     } cases[] = {
         {"no tabs", "[]", true, ""},
-        {"no index", R"([{"attributes":{},"entries":[{"url":"u"}]}])", true, ""},
+        {"no index: the last entry", R"([{"attributes":{},"entries":[{"url":"u"},{"url":"v"}]}])",
+         true, "v|v||*"},
         {"index picks the entry",
          R"([{"index":2,"attributes":{},"entries":[{"url":"u1","title":"t1"},{"url":"u2","title":"t2"},)"
          R"({"url":"u3","title":"t3"}]},{"index":1,"attributes":{},"entries":[{"url":"v"}]}])",
          true, "t2|u2|;v|v||*"},
-        {"index 0", R"([{"index":0,"attributes":{},"entries":[{"url":"u"}]}])", false, ""},
+        {"index 0: the last entry", R"([{"index":0,"attributes":{},"entries":[{"url":"u"}]}])",
+         true, "u|u||*"},
         {"index past the entries", R"([{"index":2,"attributes":{},"entries":[{"url":"u"}]}])",
          false, ""},
-        {"index not a number", R"([{"index":"x","attributes":{},"entries":[{"url":"u"}]}])", false,
-         ""},
-        {"no attributes", R"([{"index":1,"entries":[{"url":"u"}]}])", false, ""},
+        {"index not a number: as 0", R"([{"index":"x","attributes":{},"entries":[{"url":"u"}]}])",
+         true, "u|u||*"},
+        {"no attributes", R"([{"index":1,"entries":[{"url":"u"}]}])", true, "u|u||*"},
         {"no entries", R"([{"index":1,"attributes":{}}])", false, ""},
         {"empty entries", R"([{"index":1,"attributes":{},"entries":[]}])", false, ""},
         {"entry without url", R"([{"index":1,"attributes":{},"entries":[{"title":"t"}]}])", false,
@@ -410,7 +515,7 @@ TEST(SessionFile, CrLfFileReadsLikeLfFile)
     const Built crlf = ReadAndBuild(crlfText);
     ASSERT_TRUE(crlf.read);
     ASSERT_TRUE(crlf.built);
-    EXPECT_EQ(DescribeSession(crlf.data), "n@5[3,4,1,2:a\nb|u||*]");
+    EXPECT_EQ(DescribeSession(crlf.data), "n@5000*[3,4,1,2,0:a\nb|u||*]");
     EXPECT_EQ(DescribeSession(crlf.data), DescribeSession(lf.data));
 }
 

@@ -39,8 +39,9 @@ std::vector<std::string> ExportedNames(ExportFormat format, const std::string& t
 {
     std::vector<std::string> names;
     if (format == ExportFormat::Bookmarks) {
-        // A session's folder: "    <DT><H3 ADD_DATE=... LAST_MODIFIED=...>Name</H3>".
-        const std::string folder = "    <DT><H3 ";
+        // A session's folder, inside the export's top folder:
+        // "        <DT><H3 ADD_DATE=... LAST_MODIFIED=...>Name</H3>".
+        const std::string folder = "        <DT><H3 ";
         const std::string end = "</H3>";
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {

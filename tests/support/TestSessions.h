@@ -8,13 +8,14 @@
 
 namespace vandrel::test {
 
-// A session as the reader leaves it: one window per entry of tabCounts with
-// that many tabs, the last tab of each window selected, distinct geometry.
+// A session as the reader leaves it from a file that names no selected tab
+// or window: one window per entry of tabCounts with that many tabs, the last
+// tab of each window and the last window selected, distinct geometry.
 inline vandrel::SessionData SessionWithTabCounts(const std::vector<std::size_t>& tabCounts)
 {
     vandrel::SessionData session;
     session.name = "Work";
-    session.timestamp = 1338700000;
+    session.milliseconds = 1338700000000;
     for (std::size_t w = 0; w < tabCounts.size(); ++w) {
         vandrel::WindowData window;
         window.screenX = "-8";
@@ -30,6 +31,7 @@ inline vandrel::SessionData SessionWithTabCounts(const std::vector<std::size_t>&
             tab.selected = t + 1 == tabCounts[w];
             window.tabs.push_back(tab);
         }
+        window.selected = w + 1 == tabCounts.size();
         session.windows.push_back(window);
     }
     return session;

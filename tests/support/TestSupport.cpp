@@ -112,7 +112,7 @@ SessionData MakeSession(const std::string& name, const std::vector<std::vector<s
 {
     SessionData session;
     session.name = name;
-    session.timestamp = 1338700000;
+    session.milliseconds = 1338700000000;
     for (const auto& windowUrls : urls) {
         WindowData& window = session.windows.emplace_back();
         window.screenX = "-8";
@@ -127,6 +127,8 @@ SessionData MakeSession(const std::string& name, const std::vector<std::vector<s
         if (!window.tabs.empty())
             window.tabs.back().selected = true;
     }
+    if (!session.windows.empty())
+        session.windows.back().selected = true;
     return session;
 }
 
@@ -182,6 +184,7 @@ std::string SessionBody(const SessionData& session)
     for (std::size_t w = 0; w < session.windows.size(); ++w) {
         const WindowData& window = session.windows[w];
         body += w ? ",{\"tabs\":[" : "{\"tabs\":[";
+        std::size_t selectedTab = 0;
         for (std::size_t t = 0; t < window.tabs.size(); ++t) {
             const TabData& tab = window.tabs[t];
             body += t ? "," : "";
@@ -189,18 +192,27 @@ std::string SessionBody(const SessionData& session)
                 + ",\"title\":" + FileString(tab.title) + "}],\"index\":1,\"attributes\":{";
             if (!tab.favicon.empty())
                 body += "\"image\":" + FileString(tab.favicon);
-            body += "}}";
+            body += tab.pinned ? "},\"pinned\":true}" : "}}";
+            selectedTab = tab.selected ? t + 1 : selectedTab;
         }
-        body += "],\"width\":" + window.width + ",\"height\":" + window.height
-            + ",\"screenX\":" + window.screenX + ",\"screenY\":" + window.screenY + "}";
+        static const char* const kSizemodes[] = {"normal", "maximized", "minimized", "fullscreen"};
+        body += "],\"selected\":" + std::to_string(selectedTab) + ",\"sizemode\":\""
+            + kSizemodes[static_cast<int>(window.state)] + "\",\"width\":" + window.width
+            + ",\"height\":" + window.height + ",\"screenX\":" + window.screenX
+            + ",\"screenY\":" + window.screenY + "}";
     }
-    return body + "],\"selectedWindow\":1}";
+    std::size_t selectedWindow = session.windows.size();
+    for (std::size_t w = 0; w < session.windows.size(); ++w) {
+        if (session.windows[w].selected)
+            selectedWindow = w + 1;
+    }
+    return body + "],\"selectedWindow\":" + std::to_string(selectedWindow) + "}";
 }
 
 void WriteSessionFile(const fs::path& path, const SessionData& session, const std::string& lineEnd)
 {
     WriteFile(path,
-              SessionFileText(session.name, std::to_string(session.timestamp) + "000",
+              SessionFileText(session.name, std::to_string(session.milliseconds),
                               SessionBody(session), lineEnd));
 }
 

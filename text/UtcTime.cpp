@@ -1,0 +1,32 @@
+#include "text/UtcTime.h"
+
+namespace vandrel {
+
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
+{
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+// Days to a civil date after Howard Hinnant's days_from_civil inverse.
+UtcTime BreakDownUtc(std::int64_t seconds)
+{
+    const std::int64_t days = FloorDivide(seconds, 86400);
+    const std::int64_t secondOfDay = seconds - days * 86400;
+    const std::int64_t shifted = days + 719468; // days since 0000-03-01
+    const std::int64_t era = FloorDivide(shifted, 146097);
+    const std::int64_t dayOfEra = shifted - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    UtcTime time{};
+    time.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    time.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    time.year = yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0);
+    time.hour = static_cast<int>(secondOfDay / 3600);
+    time.minute = static_cast<int>(secondOfDay / 60 % 60);
+    time.second = static_cast<int>(secondOfDay % 60);
+    return time;
+}
+
+} // namespace vandrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vandrel {
+
+// A moment broken down in UTC by the proleptic Gregorian calendar.
+struct UtcTime
+{
+    std::int64_t year;
+    int month; // 1 to 12
+    int day;
+    int hour;
+    int minute;
+    int second;
+};
+
+// Seconds since 1970 broken down in UTC, for every 64-bit count that keeps
+// the year in 64 bits, before 1970 too: no gmtime, which stops at 3000 on
+// Windows, at 2038 with a 32-bit time_t, and before 1970 on some platforms.
+UtcTime BreakDownUtc(std::int64_t seconds);
+
+// value / divisor rounded toward minus infinity (divisor > 0).
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor);
+
+} // namespace vandrel
