@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/ExitStatus.h"
+#include "cli/KeyStoreChoice.h"
 #include "cli/SessionChoice.h"
 #include "cli/Terminal.h"
 #include "export/ExportRun.h"
@@ -21,14 +22,18 @@ int RunExport(const ExportOptions& options)
     }
     SessionCatalogue catalogue;
     std::vector<std::size_t> rows;
-    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue); loaded != kExitSuccess)
+    FilePath sessionsFolder;
+    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue, sessionsFolder);
+        loaded != kExitSuccess)
         return loaded;
     if (!SelectRows(options.only, catalogue, rows))
         return kExitUsage;
 
     const FilePath target = PathFromArgument(options.outputFile);
-    const ExportResult result =
-        vandrel::RunExport(ImportItemsOfRows(catalogue, rows), format, target);
+    std::vector<ImportItem> items = ImportItemsOfRows(catalogue, rows);
+    CommandLineKeyStore keyStore(options.keyStore, sessionsFolder);
+    keyStore.Use(items);
+    const ExportResult result = vandrel::RunExport(items, format, target);
     for (const FailedSession& failure : result.run.failures) {
         const std::size_t row = rows[failure.item];
         std::cerr << "Failed to export session " << DescribeSession(row, catalogue[row]) << ": "

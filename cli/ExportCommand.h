@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+
+#include "cli/KeyStoreChoice.h"
 #include <vector>
 
 namespace vandrel::cli {
@@ -13,6 +15,7 @@ struct ExportOptions
     std::string sessionsFolder;    // empty: the default store
     std::vector<std::string> only; // numbers of list or file names; empty: all
     std::string outputFile = "-";  // "-": standard output
+    KeyStoreOptions keyStore;
 };
 
 int RunExport(const ExportOptions& options);

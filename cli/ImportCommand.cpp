@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/ExitStatus.h"
+#include "cli/KeyStoreChoice.h"
 #include "cli/SessionChoice.h"
 #include "cli/Terminal.h"
 #include "import/ImportItems.h"
@@ -45,7 +46,9 @@ int RunImport(const ImportOptions& options)
     SessionCatalogue catalogue;
     FilePath databasePath;
     std::vector<std::size_t> rows;
-    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue); loaded != kExitSuccess)
+    FilePath sessionsFolder;
+    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue, sessionsFolder);
+        loaded != kExitSuccess)
         return loaded;
     if (const int located = LocateDatabase(options.buddyFolder, databasePath);
         located != kExitSuccess)
@@ -53,15 +56,16 @@ int RunImport(const ImportOptions& options)
     if (!SelectRows(options.only, catalogue, rows))
         return kExitUsage;
 
-    const std::vector<ImportItem> items = ImportItemsOfRows(catalogue, rows);
+    std::vector<ImportItem> items = ImportItemsOfRows(catalogue, rows);
+    CommandLineKeyStore keyStore(options.keyStore, sessionsFolder);
+    keyStore.Use(items);
     const ImportMode mode = options.dryRun ? ImportMode::DryRun : ImportMode::Write;
     const Duplicates duplicates = options.allowDuplicates ? Duplicates::Allow : Duplicates::Skip;
     ImportResult result;
     {
         const ProgressLine progress;
-        result = vandrel::RunImport(
-            items, SavedSessionsDestination(databasePath, mode, duplicates),
-            progress.Callback());
+        result = vandrel::RunImport(items, SavedSessionsDestination(databasePath, mode, duplicates),
+                                    progress.Callback());
     }
 
     auto failure = result.failures.begin();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+
+#include "cli/KeyStoreChoice.h"
 #include <vector>
 
 namespace vandrel::cli {
@@ -14,6 +16,7 @@ struct ImportOptions
     std::vector<std::string> only; // numbers of list or file names; empty: all
     bool dryRun = false;
     bool allowDuplicates = false;
+    KeyStoreOptions keyStore;
 };
 
 int RunImport(const ImportOptions& options);

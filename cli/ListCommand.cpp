@@ -19,7 +19,8 @@ namespace {
 int ListSessions(const std::string& folder)
 {
     SessionCatalogue catalogue;
-    const int loaded = LoadCatalogue(folder, catalogue);
+    FilePath listed;
+    const int loaded = LoadCatalogue(folder, catalogue, listed);
     if (loaded == kExitUsage)
         return loaded;
     // Each line in one encoding: the locale's when it can show all of it (the

@@ -19,10 +19,10 @@ FilePath FolderOrDefault(const std::string& folderArgument,
     return PathFromText(folder);
 }
 
-int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue)
+int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue, FilePath& folder)
 {
-    const FilePath folder = FolderOrDefault(
-        folderArgument, [](wxString& text) { GetDefaultFirefoxStorePath(text); });
+    folder =
+        FolderOrDefault(folderArgument, [](wxString& text) { GetDefaultFirefoxStorePath(text); });
     std::string listingProblem;
     const bool found = ListSessionFiles(folder, catalogue, listingProblem);
     if (!listingProblem.empty()) {

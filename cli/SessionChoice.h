@@ -18,11 +18,10 @@ FilePath FolderOrDefault(const std::string& folderArgument,
                          const std::function<void(wxString&)>& defaultFolder);
 
 // Lists the sessions folder folderArgument (the default store when it is
-// empty) into catalogue. kExitSuccess; kExitUsage when it holds no session
-// file; kExitSomeFailed when the system failed part-way through the folder,
-// catalogue then holding the sessions listed before. Reports all but
-// success.
-int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue);
+// empty), which it sets folder to, into catalogue. kExitSuccess; kExitUsage when it holds no
+// session file; kExitSomeFailed when the system failed part-way through the folder, catalogue then
+// holding the sessions listed before. Reports all but success.
+int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue, FilePath& folder);
 
 // True when item of --only is a session number of list rather than a file
 // name: digits only.

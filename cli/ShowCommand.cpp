@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/ExitStatus.h"
+#include "cli/KeyStoreChoice.h"
 #include "cli/Terminal.h"
 #include "import/ImportRun.h"
 #include "import/WindowsJson.h"
@@ -16,8 +17,10 @@ namespace {
 bool ReadRequestedSession(const ShowOptions& options, SessionData& session)
 {
     const FilePath path = PathFromArgument(options.sessionFile);
+    // The session file lies in a sessions folder, in its profile's folder.
+    CommandLineKeyStore keyStore(options.keyStore, path.parent_path());
     std::string reason;
-    if (ReadSessionData(path, session, reason))
+    if (ReadSessionData(path, session, reason, SessionReadOptions{&keyStore.Store()}))
         return true;
     ReportError(std::string(kFailedToReadSession) + " " + ShownPath(path) + ": " + reason);
     return false;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/KeyStoreChoice.h"
+
 namespace vandrel::cli {
 
 // vandrel-cli urls and json: one session file shown as the URL view shows it,
@@ -9,6 +11,7 @@ namespace vandrel::cli {
 struct ShowOptions
 {
     std::string sessionFile;
+    KeyStoreOptions keyStore;
 };
 
 int RunUrls(const ShowOptions& options);

@@ -66,6 +66,27 @@ void AddOnly(CLI::App* command, std::vector<std::string>& only, const std::strin
         ->check(kSessionItem);
 }
 
+void AddKeyStoreOptions(CLI::App* command, KeyStoreOptions& options)
+{
+    command
+        ->add_option("--key-store", options.folder,
+                     "the Firefox profile folder whose key store (key4.db or key3.db) decrypts "
+                     "encrypted sessions (default: the profile folder holding the sessions "
+                     "folder)")
+        ->type_name("DIR")
+        ->check(kFolderGiven);
+    command
+        ->add_option("--password-file", options.passwordFile,
+                     "read the key store's primary password from the first line of FILE "
+                     "(default: asked at the terminal, when there is one)")
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return text.empty() ? "an empty file name" : "";
+            },
+            ""));
+}
+
 // The command line's commands, each filling its own options.
 struct Commands
 {
@@ -105,6 +126,8 @@ void AddCommands(CLI::App& app, Commands& commands)
                                        "file would store in Session Buddy");
     commands.json->add_option("FILE", commands.showOptions.sessionFile, kSessionFileHelp)
         ->required();
+    AddKeyStoreOptions(commands.urls, commands.showOptions.keyStore);
+    AddKeyStoreOptions(commands.json, commands.showOptions.keyStore);
 
     commands.import = app.add_subcommand("import",
                                          "Import the sessions into Session Buddy (close "
@@ -118,6 +141,7 @@ void AddCommands(CLI::App& app, Commands& commands)
                      "Chrome's Default profile)")
         ->check(kFolderGiven);
     AddOnly(commands.import, import.only, "import");
+    AddKeyStoreOptions(commands.import, import.keyStore);
     commands.import->add_flag(
         "--allow-duplicates", import.allowDuplicates,
         "import a session even when its identical row is already in Session Buddy "
@@ -146,6 +170,7 @@ void AddCommands(CLI::App& app, Commands& commands)
     commands.exportCommand->add_option("--sessions", exportOptions.sessionsFolder, kSessionsHelp)
         ->check(kFolderGiven);
     AddOnly(commands.exportCommand, exportOptions.only, "export");
+    AddKeyStoreOptions(commands.exportCommand, exportOptions.keyStore);
     commands.exportCommand
         ->add_option("-o,--output", exportOptions.outputFile,
                      "the file to write, replaced only once complete (default, or \"-\": "

@@ -18,7 +18,7 @@ SessionDestination SavedSessionsDestination(const FilePath& databasePath, Import
     const bool dryRun = mode == ImportMode::DryRun;
     const bool skipIdentical = duplicates == Duplicates::Skip;
     return [databasePath, dryRun, skipIdentical, foundInDryRun](SessionData&& session,
-                                                                    std::string& reason) {
+                                                                std::string& reason) {
         switch (AddSavedSession(std::move(session), databasePath, dryRun, skipIdentical,
                                 *foundInDryRun, reason)) {
         case SavedSessionOutcome::Inserted:
@@ -45,7 +45,8 @@ ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestin
         SessionData session;
         std::string reason;
         ++result.checked;
-        const Handover handover = ReadSessionData(items[item].path, session, reason)
+        const Handover handover = ReadSessionData(items[item].path, session, reason,
+                                                  SessionReadOptions{items[item].keyStore})
             ? destination(std::move(session), reason)
             : Handover::Refused;
         if (handover == Handover::Refused) {

@@ -12,6 +12,8 @@
 
 namespace vandrel {
 
+class FirefoxKeyStore;
+
 // The import run: the checked sessions read one by one and handed to the
 // Session Buddy database, counted, and every failure kept with its reason.
 // The main dialog's OK, vandrel-cli import (and its dry run) and the fault
@@ -23,6 +25,7 @@ struct ImportItem
 {
     FilePath path;
     wxString displayName;
+    FirefoxKeyStore* keyStore = nullptr; // decrypts an encrypted session; the caller's
 };
 
 // A session that did not go in: its index in the run's items, and why.

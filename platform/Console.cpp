@@ -7,13 +7,31 @@
 #include <string>
 #include <windows.h>
 #else
+#include <iostream>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace vandrel {
 
 namespace {
+
+// One line into line, without its line end (LF or CR LF), readByte giving
+// each byte (false at the end); false at the end before any byte. Byte by
+// byte and unbuffered, so that the line is never held anywhere but in line.
+template <typename ReadByte>
+bool ReadLineOf(ReadByte readByte, std::string& line)
+{
+    line.clear();
+    char byte = 0;
+    bool more = false;
+    while ((more = readByte(byte)) && byte != '\n')
+        line.push_back(byte);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return more || !line.empty();
+}
 
 constexpr std::size_t kUnknownWidth = 80;
 
@@ -129,6 +147,25 @@ std::size_t TerminalWidth(std::FILE* stream)
     return kUnknownWidth;
 }
 
+bool ReadHiddenLine(const std::string& prompt, std::string& line)
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode))
+        return false;
+    std::cerr << prompt << std::flush;
+    SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    const bool gotLine = ReadLineOf(
+        [input](char& byte) {
+            DWORD count = 0;
+            return ReadFile(input, &byte, 1, &count, nullptr) && count == 1;
+        },
+        line);
+    SetConsoleMode(input, mode);
+    std::cerr << '\n';
+    return gotLine;
+}
+
 #else
 
 bool PrepareStandardStreams()
@@ -149,6 +186,23 @@ std::size_t TerminalWidth(std::FILE* stream)
         return size.ws_col;
 #endif
     return kUnknownWidth;
+}
+
+bool ReadHiddenLine(const std::string& prompt, std::string& line)
+{
+    const int input = fileno(stdin);
+    termios shown{};
+    if (!isatty(input) || tcgetattr(input, &shown) != 0)
+        return false;
+    std::cerr << prompt << std::flush;
+    termios hidden = shown;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(input, TCSAFLUSH, &hidden);
+    const bool gotLine =
+        ReadLineOf([input](char& byte) { return ::read(input, &byte, 1) == 1; }, line);
+    tcsetattr(input, TCSAFLUSH, &shown);
+    std::cerr << '\n';
+    return gotLine;
 }
 
 #endif

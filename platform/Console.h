@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace vandrel {
 
@@ -22,5 +23,12 @@ bool IsTerminal(std::FILE* stream);
 // The width in columns of the terminal that stream writes to; 80 when it
 // cannot be known.
 std::size_t TerminalWidth(std::FILE* stream);
+
+// Reads one line typed at the terminal behind standard input into line
+// (without its line end), the typing not shown, after showing prompt on
+// standard error. False when standard input is not a terminal or gives no
+// line. line is to have room for what is typed (a SecretText), so that no
+// copy of it is left behind.
+bool ReadHiddenLine(const std::string& prompt, std::string& line);
 
 } // namespace vandrel

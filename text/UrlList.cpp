@@ -19,11 +19,11 @@ wxString UrlListText(const SessionData& session)
     return text;
 }
 
-wxString UrlListText(const FilePath& sessionPath)
+wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore)
 {
     SessionData session;
     std::string reason;
-    if (!ReadSessionData(sessionPath, session, reason))
+    if (!ReadSessionData(sessionPath, session, reason, SessionReadOptions{keyStore}))
         return kFailedToReadSession;
     return UrlListText(session);
 }

@@ -7,6 +7,8 @@
 
 namespace vandrel {
 
+class FirefoxKeyStore;
+
 // The URL view of one session, as the main dialog's URL list window and
 // vandrel-cli urls show it.
 
@@ -20,7 +22,8 @@ inline constexpr char kFailedToReadSession[] = "Failed to read session";
 wxString UrlListText(const SessionData& session);
 
 // The same for the session file at sessionPath, read as the import run reads
-// it, or kFailedToReadSession (without a line end) when it cannot be read.
-wxString UrlListText(const FilePath& sessionPath);
+// it (keyStore decrypting an encrypted one), or kFailedToReadSession (without a line end) when it
+// cannot be read.
+wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore = nullptr);
 
 } // namespace vandrel

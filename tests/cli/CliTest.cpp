@@ -18,6 +18,7 @@
 #include <wx/filename.h>
 
 #include "ExportedNames.h"
+#include "KeyStoreFixtures.h"
 #include "TestSupport.h"
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
@@ -955,3 +956,112 @@ TEST_F(CliTest, AnUnwritableOutputIsNamedOnOneLine)
 }
 
 } // namespace
+
+// Encrypted sessions are read with the key store of the profile holding the
+// sessions folder, or the one --key-store names, and the primary password
+// of --password-file; without them the session fails with the reason.
+TEST_F(CliTest, ImportsEncryptedSessionsWithTheKeyStoreAndPasswordFile)
+{
+    const fs::path profile = m_temp / "profile";
+    const fs::path elsewhere = m_temp / "loose";
+    MakeKeyStore(profile, KeyDatabase::Key4, "right pass");
+    const std::string body = EncryptWithKeyStore(
+        profile, KeyDatabase::Key4, "right pass",
+        EncodeUriComponent(
+            R"({"windows":[{"tabs":[{"entries":[{"url":"https://e.example/a%20b",)"
+            R"("title":"Café"}],"index":1,"attributes":{}}],"width":800,"height":600,"screenX":0,)"
+            R"("screenY":0}]})"));
+    for (const fs::path& folder : {profile / "sessions", elsewhere})
+        WriteFile(folder / "secret.session", SessionFileText("Secret", "1500000000000", body));
+    const fs::path right = m_temp / "right.txt";
+    const fs::path wrong = m_temp / "wrong.txt";
+    WriteFile(right, "right pass\r\nsecond line\n");
+    WriteFile(wrong, "right pas\n");
+    const std::string session = "session 1 \"Secret\" (";
+    const struct
+    {
+        const char* what;
+        fs::path sessions;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string error; // after the session's description
+    } cases[] = {
+        {"the profile holding the sessions folder",
+         profile / "sessions",
+         {"--password-file", right.string()},
+         0,
+         ""},
+        {"--key-store",
+         elsewhere,
+         {"--key-store", profile.string(), "--password-file", right.string()},
+         0,
+         ""},
+        {"a wrong password",
+         elsewhere,
+         {"--key-store", profile.string(), "--password-file", wrong.string()},
+         1,
+         "wrong primary password for the key store in " + profile.string()},
+        {"no password file and no terminal",
+         elsewhere,
+         {"--key-store", profile.string()},
+         1,
+         "the key store in " + profile.string() + " has a primary password, and none was given"},
+        {"no key store",
+         elsewhere,
+         {"--password-file", right.string()},
+         1,
+         "no key store in " + m_temp.Path().string() + " (neither key4.db nor key3.db)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(m_database);
+        CreateSessionBuddyDatabase(m_database);
+        std::vector<std::string> args = {"import", "--sessions", c.sessions.string(), "--buddy",
+                                         m_buddy.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        const std::vector<SavedRow> rows = ImportedRows(m_database);
+        if (c.error.empty()) {
+            EXPECT_EQ(outcome.err, "");
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].name, "Secret");
+            EXPECT_NE(rows[0].windows.find(R"("url":"https://e.example/a%20b")"), std::string::npos)
+                << rows[0].windows;
+            EXPECT_EQ(rows[0].tabCount, 1);
+        } else {
+            EXPECT_EQ(outcome.err,
+                      "Failed to import " + session + (c.sessions / "secret.session").string()
+                          + "): " + c.error + "\n");
+            EXPECT_TRUE(rows.empty());
+        }
+    }
+    // urls reads it alike.
+    const Outcome urls = Cli({"urls", (profile / "sessions" / "secret.session").string(),
+                              "--password-file", right.string()});
+    EXPECT_EQ(urls.exitCode, 0) << urls.err;
+    EXPECT_EQ(urls.out, "https://e.example/a%20b\n");
+}
+
+// A password file that cannot be read is named, and the session fails.
+TEST_F(CliTest, AMissingPasswordFileIsNamed)
+{
+    const fs::path profile = m_temp / "profile";
+    MakeKeyStore(profile, KeyDatabase::Key4, "pw");
+    WriteFile(profile / "sessions" / "s.session",
+              SessionFileText("S", "1",
+                              EncryptWithKeyStore(profile, KeyDatabase::Key4, "pw",
+                                                  EncodeUriComponent(R"({"windows":[]})"))));
+    const fs::path missing = m_temp / "missing.txt";
+    const Outcome outcome = Cli({"json", (profile / "sessions" / "s.session").string(),
+                                 "--password-file", missing.string()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("vandrel-cli: the password file \"" + missing.string()
+                               + "\" cannot be used: cannot open the file"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(
+        outcome.err.find("no primary password was given for the key store in " + profile.string()),
+        std::string::npos)
+        << outcome.err;
+}

@@ -1,0 +1,89 @@
+#include "cli/KeyStoreChoice.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "cli/Terminal.h"
+#include "platform/Console.h"
+#include "platform/InputFile.h"
+
+namespace vandrel::cli {
+
+namespace {
+
+// The first line of the file at path (without its line end) into password,
+// read byte by byte so that no other copy of it is made. False, reported,
+// when the file cannot be read or the line does not fit the password's room.
+bool ReadPasswordFile(const FilePath& path, SecretText& password)
+{
+    std::string& text = password.Text();
+    const std::size_t room = text.capacity();
+    InputFile file;
+    std::string problem;
+    try {
+        if (file.Open(path, problem)) {
+            char byte = 0;
+            while (file.Read(&byte, 1) == 1 && byte != '\n' && text.size() < room)
+                text.push_back(byte);
+            if (text.size() == room)
+                problem = "its first line is longer than " + std::to_string(room - 1) + " bytes";
+            else if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            byte = 0;
+        }
+    } catch (const std::runtime_error& error) {
+        problem = error.what();
+    }
+    if (problem.empty())
+        return true;
+    password.Clear();
+    ReportError("the password file \"" + ShownPath(path) + "\" cannot be used: " + problem);
+    return false;
+}
+
+// No prompt without a password file or a terminal: the key store then says
+// that a primary password was needed and none was given.
+PasswordPrompt PromptOf(const KeyStoreOptions& options)
+{
+    if (options.passwordFile.empty() && !IsTerminal(stdin))
+        return {};
+    return [options](const FilePath& folder, SecretText& password) {
+        if (!options.passwordFile.empty())
+            return ReadPasswordFile(PathFromArgument(options.passwordFile), password);
+        return ReadHiddenLine("Primary password for the key store in \"" + ShownPath(folder)
+                                  + "\": ",
+                              password.Text());
+    };
+}
+
+} // namespace
+
+FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder)
+{
+    // Absolute first, so that "." and "sessions" have a parent too.
+    std::error_code error;
+    FilePath folder = std::filesystem::absolute(sessionsFolder, error);
+    if (error)
+        folder = sessionsFolder;
+    folder = folder.lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    return folder.parent_path();
+}
+
+CommandLineKeyStore::CommandLineKeyStore(const KeyStoreOptions& options,
+                                         const FilePath& sessionsFolder)
+    : m_store(options.folder.empty() ? ProfileOfSessionsFolder(sessionsFolder)
+                                     : PathFromArgument(options.folder),
+              PromptOf(options))
+{
+}
+
+void CommandLineKeyStore::Use(std::vector<ImportItem>& items)
+{
+    for (ImportItem& item : items)
+        item.keyStore = &m_store;
+}
+
+} // namespace vandrel::cli
