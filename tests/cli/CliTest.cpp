@@ -180,6 +180,35 @@ protected:
                           m_temp.Path());
     }
 
+    struct ImportCase
+    {
+        std::vector<std::string> only;
+        std::string summary;
+        std::vector<SavedRow> rows;
+    };
+
+    // Imports into a fresh database for each case, with extraArgs and the
+    // case's --only, and compares the summary and the rows written.
+    void ExpectImports(const std::vector<ImportCase>& cases,
+                       const std::vector<std::string>& extraArgs = {})
+    {
+        for (const ImportCase& import : cases) {
+            SCOPED_TRACE(testing::PrintToString(import.only));
+            fs::remove(m_database);
+            CreateSessionBuddyDatabase(m_database);
+            std::vector<std::string> args = {"import", "--sessions", m_sessions.string(), "--buddy",
+                                             m_buddy.string()};
+            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+            args.insert(args.end(), import.only.begin(), import.only.end());
+
+            const Outcome outcome = Cli(args);
+            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_EQ(outcome.out, import.summary);
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(ImportedRows(m_database), import.rows);
+        }
+    }
+
     const ScopedLocale m_locale{"C.UTF-8"};
     TempDir m_temp;
     const fs::path m_home = m_temp / "home";
@@ -385,30 +414,11 @@ TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)
     ASSERT_EQ(catalogue.size(), 2u);
     const SavedRow first = ExpectedRow(catalogue[0].path);
     const SavedRow second = ExpectedRow(catalogue[1].path);
-    const struct
-    {
-        std::vector<std::string> only;
-        std::string summary;
-        std::vector<SavedRow> rows;
-    } cases[] = {
+    ExpectImports({
         {{}, "2 of 2 imported successfully\n", {first, second}},
         {{"--only", "2"}, "1 of 1 imported successfully\n", {second}},
         {{"--only", "2,1,2"}, "2 of 2 imported successfully\n", {first, second}},
-    };
-    for (const auto& import : cases) {
-        SCOPED_TRACE(testing::PrintToString(import.only));
-        fs::remove(m_database);
-        CreateSessionBuddyDatabase(m_database);
-        std::vector<std::string> args = {"import", "--sessions", m_sessions.string(), "--buddy",
-                                         m_buddy.string()};
-        args.insert(args.end(), import.only.begin(), import.only.end());
-
-        const Outcome outcome = Cli(args);
-        EXPECT_EQ(outcome.exitCode, 0);
-        EXPECT_EQ(outcome.out, import.summary);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(ImportedRows(m_database), import.rows);
-    }
+    });
 }
 
 // A deleted session is listed after the folder's own and imported only when
@@ -426,31 +436,15 @@ TEST_F(CliTest, ImportTakesASubfoldersSessionOnlyWhenNamed)
     const SavedRow first = ExpectedRow(catalogue[0].path);
     const SavedRow second = ExpectedRow(catalogue[1].path);
     const SavedRow deleted = ExpectedRow(catalogue[2].path);
-    const struct
-    {
-        std::vector<std::string> only;
-        std::string summary;
-        std::vector<SavedRow> rows;
-    } cases[] = {
-        {{}, "2 of 2 imported successfully\n", {first, second}},
-        {{"--only", "Deleted Sessions/alpha.session"}, "1 of 1 imported successfully\n", {deleted}},
-        {{"--only", "3,alpha.session"}, "2 of 2 imported successfully\n", {first, deleted}},
-    };
-    for (const auto& import : cases) {
-        SCOPED_TRACE(testing::PrintToString(import.only));
-        fs::remove(m_database);
-        CreateSessionBuddyDatabase(m_database);
-        std::vector<std::string> args = {"import",     "--allow-duplicates",
-                                         "--sessions", m_sessions.string(),
-                                         "--buddy",    m_buddy.string()};
-        args.insert(args.end(), import.only.begin(), import.only.end());
-
-        const Outcome outcome = Cli(args);
-        EXPECT_EQ(outcome.exitCode, 0);
-        EXPECT_EQ(outcome.out, import.summary);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(ImportedRows(m_database), import.rows);
-    }
+    ExpectImports(
+        {
+            {{}, "2 of 2 imported successfully\n", {first, second}},
+            {{"--only", "Deleted Sessions/alpha.session"},
+             "1 of 1 imported successfully\n",
+             {deleted}},
+            {{"--only", "3,alpha.session"}, "2 of 2 imported successfully\n", {first, deleted}},
+        },
+        {"--allow-duplicates"});
 }
 
 TEST_F(CliTest, DryRunReportsWithoutWriting)
