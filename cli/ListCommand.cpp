@@ -30,7 +30,7 @@ int ListSessions(const std::string& folder)
     for (std::size_t row = 0; row < catalogue.size(); ++row)
         listing += std::to_string(row + 1) + '\t'
             + TerminalText(OneField(catalogue[row].displayName)
-                           << '\t' << OneField(DisplayPath(catalogue[row].path.filename())))
+                           << '\t' << OneField(DisplayPath(catalogue[row].listedName)))
             + '\n';
     std::cout << listing;
     return loaded;
@@ -38,7 +38,8 @@ int ListSessions(const std::string& folder)
 
 // The Firefox profiles found, one a line, tab-separated: "*" for the one whose
 // sessions folder is the default store (else nothing), its session count, its
-// name and its sessions folder.
+// name and its sessions folder; then, when the folder that its prefs.js names
+// is not used, why.
 int ListProfiles()
 {
     const FirefoxFolders folders = DefaultFirefoxFolders();
@@ -48,12 +49,16 @@ int ListProfiles()
         return kExitUsage;
     }
     for (std::size_t index = 0; index < found.profiles.size(); ++index) {
-        const wxString sessions = ProfileSessionsFolder(found.profiles[index], folders.separator);
+        const ProfileSessions sessions =
+            FindProfileSessions(found.profiles[index], folders.separator);
         SessionCatalogue catalogue;
-        ListSessionFiles(PathFromText(sessions), catalogue);
+        ListSessionFiles(PathFromText(sessions.folder), catalogue);
         wxString line;
         line << (index == found.used ? "*" : "") << '\t' << catalogue.size() << '\t'
-             << OneField(found.profiles[index].name) << '\t' << OneField(sessions) << '\n';
+             << OneField(found.profiles[index].name) << '\t' << OneField(sessions.folder);
+        if (!sessions.note.empty())
+            line << '\t' << OneField(sessions.note);
+        line << '\n';
         std::cout << TerminalText(line);
     }
     return kExitSuccess;

@@ -61,7 +61,7 @@ bool RowOf(const std::string& item, const SessionCatalogue& catalogue, std::size
     const FilePath fileName = PathFromArgument(item);
     const auto named =
         std::find_if(catalogue.begin(), catalogue.end(), [&](const SessionCatalogueEntry& entry) {
-            return entry.path.filename() == fileName;
+            return entry.listedName == fileName;
         });
     if (named != catalogue.end()) {
         row = static_cast<std::size_t>(named - catalogue.begin());
@@ -80,9 +80,15 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
 {
     rows.clear();
     if (only.empty()) {
-        for (std::size_t row = 0; row < catalogue.size(); ++row)
-            rows.push_back(row);
-        return true;
+        // The folder's own sessions, as the desktop program checks them.
+        for (std::size_t row = 0; row < catalogue.size(); ++row) {
+            if (catalogue[row].subfolderLabel.empty())
+                rows.push_back(row);
+        }
+        if (rows.empty())
+            ReportError("the folder holds no sessions of its own; name those of its subfolders "
+                        "with --only (see vandrel-cli list)");
+        return !rows.empty();
     }
     for (const std::string& item : only) {
         std::size_t row = 0;

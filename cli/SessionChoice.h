@@ -29,8 +29,9 @@ bool IsSessionNumber(const std::string& item);
 
 // The catalogue indexes that --only picks, each item a number of list
 // (counted from 1) or a file name as listed, in catalogue order and each
-// once, as the dialog's check marks would; all rows when only is empty.
-// False, reported, when an item names no session.
+// once, as the dialog's check marks would; the folder's own sessions (not
+// its subfolders') when only is empty.
+// False, reported, when an item names no session or nothing is picked.
 bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& catalogue,
                 std::vector<std::size_t>& rows);
 

@@ -118,4 +118,26 @@ std::size_t InputFile::Read(char* bytes, std::size_t size)
     }
 }
 
+std::string ReadSmallFile(const FilePath& path, std::uint64_t maxSize)
+{
+    InputFile file;
+    std::string reason;
+    if (!file.Open(path, reason) || file.Size() > maxSize)
+        return std::string();
+    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    std::size_t filled = 0;
+    try {
+        while (filled < text.size()) {
+            const std::size_t got = file.Read(&text[filled], text.size() - filled);
+            if (got == 0)
+                break;
+            filled += got;
+        }
+    } catch (const std::runtime_error&) {
+        return std::string();
+    }
+    text.resize(filled);
+    return text;
+}
+
 } // namespace vandrel

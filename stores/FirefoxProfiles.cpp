@@ -1,6 +1,8 @@
 #include "stores/FirefoxProfiles.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -10,7 +12,9 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include "platform/InputFile.h"
 #include "stores/SessionCatalogue.h"
+#include "text/JsonText.h"
 
 namespace vandrel {
 
@@ -116,6 +120,28 @@ std::size_t AddListedFolders(const FirefoxFolders& folders, std::vector<FirefoxP
             firstNamedDefault = index;
     }
     return firstNamedDefault;
+}
+
+// Adds the visible folders in Firefox's Refresh's "Old Firefox Data" folder,
+// each an old profile, in listing order.
+void AddOldFirefoxData(const FirefoxFolders& folders, std::vector<FirefoxProfile>& profiles)
+{
+    if (folders.oldFirefoxData.empty())
+        return;
+    wxDir listing(folders.oldFirefoxData);
+    if (!listing.IsOpened())
+        return;
+    wxString name;
+    for (bool listed = listing.GetFirst(&name, wxEmptyString, wxDIR_DIRS); listed;
+         listed = listing.GetNext(&name)) {
+        const wxString folder = folders.oldFirefoxData + folders.separator + name;
+        if (IndexOfFolder(profiles, folder) != FirefoxProfiles::kNone)
+            continue;
+        FirefoxProfile profile;
+        profile.name = "Old Firefox Data/" + name;
+        profile.folder = folder;
+        profiles.push_back(profile);
+    }
 }
 
 std::size_t FirstWithSessions(const std::vector<FirefoxProfile>& profiles, wxUniChar separator)
@@ -268,6 +294,7 @@ FirefoxProfiles FindFirefoxProfiles(const FirefoxFolders& folders)
         }
     }
     const std::size_t firstNamedDefault = AddListedFolders(folders, found.profiles);
+    AddOldFirefoxData(folders, found.profiles);
 
     if (firstInstallDefault != FirefoxProfiles::kNone)
         found.used = firstInstallDefault;
@@ -280,9 +307,117 @@ FirefoxProfiles FindFirefoxProfiles(const FirefoxFolders& folders)
     return found;
 }
 
+namespace {
+
+constexpr std::uint64_t kMaxPrefsJsSize = 16 << 20;
+
+// Appends code point's UTF-8 (below 0x100: a \xNN escape's) to out.
+void AppendLatin1(unsigned code, std::string& out)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Reads the JavaScript string literal starting at text[pos] (a quote) into
+// value and moves pos past it. False when no complete literal starts there.
+bool ReadStringLiteral(const std::string& text, std::size_t& pos, std::string& value)
+{
+    if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
+        return false;
+    const char quote = text[pos++];
+    value.clear();
+    while (pos < text.size() && text[pos] != quote) {
+        if (text[pos] != '\\') {
+            value += text[pos++];
+            continue;
+        }
+        if (pos + 1 >= text.size())
+            return false;
+        const char escaped = text[pos + 1];
+        if (escaped == 'x' && pos + 3 < text.size() && HexDigitValue(text[pos + 2]) >= 0
+            && HexDigitValue(text[pos + 3]) >= 0) {
+            AppendLatin1(static_cast<unsigned>(HexDigitValue(text[pos + 2]) * 16
+                                               + HexDigitValue(text[pos + 3])),
+                         value);
+            pos += 4;
+        } else if (const std::size_t length = DecodeJsonEscape(text, pos, value)) {
+            pos += length;
+        } else {
+            value += escaped; // \' and any other escaped character stand for themselves
+            pos += 2;
+        }
+    }
+    if (pos >= text.size())
+        return false;
+    ++pos;
+    return true;
+}
+
+void SkipBlanks(const std::string& text, std::size_t& pos)
+{
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+}
+
+bool IsFolder(const wxString& path)
+{
+    return !path.empty() && wxFileName::DirExists(path);
+}
+
+} // namespace
+
+std::string SessionsDirPreference(const std::string& prefsText)
+{
+    static const char* const kNames[] = {
+        "extensions.sessionmanager.sessions_dir",
+        "extensions.{1280606b-2510-4fe0-97ef-9b5a22eafe30}.sessions_dir",
+    };
+    static const std::string kCall = "user_pref(";
+    std::string folder;
+    for (std::size_t call = prefsText.find(kCall); call != std::string::npos;
+         call = prefsText.find(kCall, call + 1)) {
+        std::size_t pos = call + kCall.size();
+        std::string name, value;
+        SkipBlanks(prefsText, pos);
+        if (!ReadStringLiteral(prefsText, pos, name)
+            || std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames))
+            continue;
+        SkipBlanks(prefsText, pos);
+        if (pos >= prefsText.size() || prefsText[pos] != ',')
+            continue;
+        ++pos;
+        SkipBlanks(prefsText, pos);
+        if (ReadStringLiteral(prefsText, pos, value))
+            folder = value;
+    }
+    return folder;
+}
+
+ProfileSessions FindProfileSessions(const FirefoxProfile& profile, wxUniChar separator)
+{
+    const wxLogNull silence;
+    ProfileSessions found{profile.folder + separator + "sessions", wxString()};
+    const std::string chosen = SessionsDirPreference(
+        ReadSmallFile(PathFromText(profile.folder + separator + "prefs.js"), kMaxPrefsJsSize));
+    if (chosen.empty())
+        return found;
+    const wxString chosenFolder = wxString::FromUTF8(chosen.data(), chosen.size());
+    if (!IsFolder(chosenFolder)) {
+        found.note = "the sessions folder set in prefs.js does not exist: " + chosenFolder;
+        return found;
+    }
+    const wxString olderSessions = chosenFolder + separator + "sessions";
+    found.folder = IsFolder(olderSessions) ? olderSessions : chosenFolder;
+    return found;
+}
+
 wxString ProfileSessionsFolder(const FirefoxProfile& profile, wxUniChar separator)
 {
-    return profile.folder + separator + "sessions";
+    return FindProfileSessions(profile, separator).folder;
 }
 
 } // namespace vandrel

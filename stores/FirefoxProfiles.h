@@ -63,7 +63,8 @@ struct FirefoxProfiles
     // The profiles of profiles.ini whose folders exist, in its order; then
     // the visible sub-folders of the profiles folder that it does not list
     // and that could hold the store (a "sessions" folder, or "default" in the
-    // name), in listing order.
+    // name), in listing order; then the visible folders in Old Firefox Data,
+    // named "Old Firefox Data/<folder>", in listing order.
     std::vector<FirefoxProfile> profiles;
     // The profile whose sessions folder is the default store, or kNone.
     std::size_t used = kNone;
@@ -78,7 +79,27 @@ struct FirefoxProfiles
 // only the folders. Reads, never writes, never logs.
 FirefoxProfiles FindFirefoxProfiles(const FirefoxFolders& folders);
 
-// The profile's Session Manager folder.
+// The value of Session Manager's sessions_dir preference (under either of the
+// add-on's prefixes, "extensions.sessionmanager." of its older versions or its
+// id's) in the text of a prefs.js, its JavaScript string escapes decoded, as
+// UTF-8; the last such line wins, as in Firefox. Empty when it is not set.
+std::string SessionsDirPreference(const std::string& prefsText);
+
+// Where a profile's sessions are and why, for list --profiles.
+struct ProfileSessions
+{
+    wxString folder;
+    wxString note; // empty, or why the folder that prefs.js names is not used
+};
+
+// The profile's Session Manager folder: the folder that the sessions_dir
+// preference in its prefs.js names (its "sessions" subfolder when that exists,
+// where versions before 0.7 kept them), else, also when that folder does not
+// exist, the profile's "sessions" folder. prefs.js is read only when it is a
+// regular file of at most 16 MiB (Firefox writes a few hundred KiB).
+ProfileSessions FindProfileSessions(const FirefoxProfile& profile, wxUniChar separator);
+
+// The folder of FindProfileSessions.
 wxString ProfileSessionsFolder(const FirefoxProfile& profile, wxUniChar separator);
 
 } // namespace vandrel

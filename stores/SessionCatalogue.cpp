@@ -108,18 +108,12 @@ void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& wor
         std::rethrow_exception(failure);
 }
 
-} // namespace
-
-bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
+// Appends the sessions directly in folder, in the catalogue's order, to
+// catalogue; subfolder is empty for the folder's own. False when the folder
+// cannot be opened.
+bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfolder,
+                          SessionCatalogue& catalogue, std::string& listingProblem)
 {
-    std::string listingProblem;
-    return ListSessionFiles(folder, catalogue, listingProblem);
-}
-
-bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
-                      std::string& listingProblem)
-{
-    listingProblem.clear();
     std::vector<FilePath::string_type> fileNames;
     std::string reason;
     const ListingEnd end = ListFolder(
@@ -127,8 +121,12 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
         reason);
     if (end == ListingEnd::NotOpened)
         return false;
-    if (end == ListingEnd::CutShort)
-        listingProblem = "the listing of the folder broke off: " + reason;
+    if (end == ListingEnd::CutShort) {
+        listingProblem += listingProblem.empty() ? "" : "; ";
+        listingProblem += *subfolder.name == '\0' ? "the listing of the folder broke off: " + reason
+                                                  : "the listing of its subfolder \""
+                + std::string(subfolder.name) + "\" broke off: " + reason;
+    }
     std::vector<std::optional<ListedSession>> listed(fileNames.size());
     ForEachIndex(fileNames.size(), [&](std::size_t index) {
         // The folder as given, one separator, the name: never normalised, so
@@ -141,16 +139,54 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
             return;
         wxString shownName = DisplayText(name);
         NaturalSortKey nameKey(shownName);
-        listed[index].emplace(ListedSession{std::move(fileNames[index]),
-                                            std::move(nameKey),
-                                            {std::move(path), std::move(shownName)}});
+        FilePath listedName = *subfolder.name == '\0'
+            ? FilePath(fileNames[index])
+            : PathFromText(wxString::FromUTF8(subfolder.name)) / fileNames[index];
+        listed[index].emplace(
+            ListedSession{std::move(fileNames[index]),
+                          std::move(nameKey),
+                          {std::move(path), std::move(shownName), std::move(listedName),
+                           wxString::FromUTF8(subfolder.label)}});
     });
-    const ListingOrder order = CatalogueOrder(listed);
-    catalogue.clear();
-    catalogue.reserve(order.size());
-    for (const ListedSession* session : order)
+    for (const ListedSession* session : CatalogueOrder(listed))
         catalogue.push_back(session->entry);
+    return true;
+}
+
+} // namespace
+
+// Session Manager's own folder names: "Deleted Sessions" is the default of its
+// deleted-sessions preference; the second name of the others is the one older
+// versions used.
+const SessionSubfolder kSessionSubfolders[5] = {
+    {"Deleted Sessions", "Deleted"},
+    {"Corrupt Sessions (Safe to delete)", "Corrupt"},
+    {"Corrupt_Sessions", "Corrupt"},
+    {"Older Format Sessions Backup (Safe to delete)", "Old format"},
+    {"Old_Format_Sessions", "Old format"},
+};
+
+bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
+                      std::string& listingProblem)
+{
+    listingProblem.clear();
+    SessionCatalogue found;
+    if (!AppendFolderSessions(folder, {"", ""}, found, listingProblem))
+        return false;
+    for (const SessionSubfolder& subfolder : kSessionSubfolders) {
+        FilePath subfolderPath = folder;
+        subfolderPath += FilePath::preferred_separator;
+        subfolderPath += PathFromText(wxString::FromUTF8(subfolder.name));
+        AppendFolderSessions(subfolderPath, subfolder, found, listingProblem);
+    }
+    catalogue = std::move(found);
     return !catalogue.empty();
+}
+
+bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
+{
+    std::string listingProblem;
+    return ListSessionFiles(folder, catalogue, listingProblem);
 }
 
 bool ReadSessionName(const FilePath& path, std::string& name)

@@ -10,24 +10,41 @@
 namespace vandrel {
 
 // The session files of a Session Manager folder, in natural, case-insensitive
-// order of their names, ties broken by file name.
+// order of their names, ties broken by file name; then those of the
+// subfolders the add-on moved sessions into, one subfolder after the other,
+// each in the same order.
 struct SessionCatalogueEntry
 {
-    FilePath path;        // the folder as given, a separator, the file name as listed
+    FilePath path;        // the folder as given, a separator, listedName
     wxString displayName; // the rest of the file's "name=" line, as DisplayText shows it
+    FilePath listedName;  // the file name, after its subfolder's name for a subfolder's session
+    wxString
+        subfolderLabel; // empty for the folder's own sessions, else the subfolder's ("Deleted")
 };
 
 using SessionCatalogue = std::vector<SessionCatalogueEntry>;
 
-// Lists the plain, visible files directly in folder whose first two lines
-// are a Session Manager header, in the catalogue's order; every name the
-// folder listing gives is tried, whatever the locale. False when none was
-// found; a folder that cannot be opened leaves catalogue unchanged.
+// The subfolders in which Session Manager kept sessions apart from the
+// folder's own, in the catalogue's order: deleted sessions, unreadable ones,
+// and the originals of files it converted from older formats (each under its
+// newer and its older name), with the short label the desktop program shows.
+struct SessionSubfolder
+{
+    const char* name;
+    const char* label;
+};
+extern const SessionSubfolder kSessionSubfolders[5];
+
+// Lists the plain, visible files directly in folder and in its session
+// subfolders whose first two lines are a Session Manager header, in the
+// catalogue's order; every name the folder listing gives is tried, whatever
+// the locale. False when none was found; a folder that cannot be opened
+// leaves catalogue unchanged, a missing subfolder adds nothing.
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue);
 
 // The same; when the system failed part-way through the folder's listing,
-// listingProblem says so and why, and catalogue holds the sessions of the
-// files listed before (the result tells whether there are any); otherwise
+// listingProblem says so and why (for each such folder), and catalogue holds
+// the sessions of the files listed before (the result tells whether there are any); otherwise
 // listingProblem is empty.
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
                       std::string& listingProblem);

@@ -1,8 +1,12 @@
 #include "stores/StoreLocations.h"
 
+#include <cstdint>
+
 #include <wx/filename.h>
 
+#include "platform/InputFile.h"
 #include "stores/FirefoxProfiles.h"
+#include "text/TextConversion.h"
 
 #if defined(__WINDOWS__)
 #include <wx/app.h>
@@ -40,8 +44,11 @@ wxString ChromeStorePath()
 
 FirefoxFolders FirefoxStoreFolders()
 {
-    return WindowsFirefoxFolders(StandardPaths().GetUserConfigDir(),
-                                 wxFileName::GetPathSeparator());
+    const wxUniChar separator = wxFileName::GetPathSeparator();
+    FirefoxFolders folders = WindowsFirefoxFolders(StandardPaths().GetUserConfigDir(), separator);
+    folders.oldFirefoxData =
+        OldFirefoxDataFolder(StandardPaths().GetUserDir(wxStandardPaths::Dir_Desktop), separator);
+    return folders;
 }
 
 #elif defined(__DARWIN__)
@@ -67,7 +74,18 @@ wxString ChromeStorePath()
 
 FirefoxFolders FirefoxStoreFolders()
 {
-    return LinuxFirefoxFolders(wxFileName::GetHomeDir());
+    const wxString home = wxFileName::GetHomeDir();
+    wxString xdgConfigHome;
+    wxGetEnv("XDG_CONFIG_HOME", &xdgConfigHome);
+    const wxString configFolder = xdgConfigHome.empty() ? home + "/.config" : xdgConfigHome;
+    // xdg-user-dirs writes a few lines; more is not that file.
+    constexpr std::uint64_t kMaxUserDirsSize = 64 << 10;
+    FirefoxFolders folders = LinuxFirefoxFolders(home);
+    folders.oldFirefoxData = OldFirefoxDataFolder(
+        LinuxDesktopFolder(
+            home, ReadSmallFile(PathFromText(configFolder + "/user-dirs.dirs"), kMaxUserDirsSize)),
+        '/');
+    return folders;
 }
 
 #endif

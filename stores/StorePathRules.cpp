@@ -60,7 +60,47 @@ wxString MacChromeStorePath(const wxString& home)
 FirefoxFolders MacFirefoxFolders(const wxString& home)
 {
     const wxString firefox = home + "/Library/Application Support/Firefox";
-    return {firefox, firefox + "/Profiles", '/'};
+    return {firefox, firefox + "/Profiles", '/', OldFirefoxDataFolder(home + "/Desktop", '/')};
+}
+
+wxString OldFirefoxDataFolder(const wxString& desktop, wxUniChar separator)
+{
+    return desktop + separator + "Old Firefox Data";
+}
+
+wxString LinuxDesktopFolder(const wxString& home, const std::string& userDirsText)
+{
+    static const std::string kKey = "XDG_DESKTOP_DIR=\"";
+    static const std::string kHome = "$HOME";
+    std::string desktop; // the last setting wins, as the shell reads the file
+    bool set = false;
+    std::size_t lineStart = 0;
+    while (lineStart < userDirsText.size()) {
+        std::size_t lineEnd = userDirsText.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = userDirsText.size();
+        const std::string line = userDirsText.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        if (line.compare(0, kKey.size(), kKey) != 0)
+            continue;
+        std::string value;
+        std::size_t pos = kKey.size();
+        for (; pos < line.size() && line[pos] != '"'; ++pos) {
+            if (line[pos] == '\\' && pos + 1 < line.size())
+                ++pos;
+            value += line[pos];
+        }
+        if (pos >= line.size())
+            continue; // no closing quote
+        desktop = value;
+        set = true;
+    }
+    if (set && desktop.compare(0, kHome.size(), kHome) == 0
+        && (desktop.size() == kHome.size() || desktop[kHome.size()] == '/'))
+        return home + wxString::FromUTF8(desktop.substr(kHome.size()));
+    if (set && !desktop.empty() && desktop[0] == '/')
+        return wxString::FromUTF8(desktop);
+    return home + "/Desktop";
 }
 
 } // namespace vandrel

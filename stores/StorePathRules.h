@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <wx/string.h>
 
 namespace vandrel {
@@ -28,7 +30,13 @@ struct FirefoxFolders
     wxString firefox;
     wxString profiles;
     wxUniChar separator;
+    // Where Firefox's Refresh leaves the old profiles, or empty.
+    wxString oldFirefoxData = wxString();
 };
+
+// The folder into which Firefox's Refresh moves the old profile: "Old Firefox
+// Data" on the user's desktop.
+wxString OldFirefoxDataFolder(const wxString& desktop, wxUniChar separator);
 
 // roamingDataDir is what wxStandardPaths::GetUserConfigDir() reports.
 FirefoxFolders WindowsFirefoxFolders(const wxString& roamingDataDir, wxUniChar separator);
@@ -40,8 +48,12 @@ FirefoxFolders WindowsFirefoxFolders(const wxString& roamingDataDir, wxUniChar s
 wxString LinuxChromeStorePath(const wxString& home, const wxString& xdgConfigHome);
 // Firefox keeps its profiles directly in its folder.
 FirefoxFolders LinuxFirefoxFolders(const wxString& home);
+// The user's desktop folder: XDG_DESKTOP_DIR of userDirsText, the text of
+// user-dirs.dirs ("$HOME/..." or an absolute path in double quotes, as
+// xdg-user-dirs writes it), else home/Desktop.
+wxString LinuxDesktopFolder(const wxString& home, const std::string& userDirsText);
 
-// macOS, below the user's home folder.
+// macOS, below the user's home folder (the desktop is home/Desktop).
 wxString MacChromeStorePath(const wxString& home);
 FirefoxFolders MacFirefoxFolders(const wxString& home);
 

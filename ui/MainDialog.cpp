@@ -196,9 +196,15 @@ void MainDialog::RefreshSessionList()
         wxArrayString names;
         names.reserve(m_sessionFiles.size());
         for (const SessionCatalogueEntry& entry : m_sessionFiles)
-            names.push_back(entry.displayName);
+            names.push_back(entry.subfolderLabel.empty()
+                                ? entry.displayName
+                                : entry.subfolderLabel + ": " + entry.displayName);
         m_sessionChecklist->Set(names);
-        CheckAllRows(true);
+        // The subfolders' sessions (deleted, unreadable, old originals) are
+        // there to be picked, not taken by default.
+        for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
+            m_sessionChecklist->Check(row, m_sessionFiles[row].subfolderLabel.empty());
+        UpdateExportButton();
         m_sessionsFound = true;
         if (m_databaseFound)
             m_okButton->Enable();

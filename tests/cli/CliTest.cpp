@@ -181,6 +181,35 @@ protected:
                           m_temp.Path());
     }
 
+    struct ImportCase
+    {
+        std::vector<std::string> only;
+        std::string summary;
+        std::vector<SavedRow> rows;
+    };
+
+    // Imports into a fresh database for each case, with extraArgs and the
+    // case's --only, and compares the summary and the rows written.
+    void ExpectImports(const std::vector<ImportCase>& cases,
+                       const std::vector<std::string>& extraArgs = {})
+    {
+        for (const ImportCase& import : cases) {
+            SCOPED_TRACE(testing::PrintToString(import.only));
+            fs::remove(m_database);
+            CreateSessionBuddyDatabase(m_database);
+            std::vector<std::string> args = {"import", "--sessions", m_sessions.string(), "--buddy",
+                                             m_buddy.string()};
+            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+            args.insert(args.end(), import.only.begin(), import.only.end());
+
+            const Outcome outcome = Cli(args);
+            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_EQ(outcome.out, import.summary);
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(ImportedRows(m_database), import.rows);
+        }
+    }
+
     const ScopedLocale m_locale{"C.UTF-8"};
     TempDir m_temp;
     const fs::path m_home = m_temp / "home";
@@ -386,30 +415,37 @@ TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)
     ASSERT_EQ(catalogue.size(), 2u);
     const SavedRow first = ExpectedRow(catalogue[0].path);
     const SavedRow second = ExpectedRow(catalogue[1].path);
-    const struct
-    {
-        std::vector<std::string> only;
-        std::string summary;
-        std::vector<SavedRow> rows;
-    } cases[] = {
+    ExpectImports({
         {{}, "2 of 2 imported successfully\n", {first, second}},
         {{"--only", "2"}, "1 of 1 imported successfully\n", {second}},
         {{"--only", "2,1,2"}, "2 of 2 imported successfully\n", {first, second}},
-    };
-    for (const auto& import : cases) {
-        SCOPED_TRACE(testing::PrintToString(import.only));
-        fs::remove(m_database);
-        CreateSessionBuddyDatabase(m_database);
-        std::vector<std::string> args = {"import", "--sessions", m_sessions.string(), "--buddy",
-                                         m_buddy.string()};
-        args.insert(args.end(), import.only.begin(), import.only.end());
+    });
+}
 
-        const Outcome outcome = Cli(args);
-        EXPECT_EQ(outcome.exitCode, 0);
-        EXPECT_EQ(outcome.out, import.summary);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(ImportedRows(m_database), import.rows);
-    }
+// A deleted session is listed after the folder's own and imported only when
+// --only names it, by number or by its listed file name.
+TEST_F(CliTest, ImportTakesASubfoldersSessionOnlyWhenNamed)
+{
+    WriteSessionFile(m_sessions / "Deleted Sessions" / "alpha.session", KnownSession());
+    const SessionCatalogue catalogue = Catalogue(m_sessions);
+    ASSERT_EQ(catalogue.size(), 3u);
+    const Outcome list = Cli({"list", "--sessions", m_sessions.string()});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out.substr(list.out.find("\n3\t") + 1),
+              "3\t" + std::string(catalogue[2].displayName.utf8_str())
+                  + "\tDeleted Sessions/alpha.session\n");
+    const SavedRow first = ExpectedRow(catalogue[0].path);
+    const SavedRow second = ExpectedRow(catalogue[1].path);
+    const SavedRow deleted = ExpectedRow(catalogue[2].path);
+    ExpectImports(
+        {
+            {{}, "2 of 2 imported successfully\n", {first, second}},
+            {{"--only", "Deleted Sessions/alpha.session"},
+             "1 of 1 imported successfully\n",
+             {deleted}},
+            {{"--only", "3,alpha.session"}, "2 of 2 imported successfully\n", {first, deleted}},
+        },
+        {"--allow-duplicates"});
 }
 
 TEST_F(CliTest, DryRunReportsWithoutWriting)
@@ -938,6 +974,27 @@ TEST_F(CliTest, ListProfilesKeepsEachProfileOneLine)
               "*\t1\tWork play\t" + shownFirefox + "/work/sessions\n\t0\tHome laptop\t"
                   + shownFirefox + "/other/sessions\n");
     EXPECT_EQ(outcome.err, "");
+}
+
+// A sessions folder set in prefs.js that is gone is named in a note beside the
+// profile's own sessions folder, which is used instead.
+TEST_F(CliTest, ListProfilesNotesAMissingMovedFolder)
+{
+    const fs::path firefox = m_home / ".mozilla" / "firefox";
+    WriteFile(firefox / "profiles.ini", "[Profile0]\nName=Work\nIsRelative=1\nPath=work\n");
+    WriteSessionFile(firefox / "work" / "sessions" / "a.session", KnownSession());
+    WriteFile(firefox / "work" / "prefs.js",
+              "user_pref(\"extensions.{1280606b-2510-4fe0-97ef-9b5a22eafe30}.sessions_dir\", "
+              "\"/nowhere/Sessions\");\n");
+
+    const Outcome outcome =
+        RunProgram({VANDREL_CLI, "list", "--profiles"},
+                   {"LC_ALL=C.UTF-8", "HOME=" + m_home.string()}, m_temp.Path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "*\t1\tWork\t" + (firefox / "work" / "sessions").string()
+                  + "\tthe sessions folder set in prefs.js does not exist: "
+                    "/nowhere/Sessions\n");
 }
 
 // The name given to -o is shown as one line, without the terminal's control

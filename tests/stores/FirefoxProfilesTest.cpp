@@ -322,6 +322,72 @@ TEST(FirefoxProfiles, ListsEveryProfileOnceWithWhatMarksIt)
               Wide(home.profiles / "b.release" / "sessions"));
 }
 
+TEST(FirefoxProfiles, ReadsTheSessionsDirPreferenceUnderEitherPrefix)
+{
+    const struct
+    {
+        const char* what;
+        std::string prefs;
+        std::string folder;
+    } cases[] = {
+        {"newer prefix",
+         "user_pref(\"browser.startup.page\", 3);\n"
+         "user_pref(\"extensions.{1280606b-2510-4fe0-97ef-9b5a22eafe30}.sessions_dir\", "
+         "\"/home/ann/Saved\");\n",
+         "/home/ann/Saved"},
+        {"older prefix, escapes",
+         "user_pref(\"extensions.sessionmanager.sessions_dir\", "
+         "\"C:\\\\Users\\\\Ann\\\\Caf\\xe9 \\u2615 \\\"x\\\"\");",
+         "C:\\Users\\Ann\\Caf\xc3\xa9 \xe2\x98\x95 \"x\""},
+        {"single quotes, last line wins",
+         "user_pref('extensions.sessionmanager.sessions_dir', '/old');\n"
+         "user_pref( \"extensions.sessionmanager.sessions_dir\" ,\t'/new\\'s' );\n",
+         "/new's"},
+        {"another add-on's preference", "user_pref(\"extensions.other.sessions_dir\", \"/x\");",
+         ""},
+        {"cut off", "user_pref(\"extensions.sessionmanager.sessions_dir\", \"/never", ""},
+        {"nothing", "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(SessionsDirPreference(test.prefs), test.folder);
+    }
+}
+
+// The folder prefs.js names, its "sessions" subfolder when it has one (before
+// 0.7), and the profile's own folder with a note when it is gone.
+TEST(FirefoxProfiles, SessionsFolderFollowsPrefsJs)
+{
+    const TempDir temp;
+    const fs::path profile = temp / "p.default";
+    const auto prefsNaming = [](const fs::path& folder) {
+        return "user_pref(\"extensions.sessionmanager.sessions_dir\", \"" + folder.string()
+            + "\");\n";
+    };
+    fs::create_directories(temp / "moved");
+    fs::create_directories(temp / "older" / "sessions");
+    const struct
+    {
+        const char* what;
+        std::string prefs;
+        fs::path folder;
+        std::string note;
+    } cases[] = {
+        {"no preference", "", profile / "sessions", ""},
+        {"moved", prefsNaming(temp / "moved"), temp / "moved", ""},
+        {"before 0.7", prefsNaming(temp / "older"), temp / "older" / "sessions", ""},
+        {"missing", prefsNaming(temp / "gone"), profile / "sessions",
+         "the sessions folder set in prefs.js does not exist: " + (temp / "gone").string()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteFile(profile / "prefs.js", test.prefs);
+        const ProfileSessions found = FindProfileSessions({"P", Wide(profile)}, '/');
+        EXPECT_EQ(found.folder, Wide(test.folder));
+        EXPECT_EQ(found.note, Wide(test.note));
+    }
+}
+
 TEST(FirefoxProfiles, ProfilesIniThatIsNoSmallRegularFileIsPassedOver)
 {
     enum class Kind { Folder, Oversized, Empty };

@@ -56,7 +56,7 @@ std::vector<std::string> ListingOrder(const fs::path& folder)
 
 SessionCatalogue StaleCatalogue()
 {
-    return {{"/gone/earlier.session", "Earlier"}};
+    return {{"/gone/earlier.session", "Earlier", "earlier.session", ""}};
 }
 
 // Every catalogue test checks that reading neither logs nor changes the disk
@@ -195,6 +195,55 @@ TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
     SessionCatalogue catalogue = StaleCatalogue();
     EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
     EXPECT_EQ(Entries(catalogue), Expected(folder, sessions));
+}
+
+// The folder's own sessions first, then each subfolder of the add-on's in a
+// fixed order, each in the catalogue's order; another subfolder is not read.
+TEST_F(SessionCatalogueTest, ListsTheAddOnsSubfoldersAfterTheFolder)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"b.session", "Beta"},
+        {"a.session", "Alpha"},
+        {"Old_Format_Sessions/old.session", "Old original"},
+        {"Deleted Sessions/Work.session", "Work"},
+        {"Deleted Sessions/s10.session", "Session 10"},
+        {"Deleted Sessions/s2.session", "Session 2"},
+        {"Corrupt_Sessions/bad.session", "Older corrupt"},
+        {"Corrupt Sessions (Safe to delete)/bad.session", "Corrupt"},
+        {"Older Format Sessions Backup (Safe to delete)/older.session", "Older original"},
+        {"Trash/t.session", "Elsewhere"},
+    };
+    for (const auto& [fileName, name] : files)
+        Write("sessions/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
+
+    const fs::path folder = Root() / "sessions";
+    SessionCatalogue catalogue;
+    EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
+    std::vector<std::vector<std::string>> listed;
+    for (const SessionCatalogueEntry& entry : catalogue) {
+        EXPECT_EQ(entry.path, folder.string() + "/" + entry.listedName.string());
+        listed.push_back({entry.listedName.string(), std::string(entry.displayName.utf8_str()),
+                          std::string(entry.subfolderLabel.utf8_str())});
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"a.session", "Alpha", ""},
+        {"b.session", "Beta", ""},
+        {"Deleted Sessions/s2.session", "Session 2", "Deleted"},
+        {"Deleted Sessions/s10.session", "Session 10", "Deleted"},
+        {"Deleted Sessions/Work.session", "Work", "Deleted"},
+        {"Corrupt Sessions (Safe to delete)/bad.session", "Corrupt", "Corrupt"},
+        {"Corrupt_Sessions/bad.session", "Older corrupt", "Corrupt"},
+        {"Older Format Sessions Backup (Safe to delete)/older.session", "Older original",
+         "Old format"},
+        {"Old_Format_Sessions/old.session", "Old original", "Old format"},
+    };
+    EXPECT_EQ(listed, expected);
+
+    // A folder with sessions only in a subfolder is still a store.
+    Write("only-deleted/Deleted Sessions/w.session", SessionFileText("W", "1", kEmptySessionBody));
+    EXPECT_TRUE(ListSessionFiles((Root() / "only-deleted").string(), catalogue));
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].subfolderLabel, "Deleted");
 }
 
 TEST_F(SessionCatalogueTest, ListsInNaturalCaseInsensitiveOrderOfNamesThenFileNames)

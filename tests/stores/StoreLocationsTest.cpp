@@ -78,6 +78,36 @@ TEST(LinuxStorePathRules, FirefoxKeepsItsProfilesBesideProfilesIni)
     EXPECT_EQ(firefox.separator, '/');
 }
 
+TEST(LinuxStorePathRules, DesktopIsXdgDesktopDirElseDesktop)
+{
+    const struct
+    {
+        const char* what;
+        std::string userDirs;
+        wxString desktop;
+    } cases[] = {
+        {"no file", "", "/home/ann/Desktop"},
+        {"below home",
+         "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+         "/home/ann/Schreibtisch"},
+        {"absolute, escaped quote", "XDG_DESKTOP_DIR=\"/data/my \\\"desk\\\"\"\n",
+         "/data/my \"desk\""},
+        {"home itself", "XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/ann"},
+        {"relative or unclosed", "XDG_DESKTOP_DIR=\"desk\"\nXDG_DESKTOP_DIR=\"/x\n",
+         "/home/ann/Desktop"},
+        {"$HOMEWORK is no home", "XDG_DESKTOP_DIR=\"$HOMEWORK/d\"\n", "/home/ann/Desktop"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(LinuxDesktopFolder("/home/ann", test.userDirs), test.desktop);
+    }
+    EXPECT_EQ(OldFirefoxDataFolder("C:\\Users\\Ann\\Desktop", '\\'),
+              "C:\\Users\\Ann\\Desktop\\Old Firefox Data");
+    EXPECT_EQ(MacFirefoxFolders("/Users/ann").oldFirefoxData,
+              "/Users/ann/Desktop/Old Firefox Data");
+}
+
 #if defined(__UNIX__) && !defined(__DARWIN__)
 
 struct LocatedStores
@@ -157,6 +187,21 @@ TEST(DefaultFirefoxStore, TakesTheFirstVisibleProfileFolderNamedDefault)
             c.chosen ? Wide(profiles) + "/" + c.chosen + "/sessions" : Wide(profiles);
         EXPECT_EQ(located.firefox, expected);
     }
+}
+
+// A profile that Firefox's Refresh left in Old Firefox Data on the desktop
+// that user-dirs.dirs names is a candidate after Firefox's own.
+TEST(DefaultFirefoxStore, FindsSessionsInOldFirefoxData)
+{
+    const TempDir home;
+    fs::create_directories(home / ".mozilla/firefox/w0rk");
+    WriteFile(home / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    const fs::path old = home / "Schreibtisch/Old Firefox Data/k3x9t2ab.default-release";
+    WriteFile(old / "sessions/s.session", SessionFileText("S", "1", kEmptySessionBody));
+
+    const LocatedStores located = LocateStores(home.Path(), std::nullopt);
+    EXPECT_TRUE(located.profileFound);
+    EXPECT_EQ(located.firefox, Wide(old / "sessions"));
 }
 
 TEST(DefaultFirefoxStore, OfSeveralProfilesTakesTheFirstInListingOrder)

@@ -164,6 +164,25 @@ TEST_F(MainDialogStoresTest, EachFieldChangeRescansItsStore)
     EXPECT_FALSE(fs::exists(m_fixture.buddy / "nowhere"));
 }
 
+// The sessions of the add-on's subfolders follow the folder's own, labelled
+// and unchecked, and Select all takes them too.
+TEST_F(MainDialogStoresTest, ListsSubfoldersSessionsUncheckedWithTheirLabel)
+{
+    AddTwoSessions(m_fixture);
+    m_fixture.AddSession(
+        "Deleted Sessions/work.session",
+        SessionFileText("Work", "1", SessionBody(MakeSession("Work", {{"https://w.example/"}}))));
+    m_fixture.AddSession("Corrupt_Sessions/bad.session", SessionFileText("Bad", "1", "({"));
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+
+    const std::vector<wxString> rows = {"Alpha", kBeta, "Deleted: Work", "Corrupt: Bad"};
+    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, true, false, false}));
+    Click(dialog.m_selectAllButton);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, true, true, true}));
+}
+
 TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
 {
     AddTwoSessions(m_fixture);
