@@ -1072,8 +1072,8 @@ TEST(SessionWriters, WriteTheDocumentedLayoutByteForByte)
     window.screenY = "0";
     window.width = "1024";
     window.height = "768";
-    window.tabs[0] = {"Title", "https://example.org/", "", false};
-    window.tabs[1] = {"Say \"hi\"", "about:home", "https://example.org/favicon.ico", true};
+    window.tabs[0] = {"Title", "https://example.org/", "", false, false, ""};
+    window.tabs[1] = {"Say \"hi\"", "about:home", "https://example.org/favicon.ico", true, false, ""};
 
     EXPECT_EQ(Export(ExportFormat::Bookmarks, {session}),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"

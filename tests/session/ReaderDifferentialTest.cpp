@@ -156,7 +156,8 @@ bool HasIniBody(const std::string& bytes)
     if (!IsOlderFormat(bytes))
         return false;
     const OlderFile file = SplitOlderFile(bytes);
-    return file.complete && !file.body.empty() && file.body[0] == '[';
+    // Only 0.4 wrote a file without a time, and 0.4 wrote INI bodies.
+    return file.untimed || (file.complete && !file.body.empty() && file.body[0] == '[');
 }
 
 // The v2 file of an older file's header values and converted body; empty
