@@ -1,5 +1,7 @@
 #include "text/JsonText.h"
 
+#include "text/Utf8.h"
+
 namespace vandrel {
 
 namespace {
@@ -176,33 +178,15 @@ bool IsLowSurrogate(long unit)
 // byte sequences of the Unicode standard.
 int Utf8SequenceLength(const std::string& text, std::size_t pos)
 {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<unsigned char>(text[i]);
-    };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    const Utf8SequenceShape shape = Utf8ShapeAfter(static_cast<unsigned char>(text[pos]));
+    if (shape.length == 0)
         return -1;
-    }
+    const int length = static_cast<int>(shape.length);
     for (int i = 1; i < length; ++i) {
         if (pos + i >= text.size())
             return -i;
-        const unsigned char next = byte(pos + i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+        const auto next = static_cast<unsigned char>(text[pos + i]);
+        if (next < (i == 1 ? shape.secondLow : 0x80) || next > (i == 1 ? shape.secondHigh : 0xBF))
             return -i;
     }
     return length;

@@ -6,43 +6,9 @@
 
 #include <wx/strconv.h>
 
+#include "text/Utf8.h"
+
 namespace vandrel {
-
-namespace {
-
-// What a well-formed UTF-8 sequence that starts with a given byte looks like
-// (Unicode's table of well-formed byte sequences): its length, and the range
-// of its second byte; any further bytes are 80..BF. Length 0: no sequence
-// starts with this byte.
-struct SequenceShape
-{
-    std::size_t length;
-    unsigned char secondLow;
-    unsigned char secondHigh;
-};
-
-SequenceShape ShapeAfter(unsigned char lead)
-{
-    if (lead < 0x80)
-        return {1, 0, 0};
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return {2, 0x80, 0xBF};
-    if (lead == 0xE0)
-        return {3, 0xA0, 0xBF}; // no overlong forms
-    if (lead == 0xED)
-        return {3, 0x80, 0x9F}; // no surrogates
-    if (lead >= 0xE1 && lead <= 0xEF)
-        return {3, 0x80, 0xBF};
-    if (lead == 0xF0)
-        return {4, 0x90, 0xBF}; // no overlong forms
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return {4, 0x80, 0xBF};
-    if (lead == 0xF4)
-        return {4, 0x80, 0x8F}; // nothing above U+10FFFF
-    return {0, 0, 0};
-}
-
-} // namespace
 
 wxString DisplayText(std::string_view bytes)
 {
@@ -53,7 +19,7 @@ wxString DisplayText(std::string_view bytes)
     std::size_t at = 0;
     while (at < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[at]);
-        const SequenceShape shape = ShapeAfter(lead);
+        const Utf8SequenceShape shape = Utf8ShapeAfter(lead);
         // The lead byte and the following bytes that still fit the shape.
         std::size_t fitting = 1;
         char32_t codePoint = shape.length == 1 ? lead : lead & (0x7F >> shape.length);
