@@ -73,10 +73,11 @@ bool HasIniBody(const std::uint8_t* data, std::size_t size)
     StreamSource source(stream);
     ReadBuffer input(source);
     std::string name;
-    std::int64_t seconds = 0;
+    std::int64_t milliseconds = 0;
+    std::string group;
     SessionHeaderForm form;
     std::string reason;
-    return ReadSessionHeader(input, name, seconds, form, reason)
+    return ReadSessionHeader(input, name, milliseconds, group, form, reason)
         && form.body == SessionBodyForm::Ini;
 }
 
