@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "import/ImportRun.h"
-#include "platform/FirefoxKeyStore.h"
+#include "session/FirefoxKeyStore.h"
 
 namespace vandrel::cli {
 

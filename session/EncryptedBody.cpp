@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/FirefoxKeyStore.h"
+#include "session/FirefoxKeyStore.h"
 #include "session/ReadBuffer.h"
 #include "text/JsonText.h"
 

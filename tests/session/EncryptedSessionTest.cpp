@@ -6,7 +6,7 @@
 
 #include "KeyStoreFixtures.h"
 #include "TestSupport.h"
-#include "platform/FirefoxKeyStore.h"
+#include "session/FirefoxKeyStore.h"
 #include "session/EncryptedBody.h"
 #include "session/SessionFile.h"
 

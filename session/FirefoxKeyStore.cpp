@@ -1,4 +1,4 @@
-#include "platform/FirefoxKeyStore.h"
+#include "session/FirefoxKeyStore.h"
 
 #include <filesystem>
 #include <mutex>
