@@ -8,7 +8,7 @@
 #include "import/ImportRun.h"
 #include "import/WindowsJson.h"
 #include "session/SessionFile.h"
-#include "text/UrlList.h"
+#include "export/UrlList.h"
 
 namespace vandrel::cli {
 

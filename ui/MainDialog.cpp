@@ -21,7 +21,7 @@
 #include "import/ImportItems.h"
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
-#include "text/UrlList.h"
+#include "export/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
 #include "text/TextConversion.h"

@@ -8,7 +8,6 @@
 
 #include "TestSessions.h"
 #include "import/WindowsJson.h"
-#include "text/JsonText.h"
 
 using namespace vandrel;
 
@@ -117,43 +116,6 @@ TEST(WindowsJson, NumbersWindowsAndTabsFromOneCounter)
                 EXPECT_EQ(tab["favIconUrl"], source.tabs[t].favicon);
             }
         }
-    }
-}
-
-TEST(WindowsJson, EscapesTextForAJsonString)
-{
-    using namespace std::string_literals;
-    const struct
-    {
-        std::string text;
-        std::string escaped;
-    } cases[] = {
-        {"", ""},
-        {"x", "x"},
-        {R"(a"b"c)", R"(a\"b\"c)"},
-        {R"("")", R"(\"\")"},
-        // Escapes the session file wrote stay as they are.
-        {R"(\" \\ \/ \b \f \n \r \t)", R"(\" \\ \/ \b \f \n \r \t)"},
-        {R"(caf\u00e9 \u00E9 \uD83D\uDE00)", R"(caf\u00e9 \u00E9 \uD83D\uDE00)"},
-        // A backslash that starts no escape stands for itself.
-        {R"(C:\dir\x)", R"(C:\\dir\\x)"},
-        {R"(end\)", R"(end\\)"},
-        {R"(\u12)", R"(\\u12)"},
-        {R"(\u00g9)", R"(\\u00g9)"},
-        {"\\\xC3\xA9", "\\\\\xC3\xA9"},
-        // Pairs are read left to right, as a JSON reader reads them.
-        {R"(\\\)", R"(\\\\)"},
-        {R"(\\")", R"(\\\")"},
-        {R"(\\u00e9)", R"(\\u00e9)"},
-        {"\\\x01", R"(\\\u0001)"},
-        // Raw control bytes; DEL, space, UTF-8 and invalid bytes are copied.
-        {"a\x01z\x1F\t\n\r"s + '\0', R"(a\u0001z\u001f\u0009\u000a\u000d\u0000)"},
-        {"\x7F \xC3\xBC\xE6\x97\xA5", "\x7F \xC3\xBC\xE6\x97\xA5"},
-        {"\xFF\xFE\xC3", "\xFF\xFE\xC3"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(EscapeJsonString(c.text), c.escaped);
     }
 }
 

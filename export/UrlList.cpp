@@ -1,4 +1,4 @@
-#include "text/UrlList.h"
+#include "export/UrlList.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "text/UrlList.h"
+#include "export/UrlList.h"
 
 using namespace vandrel;
 
