@@ -27,41 +27,31 @@ std::int64_t MillisecondsNow()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::vector<std::string> TabAddresses(const vandrel::WindowData& window)
+// Every tab of the window as "title <address>".
+std::vector<std::string> Tabs(const vandrel::WindowData& window)
 {
-    std::vector<std::string> addresses;
+    std::vector<std::string> tabs;
     for (const auto& tab : window.tabs)
-        addresses.push_back(tab.url);
-    return addresses;
-}
-
-// Every tab's address, window by window.
-std::vector<std::string> TabAddresses(const SessionData& session)
-{
-    std::vector<std::string> addresses;
-    for (const auto& window : session.windows) {
-        const std::vector<std::string> tabs = TabAddresses(window);
-        addresses.insert(addresses.end(), tabs.begin(), tabs.end());
-    }
-    return addresses;
+        tabs.push_back(tab.title + " <" + tab.url + ">");
+    return tabs;
 }
 
 bool HoldsAll(const std::vector<std::string>& found, const std::vector<std::string>& wanted)
 {
-    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& address) {
-        return std::find(found.begin(), found.end(), address) != found.end();
+    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& each) {
+        return std::find(found.begin(), found.end(), each) != found.end();
     });
 }
 
-// The addresses that the session reader finds in the file, none while it
-// cannot read it.
-std::vector<std::string> ReadAddresses(const fs::path& file)
+// Whether the session reader reads the file, and one of its windows holds
+// all the tabs wanted.
+bool AnyWindowHolds(const fs::path& file, const std::vector<std::string>& wanted)
 {
     SessionData session;
     std::string reason;
-    if (!vandrel::ReadSessionData(file, session, reason))
-        return {};
-    return TabAddresses(session);
+    return vandrel::ReadSessionData(file, session, reason)
+        && std::any_of(session.windows.begin(), session.windows.end(),
+                       [&](const auto& window) { return HoldsAll(Tabs(window), wanted); });
 }
 
 } // namespace
@@ -78,6 +68,8 @@ TEST(FirefoxRecovery, TabsComeBackFromTheRecoveryFileAfterACrash)
         vandrel::test::WriteFile(temp / name, html);
         addresses.push_back("file://" + (temp / name).string());
     }
+    const std::vector<std::string> tabs = {"First page <" + addresses[0] + ">",
+                                           "Second page <" + addresses[1] + ">"};
 
     const std::int64_t started = MillisecondsNow();
     // Firefox saves its state every 500 ms instead of every 15 s.
@@ -85,8 +77,7 @@ TEST(FirefoxRecovery, TabsComeBackFromTheRecoveryFileAfterACrash)
     if (!firefox.Started())
         GTEST_SKIP() << firefox.Problem();
     const fs::path recovery = firefox.Profile() / "sessionstore-backups" / "recovery.jsonlz4";
-    ASSERT_TRUE(
-        firefox.WaitUntil([&] { return HoldsAll(ReadAddresses(recovery), addresses); }, 60s))
+    ASSERT_TRUE(firefox.WaitUntil([&] { return AnyWindowHolds(recovery, tabs); }, 60s))
         << "Firefox's recovery file did not come to hold both pages: " << firefox.Problem();
     // As after a crash: no chance to write anything more.
     firefox.Kill();
@@ -96,16 +87,16 @@ TEST(FirefoxRecovery, TabsComeBackFromTheRecoveryFileAfterACrash)
     SessionData session;
     std::string reason;
     ASSERT_TRUE(vandrel::ReadSessionData(recovery, session, reason)) << reason;
-    // Two tabs of one window, side by side in the order they were opened.
+    // Two tabs of one window, with their titles, side by side in the order
+    // they were opened.
     const auto window =
-        std::find_if(session.windows.begin(), session.windows.end(), [&](const auto& each) {
-            return HoldsAll(TabAddresses(each), {addresses[0]});
-        });
+        std::find_if(session.windows.begin(), session.windows.end(),
+                     [&](const auto& each) { return HoldsAll(Tabs(each), {tabs[0]}); });
     ASSERT_NE(window, session.windows.end());
-    const std::vector<std::string> tabs = TabAddresses(*window);
-    const auto first = std::find(tabs.begin(), tabs.end(), addresses[0]);
-    ASSERT_NE(first + 1, tabs.end());
-    EXPECT_EQ(first[1], addresses[1]);
+    const std::vector<std::string> read = Tabs(*window);
+    const auto first = std::find(read.begin(), read.end(), tabs[0]);
+    ASSERT_NE(first + 1, read.end());
+    EXPECT_EQ(first[1], tabs[1]);
     // Named for what it is, and dated by Firefox's last save.
     EXPECT_EQ(session.name.rfind("Firefox – last session before the crash (recovery.jsonlz4, ", 0),
               0u)
