@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -139,14 +140,15 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
             return;
         wxString shownName = DisplayText(name);
         NaturalSortKey nameKey(shownName);
-        FilePath listedName = *subfolder.name == '\0'
+        const bool ownSession = *subfolder.name == '\0';
+        FilePath listedName = ownSession
             ? FilePath(fileNames[index])
             : PathFromText(wxString::FromUTF8(subfolder.name)) / fileNames[index];
         listed[index].emplace(
             ListedSession{std::move(fileNames[index]),
                           std::move(nameKey),
                           {std::move(path), std::move(shownName), std::move(listedName),
-                           wxString::FromUTF8(subfolder.label)}});
+                           wxString::FromUTF8(subfolder.label), ownSession}});
     });
     for (const ListedSession* session : CatalogueOrder(listed))
         catalogue.push_back(session->entry);
@@ -167,13 +169,22 @@ const SessionSubfolder kSessionSubfolders[5] = {
 };
 
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
-                      std::string& listingProblem)
+                      std::string& listingProblem, const std::string& deletedSubfolder)
 {
     listingProblem.clear();
     SessionCatalogue found;
     if (!AppendFolderSessions(folder, {"", ""}, found, listingProblem))
         return false;
-    for (const SessionSubfolder& subfolder : kSessionSubfolders) {
+    std::vector<SessionSubfolder> subfolders(std::begin(kSessionSubfolders),
+                                             std::end(kSessionSubfolders));
+    // A name of one folder, as the add-on could use it, and not a default one.
+    if (!deletedSubfolder.empty() && deletedSubfolder != "." && deletedSubfolder != ".."
+        && deletedSubfolder.find_first_of("/\\") == std::string::npos
+        && std::none_of(subfolders.begin(), subfolders.end(), [&](const SessionSubfolder& known) {
+               return deletedSubfolder == known.name;
+           }))
+        subfolders.insert(subfolders.begin(), {deletedSubfolder.c_str(), "Deleted"});
+    for (const SessionSubfolder& subfolder : subfolders) {
         FilePath subfolderPath = folder;
         subfolderPath += FilePath::preferred_separator;
         subfolderPath += PathFromText(wxString::FromUTF8(subfolder.name));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "session/SessionFile.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
@@ -20,6 +22,12 @@ struct SessionCatalogueEntry
     FilePath listedName;  // the file name, after its subfolder's name for a subfolder's session
     wxString
         subfolderLabel; // empty for the folder's own sessions, else the subfolder's ("Deleted")
+    // One of the folder's own sessions: checked in the desktop program, and
+    // taken by import and export without --only. The rest (subfolders' sessions,
+    // closed windows, Firefox's own files) are there to be picked.
+    bool ownSession = true;
+    // The entry of a closed windows file that this session is, else kWholeFile.
+    std::size_t closedWindow = SessionReadOptions::kWholeFile;
 };
 
 using SessionCatalogue = std::vector<SessionCatalogueEntry>;
@@ -45,9 +53,11 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue);
 // The same; when the system failed part-way through the folder's listing,
 // listingProblem says so and why (for each such folder), and catalogue holds
 // the sessions of the files listed before (the result tells whether there are any); otherwise
-// listingProblem is empty.
+// listingProblem is empty. deletedSubfolder, when not empty, is the name the
+// add-on's preference gave the deleted sessions' folder: that subfolder is
+// listed as "Deleted" before the others.
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
-                      std::string& listingProblem);
+                      std::string& listingProblem, const std::string& deletedSubfolder = "");
 
 // True when the file at path starts with a Session Manager header; name
 // receives the session's name, byte for byte.
