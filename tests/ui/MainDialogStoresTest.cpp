@@ -2,12 +2,14 @@
 // either field, through Browse..., and the Session Buddy database probe.
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <utility>
 
 #include <wx/filename.h>
 
 #include "MainDialogFixture.h"
+#include "ProfileFixture.h"
 
 using namespace vandrel;
 
@@ -202,8 +204,8 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
         StoresView viewAfterChoice;
     } browsers[] = {
         {"Session Manager", &MainDialogProbe::m_firefoxBrowseButton,
-         &MainDialogProbe::m_firefoxPathText, "Select location of Firefox Session Manager storage",
-         kNoSessions},
+         &MainDialogProbe::m_firefoxPathText,
+         "Select location of Firefox Session Manager storage, or a Firefox profile", kNoSessions},
         {"Session Buddy", &MainDialogProbe::m_chromeBrowseButton,
          &MainDialogProbe::m_chromePathText, "Select location of Chrome Session Buddy storage",
          kNoDatabase},
@@ -230,6 +232,44 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
 
         field->SetValue(before);
     }
+}
+
+// A profile folder chosen through Browse... lists its Session Manager
+// sessions checked, then its subfolders' sessions, closed windows and
+// Firefox's own files unchecked; the URL view shows each.
+TEST_F(MainDialogStoresTest, BrowseTakesAProfileFolderWithItsOwnSessionFiles)
+{
+    const ScopedEnvironmentVariable zone("TZ", std::string("UTC"));
+    tzset();
+    const fs::path profile = m_fixture.temp / "old profile";
+    const std::vector<ListedProfileSession> listed = WriteFirefoxProfile(profile);
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    ShowOnScreen(&dialog);
+    FolderDialogSeen seen;
+    wxTEST_DIALOG(Click(dialog.m_firefoxBrowseButton), ExpectFolderDialog(seen, PathText(profile)));
+
+    std::vector<wxString> rows;
+    std::vector<bool> checks;
+    for (const ListedProfileSession& session : listed) {
+        const bool deleted = session.listedName.find('/') != std::string::npos
+            && session.listedName.rfind("sessionstore-backups/", 0) != 0;
+        rows.push_back(wxString::FromUTF8((deleted ? "Deleted: " : "") + session.displayName));
+        checks.push_back(session.ownSession);
+    }
+    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), checks);
+    EXPECT_EQ(
+        checks,
+        (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
+    EXPECT_TRUE(dialog.m_okButton->IsEnabled());
+    Click(dialog.m_viewUrlsButton);
+    for (const int row : {3, 4, 5, 9}) {
+        SCOPED_TRACE(row);
+        Highlight(dialog, row);
+        EXPECT_EQ(UrlText(dialog), wxString(listed[static_cast<std::size_t>(row)].firstUrl) + "\n");
+    }
+    tzset();
 }
 
 TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)
