@@ -35,13 +35,14 @@ using SessionCatalogue = std::vector<SessionCatalogueEntry>;
 // The subfolders in which Session Manager kept sessions apart from the
 // folder's own, in the catalogue's order: deleted sessions, unreadable ones,
 // and the originals of files it converted from older formats (each under its
-// newer and its older name), with the short label the desktop program shows.
+// English names, newer and older, then its names in the add-on's other
+// languages), with the short label the desktop program shows.
 struct SessionSubfolder
 {
     const char* name;
     const char* label;
 };
-extern const SessionSubfolder kSessionSubfolders[5];
+extern const SessionSubfolder kSessionSubfolders[71];
 
 // Lists the plain, visible files directly in folder and in its session
 // subfolders whose first two lines are a Session Manager header, in the
