@@ -50,8 +50,9 @@ const CLI::Validator kSessionItem(
     },
     "");
 
-const char kSessionsHelp[] = "Session Manager sessions folder (default: the sessions folder of "
-                             "the Firefox profile marked by list --profiles)";
+const char kSessionsHelp[] =
+    "Session Manager sessions folder, or a Firefox profile folder for its store (default: the "
+    "store of the Firefox profile marked by list --profiles)";
 const char kSessionFileHelp[] =
     "a Session Manager session file or a Firefox session file (sessionstore.jsonlz4, "
     "sessionstore-backups/recovery.jsonlz4, ...); with --profile, a session's number or file "

@@ -22,7 +22,7 @@ struct SessionReadOptions
     // reason that says it is encrypted.
     FirefoxKeyStore* keyStore = nullptr;
     // The entry of Session Manager's closed windows file (sessionmanager.dat)
-    // to read, counted from 0; kWholeFile for any other file.
+    // that ReadSessionData reads, counted from 0; kWholeFile for any other file.
     std::size_t closedWindow = kWholeFile;
 };
 
