@@ -175,9 +175,14 @@ MainDialog::MainDialog(wxWindow* parent)
 
     // The session list is built first, while no database is known, so that
     // OK is enabled only by the probe that follows.
+    // The default profile's Session Manager folder; the profile's own folder
+    // when prefs.js moved the add-on's folder out of it, so that the
+    // profile's closed windows and Firefox's files are listed too.
+    const SessionStore store = DefaultSessionStore();
+    const bool moved =
+        !store.profileFolder.empty() && store.sessionsFolder.parent_path() != store.profileFolder;
+    SetPathText(m_firefoxPathText, DisplayPath(moved ? store.profileFolder : store.sessionsFolder));
     wxString path;
-    GetDefaultFirefoxStorePath(path);
-    SetPathText(m_firefoxPathText, path);
     GetDefaultChromeStorePath(path);
     SetPathText(m_chromePathText, path);
 }

@@ -416,7 +416,7 @@ TEST_F(CliTest, UrlsAndJsonReadFirefoxSessionFilesGivenByPath)
 // others.
 TEST_F(CliTest, ProfileOptionTakesClosedWindowsAndFirefoxsOwnFiles)
 {
-    const ScopedEnvironmentVariable zone("TZ", std::string("UTC"));
+    const UtcTimeZone zone;
     const fs::path profile = m_temp / "abc.default-release";
     const std::vector<ListedProfileSession> listed = WriteFirefoxProfile(profile);
     std::string expectedList;

@@ -1,6 +1,5 @@
 // A profile's whole store: the Session Manager folder with its subfolders,
 // the closed windows file and Firefox's own session files, in one list.
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,7 @@ namespace {
 class SessionStoreTest : public testing::Test
 {
 protected:
-    SessionStoreTest() { tzset(); }
-    ~SessionStoreTest() override { tzset(); }
-
-    const ScopedEnvironmentVariable m_zone{"TZ", std::string("UTC")};
+    const UtcTimeZone m_zone;
     const TempDir m_temp;
 };
 

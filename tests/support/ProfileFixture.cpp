@@ -2,6 +2,9 @@
 
 #include <utime.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "TestSupport.h"
 #include "testing/MozLz4Writer.h"
 
@@ -30,6 +33,23 @@ void WriteContainer(const fs::path& path, const std::string& url, const std::str
 }
 
 } // namespace
+
+UtcTimeZone::UtcTimeZone()
+{
+    if (const char* zone = std::getenv("TZ"))
+        m_previous = zone;
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+UtcTimeZone::~UtcTimeZone()
+{
+    if (m_previous)
+        setenv("TZ", m_previous->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
 
 bool operator==(const ListedProfileSession& left, const ListedProfileSession& right)
 {

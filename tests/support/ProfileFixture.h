@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,21 @@
 // the tests of the catalogue, the command line and the dialog. Its times are
 // fixed, and shown as they read in UTC (the tests set TZ=UTC).
 namespace vandrel::test {
+
+// The process in UTC (TZ=UTC, taken into the C library's time functions)
+// while the object lives, then back in the time zone it had; child processes
+// started meanwhile inherit it.
+class UtcTimeZone
+{
+public:
+    UtcTimeZone();
+    ~UtcTimeZone();
+    UtcTimeZone(const UtcTimeZone&) = delete;
+    UtcTimeZone& operator=(const UtcTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
 
 // One row as the profile's store lists it: the file as listed, the name
 // shown, whether it is one of the folder's own sessions, and the address of

@@ -2,7 +2,6 @@
 // either field, through Browse..., and the Session Buddy database probe.
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -239,8 +238,7 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
 // Firefox's own files unchecked; the URL view shows each.
 TEST_F(MainDialogStoresTest, BrowseTakesAProfileFolderWithItsOwnSessionFiles)
 {
-    const ScopedEnvironmentVariable zone("TZ", std::string("UTC"));
-    tzset();
+    const UtcTimeZone zone;
     const fs::path profile = m_fixture.temp / "old profile";
     const std::vector<ListedProfileSession> listed = WriteFirefoxProfile(profile);
     m_fixture.CreateDatabase();
@@ -269,7 +267,34 @@ TEST_F(MainDialogStoresTest, BrowseTakesAProfileFolderWithItsOwnSessionFiles)
         Highlight(dialog, row);
         EXPECT_EQ(UrlText(dialog), wxString(listed[static_cast<std::size_t>(row)].firstUrl) + "\n");
     }
-    tzset();
+}
+
+// When prefs.js moved the add-on's folder out of the default profile, the
+// dialog opens on the profile folder: the moved folder's sessions and the
+// profile's own Firefox files both show.
+TEST_F(MainDialogStoresTest, OpensOnTheProfileWhoseSessionsFolderWasMoved)
+{
+    const UtcTimeZone zone;
+    const fs::path profile = m_fixture.profiles / "x1y2z3.default";
+    const fs::path moved = m_fixture.temp / "My sessions";
+    WriteSessionFile(moved / "moved.session", MakeSession("Moved", {{"https://m.example/"}}));
+    WriteFile(profile / "prefs.js",
+              "user_pref(\"extensions.sessionmanager.sessions_dir\", \"" + moved.string()
+                  + "\");\n");
+    WriteFile(profile / "sessionstore.js",
+              R"({"windows":[{"tabs":[{"entries":[{"url":"https://f.example/"}]}],)"
+              R"("width":800,"height":600,"screenX":0,"screenY":0}],)"
+              R"("session":{"lastUpdate":1797416000123}})");
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+
+    EXPECT_EQ(dialog.m_firefoxPathText->GetValue(), PathText(profile));
+    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist),
+              (std::vector<wxString>{"Moved",
+                                     wxString::FromUTF8("Firefox – session at the last "
+                                                        "clean exit (sessionstore.js, "
+                                                        "2026-12-16 10:13)")}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, false}));
 }
 
 TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)
