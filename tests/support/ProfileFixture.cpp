@@ -2,7 +2,6 @@
 
 #include <utime.h>
 
-#include <cstdlib>
 #include <ctime>
 
 #include "TestSupport.h"
@@ -36,18 +35,13 @@ void WriteContainer(const fs::path& path, const std::string& url, const std::str
 
 UtcTimeZone::UtcTimeZone()
 {
-    if (const char* zone = std::getenv("TZ"))
-        m_previous = zone;
-    setenv("TZ", "UTC", 1);
+    m_zone.emplace("TZ", std::string("UTC"));
     tzset();
 }
 
 UtcTimeZone::~UtcTimeZone()
 {
-    if (m_previous)
-        setenv("TZ", m_previous->c_str(), 1);
-    else
-        unsetenv("TZ");
+    m_zone.reset(); // TZ as it was, then taken in
     tzset();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
 // A Firefox profile folder holding every kind of session Vandrel lists, for
 // the tests of the catalogue, the command line and the dialog. Its times are
 // fixed, and shown as they read in UTC (the tests set TZ=UTC).
@@ -23,7 +25,7 @@ public:
     UtcTimeZone& operator=(const UtcTimeZone&) = delete;
 
 private:
-    std::optional<std::string> m_previous;
+    std::optional<ScopedEnvironmentVariable> m_zone;
 };
 
 // One row as the profile's store lists it: the file as listed, the name
