@@ -19,11 +19,12 @@ wxString UrlListText(const SessionData& session)
     return text;
 }
 
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore)
+wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore,
+                     std::size_t closedWindow)
 {
     SessionData session;
     std::string reason;
-    if (!ReadSessionData(sessionPath, session, reason, SessionReadOptions{keyStore}))
+    if (!ReadSessionData(sessionPath, session, reason, SessionReadOptions{keyStore, closedWindow}))
         return kFailedToReadSession;
     return UrlListText(session);
 }

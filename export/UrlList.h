@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
+#include "session/SessionFile.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
@@ -22,8 +23,9 @@ inline constexpr char kFailedToReadSession[] = "Failed to read session";
 wxString UrlListText(const SessionData& session);
 
 // The same for the session file at sessionPath, read as the import run reads
-// it (keyStore decrypting an encrypted one), or kFailedToReadSession (without a line end) when it
-// cannot be read.
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore = nullptr);
+// it (keyStore decrypting an encrypted one, closedWindow as SessionReadOptions
+// has it), or kFailedToReadSession (without a line end) when it cannot be read.
+wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore = nullptr,
+                     std::size_t closedWindow = SessionReadOptions::kWholeFile);
 
 } // namespace vandrel

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "session/ClosedWindowsFile.h"
 #include "session/DecimalPrefix.h"
 #include "session/EncryptedBody.h"
 #include "session/FirefoxSessionName.h"
@@ -346,6 +347,15 @@ private:
     std::uint32_t m_tab = 0;
 };
 
+// Frees the nodes of a tab that the parser handed over.
+void FreeTab(ArrayNode& tabs, std::uint32_t tab)
+{
+    std::vector<Node*>& members = tabs.elements[tab];
+    for (Node* member : members)
+        delete member;
+    std::vector<Node*>().swap(members);
+}
+
 // Builds each tab as the parser hands it over and frees its nodes, so that
 // the tree never holds more than one tab's history entries.
 class TabStream : public TabReceiver
@@ -356,10 +366,7 @@ public:
         if (window >= m_built.size())
             m_built.resize(window + 1);
         m_builder.BuildTab(window, tabs, tab, m_built[window]);
-        std::vector<Node*>& members = tabs.elements[tab];
-        for (Node* member : members)
-            delete member;
-        std::vector<Node*>().swap(members);
+        FreeTab(tabs, tab);
     }
 
     std::vector<BuiltTabs>& Built() { return m_built; }
@@ -398,7 +405,7 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
         return;
     }
     TextSource converted(form == SessionBodyForm::Ini ? ConvertIniSessionBody(input)
-                                                               : ConvertToSourceBody(input));
+                                                      : ConvertToSourceBody(input));
     ReadBuffer convertedInput(converted);
     try {
         ParseSessionBody(convertedInput, file.root, BodyNodes::SessionMembers, tabs);
@@ -410,7 +417,6 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
             + error.what() + " at byte " + std::to_string(error.Offset()) + " of the conversion");
     }
 }
-
 
 // The first bytes of a file, already read to tell its format, then the rest.
 class PrefixedSource : public ByteSource
@@ -442,9 +448,6 @@ private:
     std::size_t m_used = 0;
     ByteSource& m_rest;
 };
-
-constexpr char kChangedUnderRead[] =
-    "the file changed while it was read (Firefox may be saving it): try again";
 
 // Firefox's own session state, in a plain file, begins with its object (old
 // versions wrapped it in parentheses); a Session Manager file with its header.
@@ -487,7 +490,7 @@ bool ReadRestWhole(SessionFileSource& source, const char* prefix, std::size_t pr
     }
     size = static_cast<std::size_t>(source.Size());
     if (size < prefixSize) {
-        reason = kChangedUnderRead;
+        reason = kFileChangedUnderRead;
         return false;
     }
     bytes.reset(new char[size]);
@@ -499,7 +502,7 @@ bool ReadRestWhole(SessionFileSource& source, const char* prefix, std::size_t pr
         read += got;
     }
     if (!source.ReadWholeUnchanged()) {
-        reason = kChangedUnderRead;
+        reason = kFileChangedUnderRead;
         return false;
     }
     return true;
@@ -556,6 +559,24 @@ bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t pr
     return true;
 }
 
+// Runs read, which parses a body: false with the reason when it throws; a
+// parse error's byte offset counts where offsetIn says.
+template <typename Read>
+bool ReadGuarded(std::string& reason, const char*& offsetIn, Read read)
+{
+    try {
+        return read();
+    } catch (const SessionParseError& error) {
+        reason = std::string("the body is not readable: ") + error.what() + " at byte "
+            + std::to_string(error.Offset()) + offsetIn;
+    } catch (const std::runtime_error& error) {
+        reason = error.what(); // a read error, or an older body that did not convert
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read the file";
+    }
+    return false;
+}
+
 bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
               const SessionReadOptions& options)
 {
@@ -563,7 +584,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
     file.group.clear();
     SessionFileSource source;
     const char* offsetIn = ""; // where a parse error's byte offset counts
-    try {
+    return ReadGuarded(reason, offsetIn, [&] {
         if (!source.Open(path, reason))
             return false;
         char start[sizeof kMozLz4Magic];
@@ -583,7 +604,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         if (IsFirefoxBody(input)) {
             ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
             if (!source.ReadWholeUnchanged()) {
-                reason = kChangedUnderRead;
+                reason = kFileChangedUnderRead;
                 return false;
             }
             NameFirefoxSession(path, source, file);
@@ -597,19 +618,17 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         if (LooksEncrypted(input))
             return ReadEncryptedFile(input, form.body, file, reason, tabs, options.keyStore);
         ParseBody(input, form.body, file, tabs);
-    } catch (const SessionParseError& error) {
-        reason = std::string("the body is not readable: ") + error.what() + " at byte "
-            + std::to_string(error.Offset()) + offsetIn;
-        return false;
-    } catch (const std::runtime_error& error) {
-        reason = error.what(); // a read error, or an older body that did not convert
-        return false;
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read the file";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
+
+// Frees each tab as the parse passes it: for a read that wants only the
+// session's name and time.
+class TabDropper : public TabReceiver
+{
+public:
+    void TabRead(std::uint32_t, ArrayNode& tabs, std::uint32_t tab) override { FreeTab(tabs, tab); }
+};
 
 } // namespace
 
@@ -627,6 +646,8 @@ bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reaso
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
                      const SessionReadOptions& options)
 {
+    if (options.closedWindow != SessionReadOptions::kWholeFile)
+        return ReadClosedWindow(path, options.closedWindow, data, reason, options);
     SessionFile file;
     TabStream tabs;
     return ReadFile(path, file, reason, &tabs, options)
@@ -636,6 +657,43 @@ bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reaso
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason)
 {
     return ReadSessionData(path, data, reason, SessionReadOptions{});
+}
+
+bool ReadFirefoxSessionName(const FilePath& path, std::string& name)
+{
+    SessionFile file;
+    std::string reason;
+    TabDropper dropped;
+    if (ReadFile(path, file, reason, &dropped, SessionReadOptions{})) {
+        name = file.name;
+        return true;
+    }
+    SessionFileSource source;
+    const bool opened = source.Open(path, reason);
+    name = FirefoxSessionName(FileNameOf(path),
+                              opened ? LocalMinuteText(source.ModifiedSeconds())
+                                     : std::string("cannot be opened"));
+    return opened;
+}
+
+bool ReadSessionText(std::string body, SessionData& data, std::string& reason,
+                     const SessionReadOptions& options)
+{
+    SessionFile file;
+    TabStream tabs;
+    const char* offsetIn = "";
+    return ReadGuarded(reason, offsetIn,
+                       [&] {
+                           TextSource source(std::move(body));
+                           ReadBuffer input(source);
+                           input.Available();
+                           if (LooksEncrypted(input))
+                               return ReadEncryptedFile(input, SessionBodyForm::Json, file, reason,
+                                                        &tabs, options.keyStore);
+                           ParseBody(input, SessionBodyForm::Json, file, &tabs);
+                           return true;
+                       })
+        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
 bool ReadSessionFile(const FilePath& path, SessionFile& file)

@@ -516,7 +516,9 @@ TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
     std::vector<std::vector<std::string>> dialogRows;
     {
         MainDialogProbe dialog;
-        ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 6u);
+        // Six Session Manager sessions, checked, then Firefox's own two files.
+        ASSERT_EQ(CheckMarks(dialog.m_sessionChecklist),
+                  (std::vector<bool>{true, true, true, true, true, true, false, false}));
         ASSERT_TRUE(dialog.m_okButton->IsEnabled());
         // One demo session is damaged on purpose.
         EXPECT_EQ(PressOk(dialog).message, "5 of 6 imported successfully" + kAdvice);
