@@ -1,6 +1,6 @@
 // A real Firefox writes its recovery file, and Vandrel gets the tabs back
-// out of it after the browser has crashed: through the session reader and
-// through vandrel-cli urls.
+// out of it after the browser has crashed: through the session reader,
+// through vandrel-cli urls on the file, and from the profile's list.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,20 @@ bool AnyWindowHolds(const fs::path& file, const std::vector<std::string>& wanted
                        [&](const auto& window) { return HoldsAll(Tabs(window), wanted); });
 }
 
+// The lines vandrel-cli prints for arguments; the test fails unless it exits 0.
+std::vector<std::string> CliLines(const std::vector<std::string>& arguments, const fs::path& folder)
+{
+    std::vector<std::string> command = {VANDREL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    vandrel::test::ChildProgram cli(command, folder);
+    EXPECT_EQ(cli.Wait(), 0) << cli.Errors();
+    std::vector<std::string> lines;
+    std::istringstream output(cli.Output());
+    for (std::string line; std::getline(output, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 } // namespace
 
 TEST(FirefoxRecovery, TabsComeBackFromTheRecoveryFileAfterACrash)
@@ -104,11 +118,22 @@ TEST(FirefoxRecovery, TabsComeBackFromTheRecoveryFileAfterACrash)
     EXPECT_GE(session.milliseconds, started);
     EXPECT_LE(session.milliseconds, ended);
 
-    vandrel::test::ChildProgram cli({VANDREL_CLI, "urls", recovery.string()}, temp.Path());
-    ASSERT_EQ(cli.Wait(), 0) << cli.Errors();
-    std::vector<std::string> lines;
-    std::istringstream output(cli.Output());
-    for (std::string line; std::getline(output, line);)
-        lines.push_back(line);
-    EXPECT_TRUE(HoldsAll(lines, addresses)) << cli.Output();
+    // Given as a path, the file's addresses come out of vandrel-cli urls.
+    EXPECT_TRUE(HoldsAll(CliLines({"urls", recovery.string()}, temp.Path()), addresses));
+
+    // The profile's list names the recovery file, last session before the
+    // crash; urls takes it by its number.
+    const std::string profile = firefox.Profile().string();
+    const std::string fileColumn = "\tsessionstore-backups/recovery.jsonlz4";
+    std::string number;
+    for (const std::string& row : CliLines({"list", "--profile", profile}, temp.Path()))
+        if (row.size() > fileColumn.size()
+            && row.compare(row.size() - fileColumn.size(), fileColumn.size(), fileColumn) == 0) {
+            EXPECT_NE(row.find("last session before the crash (recovery.jsonlz4, "),
+                      std::string::npos)
+                << row;
+            number = row.substr(0, row.find('\t'));
+        }
+    ASSERT_FALSE(number.empty()) << "the profile's list names no recovery file";
+    EXPECT_TRUE(HoldsAll(CliLines({"urls", "--profile", profile, number}, temp.Path()), addresses));
 }
