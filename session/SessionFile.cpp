@@ -26,8 +26,8 @@ constexpr char kEncrypted[] = "the session is encrypted, and no key store was gi
 bool IsBase64Byte(char byte)
 {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-        || (byte >= '0' && byte <= '9') || byte == '+' || byte == '/' || byte == '='
-        || byte == '\n';
+        || (byte >= '0' && byte <= '9') || byte == '+' || byte == '/' || byte == '=' || byte == '\n'
+        || byte == '\r';
 }
 
 bool IsBinaryByte(char byte)
@@ -398,7 +398,7 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
         return;
     }
     TextSource converted(form == SessionBodyForm::Ini ? ConvertIniSessionBody(input)
-                                                               : ConvertToSourceBody(input));
+                                                      : ConvertToSourceBody(input));
     ReadBuffer convertedInput(converted);
     try {
         ParseSessionBody(convertedInput, file.root, BodyNodes::SessionMembers, tabs);
@@ -410,7 +410,6 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
             + error.what() + " at byte " + std::to_string(error.Offset()) + " of the conversion");
     }
 }
-
 
 // The first bytes of a file, already read to tell its format, then the rest.
 class PrefixedSource : public ByteSource
