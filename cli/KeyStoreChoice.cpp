@@ -1,8 +1,6 @@
 #include "cli/KeyStoreChoice.h"
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "cli/Terminal.h"
 #include "platform/Console.h"
@@ -58,19 +56,6 @@ PasswordPrompt PromptOf(const KeyStoreOptions& options)
 }
 
 } // namespace
-
-FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder)
-{
-    // Absolute first, so that "." and "sessions" have a parent too.
-    std::error_code error;
-    FilePath folder = std::filesystem::absolute(sessionsFolder, error);
-    if (error)
-        folder = sessionsFolder;
-    folder = folder.lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
-    return folder.parent_path();
-}
 
 CommandLineKeyStore::CommandLineKeyStore(const KeyStoreOptions& options,
                                          const FilePath& profileFolder)

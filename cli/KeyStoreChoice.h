@@ -16,9 +16,6 @@ struct KeyStoreOptions
     std::string passwordFile; // empty: asked at the terminal, when there is one
 };
 
-// The Firefox profile folder that holds sessionsFolder: its parent.
-FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder);
-
 // The key store that options name, or the one of profileFolder, asking for a
 // primary password through options.
 class CommandLineKeyStore

@@ -52,12 +52,6 @@ int LoadCatalogue(const std::string& sessionsArgument, const std::string& profil
     return kExitUsage;
 }
 
-FilePath KeyStoreProfile(const SessionStore& store)
-{
-    return store.profileFolder.empty() ? ProfileOfSessionsFolder(store.sessionsFolder)
-                                       : store.profileFolder;
-}
-
 bool IsSessionNumber(const std::string& item)
 {
     return !item.empty() && item.find_first_not_of("0123456789") == std::string::npos;

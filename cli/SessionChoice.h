@@ -30,10 +30,6 @@ SessionStore ChosenStore(const std::string& sessionsArgument, const std::string&
 int LoadCatalogue(const std::string& sessionsArgument, const std::string& profileArgument,
                   SessionCatalogue& catalogue, SessionStore& store);
 
-// The profile folder whose key store decrypts the store's sessions: its
-// profile, else the folder holding its sessions folder.
-FilePath KeyStoreProfile(const SessionStore& store);
-
 // The catalogue index of the session that item names: a number of list
 // (counted from 1) or a file name as listed. False, reported as the argument
 // given names it, when it names none.

@@ -5,18 +5,28 @@ Usage: make-demo-home.py HOME_DIR
 
 HOME_DIR gets a Firefox profile whose Session Manager folder holds a handful
 of saved sessions (several windows and tabs, non-ASCII titles, favicons, CRLF
-and LF files, one damaged file), with Firefox's own recovery.jsonlz4 and
-previous.jsonlz4 beside it, and a Chrome profile holding a Session Buddy
-database of the extension's own schema. Running it again recreates the folder
-from scratch; a folder that it did not make itself is never touched.
+and LF files, one damaged file, one of Session Manager 0.6 with a toSource()
+body, one encrypted with the profile's key store), with Firefox's own
+recovery.jsonlz4 and previous.jsonlz4 beside it, and a Chrome profile holding
+a Session Buddy database of the extension's own schema. Running it again
+recreates the folder from scratch; a folder that it did not make itself is
+never touched.
+
+The profile's key store (key4.db, no primary password) is made, and the
+session encrypted, with Firefox's own library NSS (libnss3), as Firefox's
+secret decoder ring does.
 """
 
 import base64
+import ctypes
+import ctypes.util
 import json
+import re
 import shutil
 import sqlite3
 import struct
 import sys
+import urllib.parse
 import zlib
 from pathlib import Path
 
@@ -114,7 +124,114 @@ def session_file(name, saved_ms, group, windows, closed_windows=(), line_end="\n
     return text.encode("utf-8")
 
 
-def demo_sessions():
+def to_source(value):
+    """value as Firefox's toSource() wrote it: keys without quotes, ", " between
+    members, text outside ASCII as \\xNN and \\uNNNN escapes."""
+    if isinstance(value, dict):
+        members = []
+        for key, member in value.items():
+            name = key if re.fullmatch(r"[A-Za-z_$][A-Za-z0-9_$]*", key) else to_source(key)
+            members.append(f"{name}:{to_source(member)}")
+        return "{" + ", ".join(members) + "}"
+    if isinstance(value, list):
+        return "[" + ", ".join(to_source(item) for item in value) + "]"
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, int):
+        return str(value)
+    text = ""
+    for character in value:
+        code = ord(character)
+        if character in "\\\"":
+            text += "\\" + character
+        elif 0x20 <= code < 0x7F:
+            text += character
+        elif code < 0x100:
+            text += f"\\x{code:02X}"
+        else:
+            text += f"\\u{code:04X}"
+    return f'"{text}"'
+
+
+def firefox2_tab(history, favicon):
+    """A Firefox 2 tab: the favicon in "xultab", which Session Manager 0.6 kept."""
+    return {"entries": [{"url": url, "title": title} for url, title in history],
+            "index": len(history), "xultab": f"image={favicon} busy=false" if favicon else "",
+            "text": ""}
+
+
+def older_session_file(name, saved_ms, tabs, geometry):
+    """A file of Session Manager 0.6: the "[SessionManager]" header of four lines
+    and a one-window body written by toSource(), wrapped in ( )."""
+    x, y, width, height = geometry
+    body = {"windows": [{"tabs": tabs, "selected": 1, "_closedTabs": [], "width": width,
+                         "height": height, "screenX": x, "screenY": y, "sizemode": "normal"}],
+            "session": {"state": "stopped"}}
+    header = ["[SessionManager]", f"name={name}", f"timestamp={saved_ms}",
+              f"autosave=false\tcount=1/{len(tabs)}"]
+    return ("\n".join(header) + "\n(" + to_source(body) + ")\n").encode("utf-8")
+
+
+class SecItem(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("len", ctypes.c_uint)]
+
+
+def load_nss():
+    path = ctypes.util.find_library("nss3") or "libnss3.so"
+    try:
+        nss = ctypes.CDLL(path)
+    except OSError as error:
+        sys.exit(f"make-demo-home: NSS (Debian's libnss3, see scripts/install-deps.sh) "
+                 f"cannot be loaded: {error}")
+    nss.NSS_Initialize.argtypes = [ctypes.c_char_p] * 4 + [ctypes.c_uint]
+    nss.PK11_GetInternalKeySlot.restype = ctypes.c_void_p
+    for function in ("PK11_NeedUserInit", "PK11_FreeSlot"):
+        getattr(nss, function).argtypes = [ctypes.c_void_p]
+    nss.PK11_InitPin.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]
+    nss.PK11SDR_Encrypt.argtypes = [ctypes.POINTER(SecItem)] * 3 + [ctypes.c_void_p]
+    nss.SECITEM_FreeItem.argtypes = [ctypes.POINTER(SecItem), ctypes.c_int]
+    return nss
+
+
+def encrypt_with_new_key_store(profile, text):
+    """Makes the key store of the Firefox profile folder (key4.db and cert9.db,
+    no primary password) and encrypts text with it as Firefox's secret decoder
+    ring does, its first use making the key: the record in base64."""
+    nss = load_nss()
+    no_module_db, no_root_certificates = 0x4, 0x10
+    if nss.NSS_Initialize(f"sql:{profile}".encode(), b"", b"", b"secmod.db",
+                          no_module_db | no_root_certificates) != 0:
+        sys.exit(f"make-demo-home: NSS cannot make a key store in {profile}")
+    slot = nss.PK11_GetInternalKeySlot()
+    try:
+        if nss.PK11_NeedUserInit(slot) and nss.PK11_InitPin(slot, None, b"") != 0:
+            sys.exit("make-demo-home: NSS cannot set the key store's empty password")
+        data = text.encode("utf-8")
+        plain = SecItem(0, ctypes.cast(ctypes.create_string_buffer(data, len(data)),
+                                       ctypes.POINTER(ctypes.c_ubyte)), len(data))
+        key_id, record = SecItem(0, None, 0), SecItem(0, None, 0)
+        if nss.PK11SDR_Encrypt(ctypes.byref(key_id), ctypes.byref(plain), ctypes.byref(record),
+                               None) != 0:
+            sys.exit("make-demo-home: NSS cannot encrypt with the key store")
+        encrypted = ctypes.string_at(record.data, record.len)
+        nss.SECITEM_FreeItem(ctypes.byref(record), 0)
+        return base64.b64encode(encrypted).decode("ascii")
+    finally:
+        nss.PK11_FreeSlot(slot)
+        nss.NSS_Shutdown()
+
+
+def encrypted_session_file(profile, name, saved_ms, group, windows):
+    """A v2 file whose body Session Manager encrypted: the state URI-encoded
+    (encodeURIComponent), encrypted with the profile's key store, in base64."""
+    text = session_file(name, saved_ms, group, windows).decode("utf-8")
+    header, body = text.rstrip("\n").rsplit("\n", 1)
+    encoded = urllib.parse.quote(body, safe="-_.!~*'()")
+    return (header + "\n" + encrypt_with_new_key_store(profile, encoded) + "\n").encode("utf-8")
+
+
+def demo_sessions(profile):
     """(file name, contents) of each demo session."""
     ids = Ids()
     wikipedia = "https://www.wikipedia.org/static/favicon/wikipedia.ico"
@@ -189,6 +306,25 @@ def demo_sessions():
     ]
     closed = [window([tab(ids, [("https://www.youtube.com/watch?v=dQw4w9WgXcQ", "YouTube")],
                           None, 1369042100000)], (0, 0, 800, 600), "YouTube")]
+    summer_2008 = [
+        firefox2_tab([("http://www.euro2008.uefa.com/", "UEFA EURO 2008\u2122 \u2013 Official site")],
+                     "http://www.euro2008.uefa.com/favicon.ico"),
+        firefox2_tab([("http://de.wikipedia.org/wiki/Hauptseite", "Wikipedia \u2013 Die freie Enzyklop\u00e4die"),
+                      ("http://de.wikipedia.org/wiki/Fu%C3%9Fball-Europameisterschaft_2008",
+                       "Fu\u00dfball-Europameisterschaft 2008 \u2013 Wikipedia")],
+                     "http://de.wikipedia.org/favicon.ico"),
+        firefox2_tab([("http://maps.google.com/maps?q=Z%C3%BCrich", "Z\u00fcrich - Google Maps")],
+                     "http://maps.google.com/favicon.ico"),
+    ]
+    tax = [
+        window([tab(ids, [("https://www.gov.uk/self-assessment-tax-returns",
+                           "Self Assessment tax returns - GOV.UK")],
+                    "https://www.gov.uk/favicon.ico", 1390210000000),
+                tab(ids, [("https://www.gov.uk/log-in-file-self-assessment-tax-return",
+                           "Log in to file your Self Assessment tax return - GOV.UK")],
+                    "https://www.gov.uk/favicon.ico", 1390210060000)],
+               (0, 0, 1280, 1000), "Self Assessment tax returns"),
+    ]
     laptop = [
         window([tab(ids, [("https://www.debian.org/releases/wheezy/", "Debian „wheezy“ Release Information")],
                     "https://www.debian.org/favicon.ico", 1366970000000),
@@ -210,6 +346,11 @@ def demo_sessions():
         ("old_laptop.session",
          session_file("Old laptop (damaged)", 1366970200000, "", laptop, line_end="\r\n",
                       cut_at="InstallingDebianOn - Debian Wiki")),
+        ("summer_2008.session",
+         older_session_file("Summer 2008 (Firefox 2)", 1213570800000, summer_2008,
+                            (4, 4, 1016, 710))),
+        ("tax_return.session",
+         encrypted_session_file(profile, "Tax return (encrypted)", 1390210200000, "", tax)),
     ]
 
 
@@ -277,7 +418,7 @@ def make_demo_home(home):
     (firefox / "profiles.ini").write_text(
         "[General]\nStartWithLastProfile=1\n\n"
         f"[Profile0]\nName=default-release\nIsRelative=1\nPath={FIREFOX_PROFILE}\nDefault=1\n")
-    for file_name, contents in demo_sessions():
+    for file_name, contents in demo_sessions(firefox / FIREFOX_PROFILE):
         (sessions / file_name).write_bytes(contents)
     add_firefox_session_files(firefox / FIREFOX_PROFILE)
 

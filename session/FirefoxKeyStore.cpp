@@ -41,6 +41,19 @@ nss::Item ItemOf(std::string_view bytes)
 
 } // namespace
 
+FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder)
+{
+    // Absolute first, so that "." and "sessions" have a parent too.
+    std::error_code error;
+    FilePath folder = std::filesystem::absolute(sessionsFolder, error);
+    if (error)
+        folder = sessionsFolder;
+    folder = folder.lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    return folder.parent_path();
+}
+
 FirefoxKeyStore::FirefoxKeyStore(FilePath folder, PasswordPrompt prompt)
     : m_folder(std::move(folder)), m_shownFolder(DisplayPath(m_folder).utf8_string()),
       m_prompt(std::move(prompt))
@@ -52,6 +65,12 @@ FirefoxKeyStore::~FirefoxKeyStore()
     std::lock_guard<std::mutex> lock(g_nssLock);
     if (g_openStore == this)
         CloseLocked();
+}
+
+bool FirefoxKeyStore::Refused() const
+{
+    std::lock_guard<std::mutex> lock(g_nssLock);
+    return !m_refusal.empty();
 }
 
 bool FirefoxKeyStore::OpenLocked(std::string& reason)

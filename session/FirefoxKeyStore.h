@@ -9,6 +9,10 @@
 
 namespace vandrel {
 
+// The key store used when none is named: the Firefox profile folder that
+// holds sessionsFolder, its parent.
+FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder);
+
 // Asks the person for the primary password of the key store in folder,
 // writing it into password; false when they decline.
 using PasswordPrompt = std::function<bool(const FilePath& folder, SecretText& password)>;
@@ -36,6 +40,8 @@ public:
     FirefoxKeyStore& operator=(const FirefoxKeyStore&) = delete;
 
     const FilePath& Folder() const { return m_folder; }
+    // Whether the store was refused: it stays so (see Decrypt).
+    bool Refused() const;
     // The folder as reasons show it.
     const std::string& ShownFolder() const { return m_shownFolder; }
 

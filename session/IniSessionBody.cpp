@@ -1,7 +1,7 @@
 #include "session/IniSessionBody.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -85,11 +85,14 @@ private:
         while (m_input.Available()) {
             const char* start = m_input.Cursor();
             const auto size = static_cast<std::size_t>(m_input.End() - start);
-            const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', size));
-            const auto length = lineFeed ? static_cast<std::size_t>(lineFeed - start) : size;
+            // The add-on read a carriage return alone (an old Mac's line end)
+            // as a line feed; a value's own line breaks are URI-encoded.
+            const char* lineEnd = std::find_if(
+                start, start + size, [](char byte) { return byte == '\n' || byte == '\r'; });
+            const auto length = static_cast<std::size_t>(lineEnd - start);
             m_line.append(start, length);
-            m_input.MoveTo(start + length + (lineFeed ? 1 : 0));
-            if (lineFeed)
+            m_input.MoveTo(start + length + (length < size ? 1 : 0));
+            if (length < size)
                 break;
         }
         return true;

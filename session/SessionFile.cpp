@@ -27,8 +27,8 @@ constexpr char kEncrypted[] = "the session is encrypted, and no key store was gi
 bool IsBase64Byte(char byte)
 {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-        || (byte >= '0' && byte <= '9') || byte == '+' || byte == '/' || byte == '='
-        || byte == '\n';
+        || (byte >= '0' && byte <= '9') || byte == '+' || byte == '/' || byte == '=' || byte == '\n'
+        || byte == '\r';
 }
 
 bool IsBinaryByte(char byte)

@@ -1,5 +1,6 @@
 #include "session/SessionHeader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -21,24 +22,39 @@ enum class LineRead {
     TooLong,
 };
 
-// One line up to and consuming the line feed, without it (the ReadBuffer has
-// already turned a CR LF pair into its line feed).
-LineRead ReadHeaderLine(ReadBuffer& input, std::string& line)
+// Where the line from start ends: at lineEnd, or, while that is still 0 (on
+// line 1), at the first line feed or carriage return, which then becomes
+// lineEnd. The ReadBuffer has already turned a CR LF pair into its line feed:
+// a carriage return left ends a line only in a file of an old Mac, which
+// ends every line so, and is text of its line in a file of line feeds.
+const char* FindLineEnd(const char* start, const char* end, char lineEnd)
+{
+    if (lineEnd)
+        return static_cast<const char*>(
+            std::memchr(start, lineEnd, static_cast<std::size_t>(end - start)));
+    const char* found =
+        std::find_if(start, end, [](char byte) { return byte == '\n' || byte == '\r'; });
+    return found == end ? nullptr : found;
+}
+
+// One line up to and consuming its end, without it.
+LineRead ReadHeaderLine(ReadBuffer& input, char& lineEnd, std::string& line)
 {
     line.clear();
     bool readAny = false;
     while (input.Available()) {
         readAny = true;
         const char* start = input.Cursor();
-        const auto size = static_cast<std::size_t>(input.End() - start);
-        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', size));
-        const auto length = lineFeed ? static_cast<std::size_t>(lineFeed - start) : size;
+        const char* found = FindLineEnd(start, input.End(), lineEnd);
+        const auto length = static_cast<std::size_t>((found ? found : input.End()) - start);
         if (line.size() + length > kMaxHeaderLineLength)
             return LineRead::TooLong;
         line.append(start, length);
-        input.MoveTo(start + length + (lineFeed ? 1 : 0));
-        if (lineFeed)
+        input.MoveTo(start + length + (found ? 1 : 0));
+        if (found) {
+            lineEnd = *found;
             return LineRead::Line;
+        }
     }
     return readAny ? LineRead::Line : LineRead::Missing;
 }
@@ -49,9 +65,9 @@ bool StartsWith(const std::string& text, const char* prefix, std::size_t prefixS
 }
 
 // Line number of the header, with the reason when it is absent or too long.
-bool ReadLine(ReadBuffer& input, int number, std::string& line, std::string& reason)
+bool ReadLine(ReadBuffer& input, int number, char& lineEnd, std::string& line, std::string& reason)
 {
-    switch (ReadHeaderLine(input, line)) {
+    switch (ReadHeaderLine(input, lineEnd, line)) {
     case LineRead::Line:
         return true;
     case LineRead::Missing:
@@ -101,11 +117,13 @@ std::uint64_t SessionFileSource::RemainingBound() const
 
 namespace {
 
-// Lines 1 and 2; older is set once line 1 is read.
-bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, std::string& reason)
+// Lines 1 and 2; older is set once line 1 is read, lineEnd (0 before) to the
+// byte that ends line 1.
+bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, char& lineEnd,
+                   std::string& reason)
 {
     std::string line;
-    if (!ReadLine(input, 1, line, reason))
+    if (!ReadLine(input, 1, lineEnd, line, reason))
         return false;
     older = line == kOlderFirstLine;
     if (line != kFirstLine && !older) {
@@ -113,7 +131,7 @@ bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, std::strin
             + kOlderFirstLine + "\"";
         return false;
     }
-    if (!ReadLine(input, 2, line, reason))
+    if (!ReadLine(input, 2, lineEnd, line, reason))
         return false;
     if (!StartsWith(line, kNamePrefix, sizeof kNamePrefix - 1)) {
         reason =
@@ -127,17 +145,17 @@ bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, std::strin
 // After line 3 of an older file: its settings line, if any (only that line
 // begins with a letter; a body begins with a bracket), then the empty lines
 // before the body.
-bool ReadOlderHeaderRest(ReadBuffer& input, std::string& group, SessionHeaderForm& form,
-                         std::string& reason)
+bool ReadOlderHeaderRest(ReadBuffer& input, char lineEnd, std::string& group,
+                         SessionHeaderForm& form, std::string& reason)
 {
     const char first = input.Peek();
     if (first >= 'a' && first <= 'z') {
         std::string line;
-        if (!ReadLine(input, 4, line, reason))
+        if (!ReadLine(input, 4, lineEnd, line, reason))
             return false;
         group = SessionGroupFromSettings(line);
     }
-    while (input.Peek() == '\n')
+    while (input.Peek() == lineEnd)
         input.Advance();
     form.body = input.Peek() == '[' ? SessionBodyForm::Ini : SessionBodyForm::ToSource;
     return true;
@@ -148,7 +166,8 @@ bool ReadOlderHeaderRest(ReadBuffer& input, std::string& group, SessionHeaderFor
 bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)
 {
     bool older = false;
-    return ReadNameLines(input, name, older, reason);
+    char lineEnd = 0;
+    return ReadNameLines(input, name, older, lineEnd, reason);
 }
 
 bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
@@ -157,14 +176,15 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milli
     form = SessionHeaderForm();
     group.clear();
     bool older = false;
-    if (!ReadNameLines(input, name, older, reason))
+    char lineEnd = 0;
+    if (!ReadNameLines(input, name, older, lineEnd, reason))
         return false;
     std::string line;
-    if (!ReadLine(input, 3, line, reason))
+    if (!ReadLine(input, 3, lineEnd, line, reason))
         return false;
     if (older && line.empty()) {
         form.timestamped = false;
-        return ReadOlderHeaderRest(input, group, form, reason);
+        return ReadOlderHeaderRest(input, lineEnd, group, form, reason);
     }
     if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
         reason = std::string(kNotSessionFile) + "line 3 does not start with \"" + kTimestampPrefix
@@ -173,8 +193,8 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milli
     }
     milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
     if (older)
-        return ReadOlderHeaderRest(input, group, form, reason);
-    if (!ReadLine(input, 4, line, reason))
+        return ReadOlderHeaderRest(input, lineEnd, group, form, reason);
+    if (!ReadLine(input, 4, lineEnd, line, reason))
         return false;
     group = SessionGroupFromSettings(line);
     return true;

@@ -16,7 +16,8 @@ namespace vandrel {
 //   3  "timestamp=" and the save time in milliseconds since 1970
 //   4  Session Manager's other settings, tab-separated key=value pairs, of
 //      which only the session's "group" is used
-// The body follows on line 5, one JSON object.
+// The body follows on line 5, one JSON object. Lines end as line 1 does:
+// with a line feed, a CR LF pair, or (a file of an old Mac) a carriage return.
 //
 // Files of the add-on's versions before 0.7 begin with "[SessionManager]":
 //   - 0.5 and 0.6: lines 2 and 3 as above, from 0.6 a settings line

@@ -7,6 +7,7 @@
 
 #include "platform/FolderListing.h"
 #include "session/ClosedWindowsFile.h"
+#include "session/FirefoxKeyStore.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/StoreLocations.h"
 
@@ -180,6 +181,12 @@ bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
     }
     catalogue = std::move(found);
     return !catalogue.empty();
+}
+
+FilePath KeyStoreProfile(const SessionStore& store)
+{
+    return store.profileFolder.empty() ? ProfileOfSessionsFolder(store.sessionsFolder)
+                                       : store.profileFolder;
 }
 
 } // namespace vandrel

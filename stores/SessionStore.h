@@ -25,6 +25,10 @@ bool IsFirefoxProfileFolder(const FilePath& folder);
 // when that is one.
 SessionStore StoreOfFolder(const FilePath& folder);
 
+// The profile folder whose key store decrypts the store's sessions: its
+// profile, else the folder holding its sessions folder.
+FilePath KeyStoreProfile(const SessionStore& store);
+
 // The store of the profile in profileFolder.
 SessionStore StoreOfProfile(const FilePath& profileFolder);
 

@@ -30,6 +30,7 @@
 #include "ui/BitmapFromPng.h"
 #include "ui/EmbeddedImages.h"
 #include "ui/GrowToBestSize.h"
+#include "ui/PrimaryPasswordDialog.h"
 
 using namespace vandrel;
 
@@ -172,6 +173,7 @@ MainDialog::MainDialog(wxWindow* parent)
     // Bound after the layout class's handlers, so these run first.
     m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
     m_chromePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
+    m_keyStorePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
 
     // The session list is built first, while no database is known, so that
     // OK is enabled only by the probe that follows.
@@ -185,6 +187,26 @@ MainDialog::MainDialog(wxWindow* parent)
     wxString path;
     GetDefaultChromeStorePath(path);
     SetPathText(m_chromePathText, path);
+}
+
+FirefoxKeyStore& MainDialog::KeyStoreForRun()
+{
+    const wxString named = m_keyStorePathText->GetValue();
+    const FilePath folder = named.empty()
+        ? KeyStoreProfile(StoreOfFolder(PathFromText(m_firefoxPathText->GetValue())))
+        : PathFromText(named);
+    if (!m_keyStore || m_keyStore->Folder() != folder || m_keyStore->Refused()) {
+        // The store before is closed first: NSS holds one at a time.
+        m_keyStore.reset();
+        // Asked during a read, with every window but the question disabled,
+        // so that no second read can start meanwhile.
+        m_keyStore = std::make_unique<FirefoxKeyStore>(
+            folder, [this](const FilePath& keyStoreFolder, SecretText& password) {
+                PrimaryPasswordDialog question(this, keyStoreFolder);
+                return question.Ask(password);
+            });
+    }
+    return *m_keyStore;
 }
 
 void MainDialog::RefreshSessionList()
@@ -244,7 +266,7 @@ void MainDialog::RefreshUrlList()
         return;
     }
     const SessionCatalogueEntry& entry = m_sessionFiles[static_cast<std::size_t>(row)];
-    m_urlDialog.SetText(UrlListText(entry.path, nullptr, entry.closedWindow));
+    m_urlDialog.SetText(UrlListText(entry.path, &KeyStoreForRun(), entry.closedWindow));
 }
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
@@ -286,6 +308,15 @@ std::vector<std::size_t> MainDialog::CheckedRows() const
     return rows;
 }
 
+std::vector<ImportItem> MainDialog::ItemsToRun(const std::vector<std::size_t>& rows)
+{
+    std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, rows);
+    FirefoxKeyStore& keyStore = KeyStoreForRun();
+    for (ImportItem& item : items)
+        item.keyStore = &keyStore;
+    return items;
+}
+
 void MainDialog::OnSessionListKey(wxKeyEvent& event)
 {
     const int row = m_sessionChecklist->GetSelection();
@@ -318,6 +349,12 @@ void MainDialog::OnBrowseFirefox(wxCommandEvent&)
 {
     BrowseForFolder(m_firefoxPathText,
                     "Select location of Firefox Session Manager storage, or a Firefox profile");
+}
+
+void MainDialog::OnBrowseKeyStore(wxCommandEvent&)
+{
+    BrowseForFolder(m_keyStorePathText,
+                    "Select the Firefox profile folder holding the key store (key4.db or key3.db)");
 }
 
 void MainDialog::OnChromePathChanged(wxCommandEvent&)
@@ -376,7 +413,7 @@ void MainDialog::OnHelp(wxCommandEvent&)
 void MainDialog::OnOK(wxCommandEvent&)
 {
     const std::vector<std::size_t> rows = CheckedRows();
-    const std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, rows);
+    const std::vector<ImportItem> items = ItemsToRun(rows);
     ImportResult result;
     {
         // The busy cursor until the progress window takes over, whose Cancel
@@ -436,7 +473,7 @@ void MainDialog::OnExport(wxCommandEvent&)
             != wxYES)
         return;
 
-    const std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, CheckedRows());
+    const std::vector<ImportItem> items = ItemsToRun(CheckedRows());
     ExportResult result;
     {
         const wxBusyCursor busy;

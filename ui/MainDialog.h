@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "import/ImportRun.h"
 
+#include "session/FirefoxKeyStore.h"
 #include "stores/SessionCatalogue.h"
 #include "ui/MainDialogBase.h"
 #include "ui/UrlListDialog.h"
@@ -30,6 +32,7 @@ protected:
     void OnClose(wxCloseEvent& event) override;
     void OnFirefoxPathChanged(wxCommandEvent& event) override;
     void OnBrowseFirefox(wxCommandEvent& event) override;
+    void OnBrowseKeyStore(wxCommandEvent& event) override;
     void OnChromePathChanged(wxCommandEvent& event) override;
     void OnBrowseChrome(wxCommandEvent& event) override;
     void OnSessionHighlighted(wxCommandEvent& event) override;
@@ -52,6 +55,13 @@ private:
     // A path field shows only the end of a long path: its tooltip holds the
     // whole text. Lets the event go on to the field's change handler.
     void OnPathTextChanged(wxCommandEvent& event);
+    // The key store that decrypts encrypted sessions for one read or run:
+    // the profile folder in the Key store field, else the one holding the
+    // Session Manager folder. Kept from one run to the next, logged in, so
+    // that its primary password is asked for once; made afresh after a
+    // refusal (a declined or wrong password), so that the next run asks
+    // again.
+    vandrel::FirefoxKeyStore& KeyStoreForRun();
     // Rescans the Session Manager folder in its field and rebuilds the list.
     void RefreshSessionList();
     // The disabled Sessions page with its single placeholder row.
@@ -67,9 +77,12 @@ private:
     void UpdateExportButton();
     // The rows of the checked sessions, in list order, and their sessions.
     std::vector<std::size_t> CheckedRows() const;
+    // The run's items for rows, each read with KeyStoreForRun.
+    std::vector<vandrel::ImportItem> ItemsToRun(const std::vector<std::size_t>& rows);
 
     vandrel::SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     UrlListDialog m_urlDialog;
+    std::unique_ptr<vandrel::FirefoxKeyStore> m_keyStore; // see KeyStoreForRun
     bool m_sessionsFound = false; // the last scan of the Session Manager folder found sessions
     bool m_databaseFound = false; // the last probe of the Session Buddy folder found the database
     wxString m_databasePath;      // the database's file name inside the Session Buddy folder

@@ -105,6 +105,7 @@ void MainDialogBase::ConnectHandlers(bool connect)
     wire(this, wxEVT_CLOSE_WINDOW, &MainDialogBase::OnClose);
     wire(m_firefoxPathText, wxEVT_TEXT, &MainDialogBase::OnFirefoxPathChanged);
     wire(m_firefoxBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseFirefox);
+    wire(m_keyStoreBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseKeyStore);
     wire(m_chromePathText, wxEVT_TEXT, &MainDialogBase::OnChromePathChanged);
     wire(m_chromeBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseChrome);
     wire(m_sessionChecklist, wxEVT_LISTBOX, &MainDialogBase::OnSessionHighlighted);
@@ -127,6 +128,9 @@ void MainDialogBase::BuildLocationsPage()
                                   m_firefoxLogoBitmap, m_firefoxStatusBitmap, m_firefoxPathText,
                                   m_firefoxBrowseButton),
                    1, wxEXPAND, kBorder);
+    // Not a share of the extra height, which the page's proportional items
+    // each get as much of as the tallest of them needs.
+    pageSizer->Add(BuildKeyStoreBlock(), 0, wxEXPAND, kBorder);
     AddSpacer(pageSizer);
     pageSizer->Add(BuildStoreGrid(_("Chrome Session Buddy Store:"), m_chromeStoreLabel,
                                   m_chromeLogoBitmap, m_chromeStatusBitmap, m_chromePathText,
@@ -162,6 +166,35 @@ wxFlexGridSizer* MainDialogBase::BuildStoreGrid(const wxString& label, wxStaticT
     grid->Add(logoBitmap, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
     statusBitmap = CreatePicture(m_locationsPanel);
     grid->Add(statusBitmap, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    grid->Add(BuildPathField(pathText), 1, wxEXPAND, kBorder);
+    browseButton = CreateButton(m_locationsPanel, wxID_ANY, _("Browse..."));
+    grid->Add(browseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    return grid;
+}
+
+wxSizer* MainDialogBase::BuildKeyStoreBlock()
+{
+    // Lined up with the Session Manager field above: past the store grid's
+    // two picture columns, Browse... at the right.
+    const int pictureColumns = 2 * (kPictureSize.x + 2 * kBorder);
+    auto* grid = new wxFlexGridSizer(2, 3, 0, 0);
+    grid->AddGrowableCol(1, 0);
+    grid->Add(pictureColumns, 0);
+    m_keyStoreLabel = CreateLabel(m_locationsPanel, _("Key store:"));
+    grid->Add(m_keyStoreLabel, 0, wxALL, kBorder);
+    grid->Add(0, 0);
+
+    grid->Add(pictureColumns, 0);
+    grid->Add(BuildPathField(m_keyStorePathText), 1, wxEXPAND, kBorder);
+    // Empty stands for the default, which the hint names.
+    m_keyStorePathText->SetHint(_("The sessions folder's profile"));
+    m_keyStoreBrowseButton = CreateButton(m_locationsPanel, wxID_ANY, _("Browse..."));
+    grid->Add(m_keyStoreBrowseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
+    return grid;
+}
+
+wxSizer* MainDialogBase::BuildPathField(wxTextCtrl*& pathText)
+{
     auto* pathSizer = new wxBoxSizer(wxHORIZONTAL);
     pathText = new wxTextCtrl(m_locationsPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                               wxDefaultSize, 0);
@@ -169,10 +202,7 @@ wxFlexGridSizer* MainDialogBase::BuildStoreGrid(const wxString& label, wxStaticT
     // a field (GTK's is about 34), which would crop the text against the frame.
     pathText->SetMinSize(wxSize(-1, std::max(kPathFieldMinHeight, pathText->GetBestSize().y)));
     pathSizer->Add(pathText, 1, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    grid->Add(pathSizer, 1, wxEXPAND, kBorder);
-    browseButton = CreateButton(m_locationsPanel, wxID_ANY, _("Browse..."));
-    grid->Add(browseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, kBorder);
-    return grid;
+    return pathSizer;
 }
 
 wxSizer* MainDialogBase::BuildHintSpace()

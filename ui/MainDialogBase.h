@@ -30,6 +30,11 @@ protected:
     wxStaticBitmap* m_firefoxStatusBitmap;
     wxTextCtrl* m_firefoxPathText;
     wxButton* m_firefoxBrowseButton;
+    // Under the Session Manager field: the Firefox profile folder whose key
+    // store decrypts encrypted sessions; empty for the default.
+    wxStaticText* m_keyStoreLabel;
+    wxTextCtrl* m_keyStorePathText;
+    wxButton* m_keyStoreBrowseButton;
     wxStaticText* m_chromeStoreLabel;
     wxStaticBitmap* m_chromeLogoBitmap;
     wxStaticBitmap* m_chromeStatusBitmap;
@@ -51,6 +56,7 @@ protected:
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnFirefoxPathChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBrowseFirefox(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnBrowseKeyStore(wxCommandEvent& event) { event.Skip(); }
     virtual void OnChromePathChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBrowseChrome(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSessionHighlighted(wxCommandEvent& event) { event.Skip(); }
@@ -63,7 +69,7 @@ protected:
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    // Connects the thirteen handlers, or disconnects them, in the same order.
+    // Connects the fourteen handlers, or disconnects them, in the same order.
     void ConnectHandlers(bool connect);
     void BuildLocationsPage();
     void BuildSessionsPage();
@@ -73,4 +79,9 @@ private:
     wxFlexGridSizer* BuildStoreGrid(const wxString& label, wxStaticText*& storeLabel,
                                     wxStaticBitmap*& logoBitmap, wxStaticBitmap*& statusBitmap,
                                     wxTextCtrl*& pathText, wxButton*& browseButton);
+    // The key store's label above its field, and Browse..., under the
+    // Session Manager block.
+    wxSizer* BuildKeyStoreBlock();
+    // A path field at least 20 pixels high, in its own row sizer.
+    wxSizer* BuildPathField(wxTextCtrl*& pathText);
 };

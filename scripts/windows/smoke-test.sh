@@ -145,7 +145,8 @@ check_imported_name() {
 
 step "Firefox profile and Session Buddy database under AppData"
 # The demo home holds sessions of every kind the reader meets (non-ASCII
-# names, CRLF files, a damaged file) and a database of the extension's schema;
+# names, CRLF files, a damaged file, an older format, an encrypted body) and a
+# database of the extension's schema;
 # its Linux folders move to the places Windows uses.
 python3 scripts/make-demo-home.py "$work/home" >/dev/null
 profiles=$roaming/Mozilla/Firefox/Profiles
@@ -163,10 +164,13 @@ database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcd
 sed '2s/^name=.*/name=Crêpes au café/' "$sessions/recipes.session" >"$sessions/café.session"
 add_japanese_session "$sessions"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
-# The demo home's one damaged file is the only session that cannot go in.
+# The demo home's damaged file cannot go in, nor its encrypted one here: Wine
+# has no Firefox, whose nss3.dll would decrypt it.
 damaged=old_laptop.session
+encrypted=tax_return.session
 [ -f "$sessions/$damaged" ] || fail "the demo home has no $damaged"
-expected_rows=$((session_count - 1))
+[ -f "$sessions/$encrypted" ] || fail "the demo home has no $encrypted"
+expected_rows=$((session_count - 2))
 rows_before=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")
 # The dialog's import below starts from the same database: after this one,
 # every session would be already there and none written again.
@@ -184,9 +188,10 @@ import_status=0
 wine "$cli_exe" import >"$out/import.txt" 2>"$out/import.err" || import_status=$?
 cat "$out/import.txt" "$out/import.err" | tr -d '\r'
 failures=$(tr -d '\r' <"$out/import.err" | grep '^Failed to import session' || true)
-[ "$(grep -c . <<<"$failures")" -eq 1 ] && grep -qF "\\$damaged)" <<<"$failures" ||
-  fail "the import should fail for $damaged alone; it failed for: ${failures:-none}"
-[ "$import_status" -eq 1 ] || fail "import exited with $import_status, expected 1 (one session failed)"
+[ "$(grep -c . <<<"$failures")" -eq 2 ] && grep -qF "\\$damaged)" <<<"$failures" &&
+  grep -F "\\$encrypted)" <<<"$failures" | grep -qF "no Firefox is installed" ||
+  fail "the import should fail for $damaged and, saying that no Firefox is installed, for $encrypted; it failed for: ${failures:-none}"
+[ "$import_status" -eq 1 ] || fail "import exited with $import_status, expected 1 (two sessions failed)"
 
 step "rows in the Session Buddy database (native sqlite3)"
 rows_after=$(sqlite3 "$database" "SELECT COUNT(*) FROM SavedSessions")

@@ -24,6 +24,7 @@
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
 #include "import/WindowsJson.h"
+#include "session/FirefoxKeyStore.h"
 #include "session/SessionFile.h"
 #include "stores/SessionCatalogue.h"
 #include "testing/MozLz4Writer.h"
@@ -124,11 +125,12 @@ std::vector<SavedRow> ImportedRows(const fs::path& database)
 }
 
 // The row that importing the session file at path must add.
-SavedRow ExpectedRow(const FilePath& path)
+SavedRow ExpectedRow(const FilePath& path, FirefoxKeyStore* keyStore = nullptr)
 {
     SessionData session;
     std::string reason;
-    EXPECT_TRUE(ReadSessionData(path, session, reason)) << path << ": " << reason;
+    EXPECT_TRUE(ReadSessionData(path, session, reason, SessionReadOptions{keyStore}))
+        << path << ": " << reason;
     SavedRow row{session.name, "", static_cast<int>(session.windows.size()), 0};
     BuildWindowsJson(session, row.windows);
     for (const WindowData& window : session.windows)
@@ -537,14 +539,18 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
     const std::string pristine = ReadFile(database);
 
     const SessionCatalogue catalogue = Catalogue(sessions);
-    ASSERT_EQ(catalogue.size(), 6u);
+    ASSERT_EQ(catalogue.size(), 8u);
     std::vector<SavedRow> expectedRows;
     std::string failures;
-    for (std::size_t row = 0; row < catalogue.size(); ++row) {
-        if (FileName(catalogue[row]) == "old_laptop.session")
-            failures += Describe(row, catalogue[row]) + "\n";
-        else
-            expectedRows.push_back(ExpectedRow(catalogue[row].path));
+    {
+        // The encrypted session's key store, without a password, is the profile's.
+        FirefoxKeyStore keys(sessions.parent_path());
+        for (std::size_t row = 0; row < catalogue.size(); ++row) {
+            if (FileName(catalogue[row]) == "old_laptop.session")
+                failures += Describe(row, catalogue[row]) + "\n";
+            else
+                expectedRows.push_back(ExpectedRow(catalogue[row].path, &keys));
+        }
     }
 
     // The damaged session's line names it and says why, after ": ".
@@ -553,12 +559,12 @@ TEST_F(CliTest, ImportsTheDemoHomeLikeTheDialog)
     EXPECT_EQ(dryRun.exitCode, 1);
     EXPECT_EQ(dryRun.err.rfind("Would fail to " + failure, 0), 0u) << dryRun.err;
     EXPECT_GT(dryRun.err.size(), ("Would fail to " + failure + "\n").size()) << "no reason given";
-    EXPECT_NE(dryRun.out.find("5 of 6 would be imported"), std::string::npos) << dryRun.out;
+    EXPECT_NE(dryRun.out.find("7 of 8 would be imported"), std::string::npos) << dryRun.out;
     EXPECT_EQ(ReadFile(database), pristine);
 
     const Outcome import = Cli({"import"});
     EXPECT_EQ(import.exitCode, 1);
-    EXPECT_EQ(import.out, ImportSummaryMessage(5, 6).utf8_string() + "\n");
+    EXPECT_EQ(import.out, ImportSummaryMessage(7, 8).utf8_string() + "\n");
     EXPECT_EQ(import.err, "Failed to " + dryRun.err.substr(std::string("Would fail to ").size()));
     EXPECT_EQ(ImportedRows(database), expectedRows);
 }

@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "export/SessionExport.h"
 #include "text/JsonText.h"
+#include "session/FirefoxKeyStore.h"
 #include "session/SessionFile.h"
 
 using namespace vandrel;
@@ -724,22 +725,23 @@ TEST(SessionWriters, DemoHomeSessionsReadBackAsTheSessions)
     const std::string command = std::string("\"") + VANDREL_PYTHON + "\" \""
         + VANDREL_DEMO_HOME_SCRIPT + "\" \"" + (temp / "home").string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const wxString folder =
-        (temp / "home/.mozilla/firefox/q8v3k1mz.default-release/sessions").string();
+    const FilePath profile = temp / "home/.mozilla/firefox/q8v3k1mz.default-release";
     wxArrayString files;
-    wxDir::GetAllFiles(folder, &files, "*.session", wxDIR_FILES);
+    wxDir::GetAllFiles((profile / "sessions").string(), &files, "*.session", wxDIR_FILES);
     files.Sort();
-    ASSERT_EQ(files.size(), 6u);
+    ASSERT_EQ(files.size(), 8u);
 
+    // The encrypted one with the profile's key store, which has no password.
+    FirefoxKeyStore keys(profile);
     std::vector<SessionData> sessions;
     for (const wxString& file : files) {
         SessionData session;
         std::string reason;
-        if (ReadSessionData(file.utf8_string(), session, reason))
+        if (ReadSessionData(file.utf8_string(), session, reason, SessionReadOptions{&keys}))
             sessions.push_back(session);
     }
     // All but the demo home's one damaged file.
-    ASSERT_EQ(sessions.size(), 5u);
+    ASSERT_EQ(sessions.size(), 7u);
     ExportAndCheck(sessions);
 }
 
@@ -1073,7 +1075,8 @@ TEST(SessionWriters, WriteTheDocumentedLayoutByteForByte)
     window.width = "1024";
     window.height = "768";
     window.tabs[0] = {"Title", "https://example.org/", "", false, false, ""};
-    window.tabs[1] = {"Say \"hi\"", "about:home", "https://example.org/favicon.ico", true, false, ""};
+    window.tabs[1] = {"Say \"hi\"", "about:home", "https://example.org/favicon.ico",
+                      true,         false,        ""};
 
     EXPECT_EQ(Export(ExportFormat::Bookmarks, {session}),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"

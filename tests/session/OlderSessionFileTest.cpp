@@ -16,6 +16,7 @@ using namespace vandrel;
 
 namespace fs = std::filesystem;
 using vandrel::test::TempDir;
+using vandrel::test::WithLineEnds;
 using vandrel::test::WriteFile;
 
 namespace {
@@ -73,6 +74,12 @@ TEST(OlderSessionFile, EachGenerationReadsToTheSession)
          R"("height":2,"screenX":3,"screenY":4}]}))",
          "J@1000*[3,4,1,2,0:u|u||*]"},
         {"0.4: an INI body", "[SessionManager]\nname=Ini\ntimestamp=1150000000000\n\n" + kIniBody,
+         "Ini@1150000000000" + kIniTabs},
+        {"0.5: CR lines of an old Mac",
+         "[SessionManager]\rname=Mac\rtimestamp=1186523179484\r" + kToSourceBody + "\r",
+         "Mac@1186523179484" + kToSourceTabs},
+        {"0.4: an INI body, CR lines",
+         WithLineEnds("[SessionManager]\nname=Ini\ntimestamp=1150000000000\n\n" + kIniBody, "\r"),
          "Ini@1150000000000" + kIniTabs},
     };
     const TempDir dir;

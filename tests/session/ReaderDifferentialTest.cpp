@@ -398,7 +398,7 @@ TEST_F(ReaderDifferential, FuzzSeeds)
 TEST_F(ReaderDifferential, DemoHomeSessions)
 {
     const std::vector<Input> inputs = DemoHomeInputs(m_dir);
-    ASSERT_EQ(inputs.size(), 6u);
+    ASSERT_EQ(inputs.size(), 8u);
     for (const Input& input : inputs)
         CompareAll(input);
 }

@@ -14,6 +14,7 @@ using namespace vandrel;
 namespace fs = std::filesystem;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
+using vandrel::test::WithLineEnds;
 using vandrel::test::WriteFile;
 
 namespace {
@@ -59,11 +60,14 @@ TEST(SessionFile, HeaderLines)
          1500000000123},
         {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true,
          "a = b ", 1500000000999},
+        {"CR lines of an old Mac", SessionFileText("Mac", "1100000000001", kNoWindows, "\r"), true,
+         "Mac", 1100000000001},
         {"first line with a trailing space",
          "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
         {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "",
          0},
-        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, true, "a", 1000},
+        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, true, "a",
+         1000},
         {"unknown version", "[SessionManager v3]\nname=a\ntimestamp=1000\n\n" + kNoWindows, false,
          "", 0},
         {"empty file", "", false, "", 0},
@@ -492,9 +496,12 @@ TEST(SessionFile, TabMembers)
     }
 }
 
-// A CRLF file reads like its LF twin, with a CR LF pair of the body split
-// between two reads and one inside a title.
-TEST(SessionFile, CrLfFileReadsLikeLfFile)
+// A file reads alike whether its lines end with LF, CR LF or (an old Mac's)
+// CR, also where a line end of the body is split between two reads (for CR
+// LF: between its two bytes). A line break inside a title is the title's
+// own: a CR LF pair is read as a line feed, as line ends are, a CR alone is
+// kept.
+TEST(SessionFile, LfCrLfAndCrFilesReadAlike)
 {
     const std::string padOpen = R"({"pad":")";
     const std::string padClose = R"(",)";
@@ -504,19 +511,26 @@ TEST(SessionFile, CrLfFileReadsLikeLfFile)
         + R"("windows":[{"width":1,"height":2,"screenX":3,"screenY":4,)" + "\n"
         + R"("tabs":[{"index":1,"attributes":{},"entries":[{"url":"u","title":"a)" + "\n"
         + R"(b"}]}]}]})";
-    const std::string lfText = SessionFileText("n", "5000", body);
-    std::string crlfText;
-    for (const char byte : lfText)
-        crlfText += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
-    const std::size_t bodyStart = crlfText.find(padOpen);
-    ASSERT_EQ(crlfText.substr(bodyStart + readSize - 1, 2), "\r\n");
+    const struct
+    {
+        std::string lineEnd;
+        std::string session;
+    } cases[] = {
+        {"\n", "n@5000*[3,4,1,2,0:a\nb|u||*]"},
+        {"\r\n", "n@5000*[3,4,1,2,0:a\nb|u||*]"},
+        {"\r", "n@5000*[3,4,1,2,0:a\rb|u||*]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineEnd == "\n" ? "LF" : c.lineEnd == "\r" ? "CR" : "CR LF");
+        const std::string text = WithLineEnds(SessionFileText("n", "5000", body), c.lineEnd);
+        const std::size_t bodyStart = text.find(padOpen);
+        ASSERT_EQ(text.substr(bodyStart + readSize - 1, c.lineEnd.size()), c.lineEnd);
 
-    const Built lf = ReadAndBuild(lfText);
-    const Built crlf = ReadAndBuild(crlfText);
-    ASSERT_TRUE(crlf.read);
-    ASSERT_TRUE(crlf.built);
-    EXPECT_EQ(DescribeSession(crlf.data), "n@5000*[3,4,1,2,0:a\nb|u||*]");
-    EXPECT_EQ(DescribeSession(crlf.data), DescribeSession(lf.data));
+        const Built built = ReadAndBuild(text);
+        ASSERT_TRUE(built.read);
+        ASSERT_TRUE(built.built);
+        EXPECT_EQ(DescribeSession(built.data), c.session);
+    }
 }
 
 TEST(SessionFile, OlderFormatPeerFilesAreRead)

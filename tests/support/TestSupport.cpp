@@ -108,6 +108,14 @@ std::string SessionFileText(const std::string& name, const std::string& timestam
         + lineEnd + "autosave=false\tcount=1/1\tscreensize=1920x1080" + lineEnd + body;
 }
 
+std::string WithLineEnds(const std::string& text, const std::string& lineEnd)
+{
+    std::string result;
+    for (const char byte : text)
+        result += byte == '\n' ? lineEnd : std::string(1, byte);
+    return result;
+}
+
 SessionData MakeSession(const std::string& name, const std::vector<std::vector<std::string>>& urls)
 {
     SessionData session;

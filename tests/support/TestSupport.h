@@ -82,9 +82,12 @@ private:
 };
 
 // A Session Manager v2 file: the four header lines and the body, each line
-// ended by lineEnd ("\n" or "\r\n"); the body gets no line end of its own.
+// ended by lineEnd ("\n", "\r\n" or "\r"); the body gets no line end of its own.
 std::string SessionFileText(const std::string& name, const std::string& timestampMs,
                             const std::string& body, const std::string& lineEnd = "\n");
+
+// text with each line feed replaced by lineEnd.
+std::string WithLineEnds(const std::string& text, const std::string& lineEnd);
 
 // A session saved at 1338700000 (2012-06-03 05:06:40 UTC) with one window per
 // entry of urls, each tab titled "Page" with one history entry, windows of

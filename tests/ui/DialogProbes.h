@@ -17,6 +17,9 @@
     using Base::m_firefoxStatusBitmap;            \
     using Base::m_firefoxPathText;                \
     using Base::m_firefoxBrowseButton;            \
+    using Base::m_keyStoreLabel;                  \
+    using Base::m_keyStorePathText;               \
+    using Base::m_keyStoreBrowseButton;           \
     using Base::m_chromeStoreLabel;               \
     using Base::m_chromeLogoBitmap;               \
     using Base::m_chromeStatusBitmap;             \

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include "ui/BitmapFromPng.h"
@@ -104,27 +105,28 @@ wxString UrlText(MainDialogProbe& dialog)
     return FindChild<wxTextCtrl>(UrlWindow(dialog))->GetValue();
 }
 
-namespace {
-
-class ExpectImportReport : public wxExpectModalBase<wxMessageDialog, ExpectImportReport>
+int ExpectImportReport::OnInvoked(wxMessageDialog* box) const
 {
-public:
-    explicit ExpectImportReport(ImportReport& report) : m_report(report) {}
+    m_report = {box->GetMessage(),         box->GetCaption(),
+                box->GetExtendedMessage(), box->GetMessageDialogStyle(),
+                box->GetParent(),          wxIsBusy()};
+    return wxID_OK;
+}
 
-protected:
-    int OnInvoked(wxMessageDialog* box) const override
-    {
-        m_report = {box->GetMessage(),         box->GetCaption(),
-                    box->GetExtendedMessage(), box->GetMessageDialogStyle(),
-                    box->GetParent(),          wxIsBusy()};
-        return wxID_OK;
-    }
-
-private:
-    ImportReport& m_report;
-};
-
-} // namespace
+int ExpectPasswordQuestion::OnInvoked(wxPasswordEntryDialog* dialog) const
+{
+    // The dialog's text, one label per line.
+    m_seen.text.clear();
+    for (const wxWindow* child : dialog->GetChildren())
+        if (const auto* label = dynamic_cast<const wxStaticText*>(child))
+            m_seen.text << (m_seen.text.empty() ? "" : "\n") << label->GetLabel();
+    m_seen.busyCursor = wxIsBusy();
+    ++m_seen.asked;
+    if (!m_password)
+        return wxID_CANCEL;
+    dialog->SetValue(wxString::FromUTF8(m_password));
+    return wxID_OK;
+}
 
 ImportReport PressOk(MainDialogProbe& dialog)
 {

@@ -10,6 +10,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 #include "DialogProbes.h"
 #include "GuiTest.h"
@@ -79,8 +80,49 @@ struct ImportReport
     bool busyCursor = true;
 };
 
+// Answers the message box that ends an import or export run, recording it.
+class ExpectImportReport : public wxExpectModalBase<wxMessageDialog, ExpectImportReport>
+{
+public:
+    explicit ExpectImportReport(ImportReport& report) : m_report(report) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override;
+
+private:
+    ImportReport& m_report;
+};
+
 // Presses OK and answers the message box that ends the import run.
 ImportReport PressOk(MainDialogProbe& dialog);
+
+// What the primary password question showed: its text, and whether the busy
+// cursor was on.
+struct PasswordQuestionSeen
+{
+    wxString text;
+    bool busyCursor = true;
+    int asked = 0;
+};
+
+// Answers the primary password question with password, or cancels it when
+// password is null.
+class ExpectPasswordQuestion
+    : public wxExpectModalBase<wxPasswordEntryDialog, ExpectPasswordQuestion>
+{
+public:
+    ExpectPasswordQuestion(PasswordQuestionSeen& seen, const char* password)
+        : m_seen(seen), m_password(password)
+    {
+    }
+
+protected:
+    int OnInvoked(wxPasswordEntryDialog* dialog) const override;
+
+private:
+    PasswordQuestionSeen& m_seen;
+    const char* m_password;
+};
 
 // What the save dialog of Export... was opened with.
 struct SaveDialogSeen

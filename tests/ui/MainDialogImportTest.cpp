@@ -498,7 +498,8 @@ std::pair<int, wxString> RunCommand(const wxString& command)
 }
 
 // The demo home of "./run.sh demo": OK in the dialog and "vandrel-cli import"
-// write the very same rows into the same database.
+// write the very same rows into the same database, the older file's and the
+// encrypted one's (its key store has no primary password) among them.
 TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
 {
     TempDir temp;
@@ -516,15 +517,21 @@ TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
     std::vector<std::vector<std::string>> dialogRows;
     {
         MainDialogProbe dialog;
-        // Six Session Manager sessions, checked, then Firefox's own two files.
-        ASSERT_EQ(CheckMarks(dialog.m_sessionChecklist),
-                  (std::vector<bool>{true, true, true, true, true, true, false, false}));
+        // Eight Session Manager sessions, checked, then Firefox's own two files.
+        ASSERT_EQ(
+            CheckMarks(dialog.m_sessionChecklist),
+            (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
         ASSERT_TRUE(dialog.m_okButton->IsEnabled());
         // One demo session is damaged on purpose.
-        EXPECT_EQ(PressOk(dialog).message, "5 of 6 imported successfully" + kAdvice);
+        EXPECT_EQ(PressOk(dialog).message, "7 of 8 imported successfully" + kAdvice);
         dialogRows = SavedSessionRows(database);
     }
-    EXPECT_EQ(dialogRows.size(), 6u);
+    ASSERT_EQ(dialogRows.size(), 8u);
+    std::vector<std::string> names;
+    for (const auto& row : dialogRows)
+        names.push_back(row[1]);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Summer 2008 (Firefox 2)"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Tax return (encrypted)"), names.end());
 
     WriteFile(database, pristine);
     const auto cli = RunCommand("\"" VANDREL_CLI "\" import");

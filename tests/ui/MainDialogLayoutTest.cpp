@@ -57,6 +57,8 @@ TEST_F(MainDialogLayoutTest, LabelsAndButtonsReadAsWritten)
     } cases[] = {
         {dialog.m_firefoxStoreLabel, dialog.m_locationsPanel, "Firefox Session Manager Store:"},
         {dialog.m_firefoxBrowseButton, dialog.m_locationsPanel, "Browse..."},
+        {dialog.m_keyStoreLabel, dialog.m_locationsPanel, "Key store:"},
+        {dialog.m_keyStoreBrowseButton, dialog.m_locationsPanel, "Browse..."},
         {dialog.m_chromeStoreLabel, dialog.m_locationsPanel, "Chrome Session Buddy Store:"},
         {dialog.m_chromeBrowseButton, dialog.m_locationsPanel, "Browse..."},
         {dialog.m_selectNoneButton, dialog.m_sessionsPanel, "Select None"},
@@ -92,7 +94,8 @@ TEST_F(MainDialogLayoutTest, ButtonRowIsOkCancelHelpWithStockLabels)
 
 TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
 {
-    for (wxTextCtrl* field : {dialog.m_firefoxPathText, dialog.m_chromePathText}) {
+    for (wxTextCtrl* field :
+         {dialog.m_firefoxPathText, dialog.m_keyStorePathText, dialog.m_chromePathText}) {
         EXPECT_TRUE(field->IsEmpty());
         EXPECT_TRUE(field->IsEditable());
         EXPECT_FALSE(field->IsMultiLine());
@@ -104,6 +107,8 @@ TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
         EXPECT_FALSE(picture->GetBitmap().IsOk());
         EXPECT_EQ(picture->GetMinSize(), wxSize(32, 32));
     }
+    // Empty stands for the default, which the field's hint names.
+    EXPECT_EQ(dialog.m_keyStorePathText->GetHint(), "The sessions folder's profile");
     EXPECT_EQ(dialog.m_sessionChecklist->GetCount(), 0u);
 }
 
@@ -135,19 +140,35 @@ TEST_F(MainDialogLayoutTest, ExportStandsJustLeftOfHelp)
     EXPECT_GE(exportRect.GetWidth(), dialog.m_exportButton->GetBestSize().x);
 }
 
+// The key store's label, field and Browse... sit under the Session Manager
+// field, lined up with it, above the Session Buddy block; Tab goes from the
+// Session Manager block to them.
+TEST_F(MainDialogLayoutTest, KeyStoreRowsLineUpUnderTheSessionManagerField)
+{
+    ShowOnScreen(&dialog);
+    const wxRect firefoxField = RectInDialog(dialog.m_firefoxPathText);
+    const wxRect keyStoreField = RectInDialog(dialog.m_keyStorePathText);
+    const wxRect keyStoreLabel = RectInDialog(dialog.m_keyStoreLabel);
+    EXPECT_EQ(keyStoreField.x, firefoxField.x);
+    EXPECT_EQ(keyStoreField.width, firefoxField.width);
+    EXPECT_EQ(keyStoreLabel.x, RectInDialog(dialog.m_firefoxStoreLabel).x);
+    EXPECT_GT(keyStoreLabel.y, firefoxField.GetBottom());
+    EXPECT_GT(keyStoreField.y, keyStoreLabel.GetBottom());
+    EXPECT_LT(keyStoreField.GetBottom(), RectInDialog(dialog.m_chromeStoreLabel).y);
+    EXPECT_EQ(RectInDialog(dialog.m_keyStoreBrowseButton).x,
+              RectInDialog(dialog.m_firefoxBrowseButton).x);
+    EXPECT_EQ(dialog.m_firefoxBrowseButton->GetNextSibling(), dialog.m_keyStoreLabel);
+    EXPECT_EQ(dialog.m_keyStoreBrowseButton->GetNextSibling(), dialog.m_chromeStoreLabel);
+}
+
 TEST_F(MainDialogLayoutTest, WideningWidensOnlyTheFieldsListAndLine)
 {
     ShowOnScreen(&dialog);
-    const std::vector<wxWindow*> fixedWidth = {dialog.m_firefoxStoreLabel,
-                                               dialog.m_firefoxLogoBitmap,
-                                               dialog.m_firefoxStatusBitmap,
-                                               dialog.m_firefoxBrowseButton,
-                                               dialog.m_chromeStoreLabel,
-                                               dialog.m_chromeBrowseButton,
-                                               dialog.m_okButton,
-                                               dialog.m_cancelButton,
-                                               dialog.m_helpButton,
-                                               dialog.m_exportButton};
+    const std::vector<wxWindow*> fixedWidth = {
+        dialog.m_firefoxStoreLabel,   dialog.m_firefoxLogoBitmap,  dialog.m_firefoxStatusBitmap,
+        dialog.m_firefoxBrowseButton, dialog.m_keyStoreLabel,      dialog.m_keyStoreBrowseButton,
+        dialog.m_chromeStoreLabel,    dialog.m_chromeBrowseButton, dialog.m_okButton,
+        dialog.m_cancelButton,        dialog.m_helpButton,         dialog.m_exportButton};
     std::vector<wxSize> fixedSizes;
     for (const wxWindow* control : fixedWidth)
         fixedSizes.push_back(control->GetSize());
@@ -159,6 +180,7 @@ TEST_F(MainDialogLayoutTest, WideningWidensOnlyTheFieldsListAndLine)
     ASSERT_TRUE(WaitFor([&] { return dialog.m_firefoxPathText->GetSize().x != fieldWidth; }));
 
     EXPECT_EQ(dialog.m_firefoxPathText->GetSize().x, fieldWidth + 200);
+    EXPECT_EQ(dialog.m_keyStorePathText->GetSize().x, fieldWidth + 200);
     EXPECT_EQ(dialog.m_chromePathText->GetSize().x, fieldWidth + 200);
     EXPECT_EQ(dialog.m_staticLine->GetSize().x, lineWidth + 200);
     for (std::size_t i = 0; i < fixedWidth.size(); ++i)
@@ -168,6 +190,10 @@ TEST_F(MainDialogLayoutTest, WideningWidensOnlyTheFieldsListAndLine)
 
 TEST_F(MainDialogLayoutTest, ExtraHeightSpreadsTheStoresAndGrowsTheList)
 {
+    // From the height at which the Locations page has all the room it asks
+    // for (MainDialog grows to it when shown).
+    const int fitting = dialog.GetBestSize().y;
+    dialog.SetSize(420, fitting);
     dialog.m_notebook->SetSelection(1);
     ShowOnScreen(&dialog);
     const int listHeight = dialog.m_sessionChecklist->GetSize().y;
@@ -175,7 +201,7 @@ TEST_F(MainDialogLayoutTest, ExtraHeightSpreadsTheStoresAndGrowsTheList)
     const int storeGap =
         RectInDialog(dialog.m_chromeStoreLabel).y - RectInDialog(dialog.m_firefoxStoreLabel).y;
 
-    dialog.SetSize(420, 560);
+    dialog.SetSize(420, fitting + 100);
     ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionChecklist->GetSize().y != listHeight; }));
     EXPECT_EQ(dialog.m_sessionChecklist->GetSize().y, listHeight + 100);
     EXPECT_EQ(dialog.m_selectNoneButton->GetPosition().x, 5);
@@ -187,7 +213,8 @@ TEST_F(MainDialogLayoutTest, ExtraHeightSpreadsTheStoresAndGrowsTheList)
             != storeGap;
     }));
     // Five items of equal proportion share the 100 pixels: the two stores
-    // move 40 pixels apart (a spacer and a store block between them).
+    // move 40 pixels apart (a spacer and a store block between them; the
+    // key store's block takes no share).
     EXPECT_NEAR(RectInDialog(dialog.m_chromeStoreLabel).y
                     - RectInDialog(dialog.m_firefoxStoreLabel).y,
                 storeGap + 40, 1);
@@ -211,6 +238,7 @@ protected:
     VANDREL_RECORD(OnClose, wxCloseEvent)
     VANDREL_RECORD(OnFirefoxPathChanged, wxCommandEvent)
     VANDREL_RECORD(OnBrowseFirefox, wxCommandEvent)
+    VANDREL_RECORD(OnBrowseKeyStore, wxCommandEvent)
     VANDREL_RECORD(OnChromePathChanged, wxCommandEvent)
     VANDREL_RECORD(OnBrowseChrome, wxCommandEvent)
     VANDREL_RECORD(OnSessionHighlighted, wxCommandEvent)
@@ -241,6 +269,8 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
     } cases[] = {
         {dialog.m_firefoxPathText, wxEVT_TEXT, "OnFirefoxPathChanged"},
         {dialog.m_firefoxBrowseButton, wxEVT_BUTTON, "OnBrowseFirefox"},
+        {dialog.m_keyStorePathText, wxEVT_TEXT, nullptr},
+        {dialog.m_keyStoreBrowseButton, wxEVT_BUTTON, "OnBrowseKeyStore"},
         {dialog.m_chromePathText, wxEVT_TEXT, "OnChromePathChanged"},
         {dialog.m_chromeBrowseButton, wxEVT_BUTTON, "OnBrowseChrome"},
         {dialog.m_sessionChecklist, wxEVT_LISTBOX, "OnSessionHighlighted"},

@@ -212,7 +212,7 @@ public:
         Activate(&main);
         saved &= CaptureImportMessage(main, folder, "import-all-imported");
         main.m_importClock = nullptr;
-        // Then all of them again: the five already there, the damaged one failed.
+        // Then all of them again: the seven already there, the damaged one failed.
         Click(main.m_selectAllButton);
         saved &= CaptureImportMessage(main, folder, "import-some-failed");
         main.Hide();

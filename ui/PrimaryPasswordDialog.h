@@ -1,0 +1,22 @@
+#pragma once
+
+#include <wx/textdlg.h>
+
+#include "platform/FilePath.h"
+#include "platform/SecretText.h"
+
+// The question for the primary password of a Firefox key store, asked when a
+// session encrypted with it is read: the toolkit's password dialog, whose
+// answer leaves it only into a SecretText and is then wiped from the dialog.
+class PrimaryPasswordDialog : public wxPasswordEntryDialog
+{
+public:
+    // keyStoreFolder: the profile folder holding the key store, named in the
+    // question.
+    PrimaryPasswordDialog(wxWindow* parent, const vandrel::FilePath& keyStoreFolder);
+
+    // Shows the dialog; when the user answers with OK, moves the password
+    // typed into password as UTF-8 and answers true. Either way the dialog
+    // holds no copy of it afterwards.
+    bool Ask(vandrel::SecretText& password);
+};
