@@ -14,6 +14,7 @@
 #include "HeadlessFirefox.h"
 #include "TestSupport.h"
 #include "export/ExportRun.h"
+#include "session/FirefoxKeyStore.h"
 #include "session/SessionFile.h"
 #include "text/JsonText.h"
 
@@ -147,17 +148,21 @@ TEST(BookmarksInFirefox, FirefoxImportsEveryFolderTitleAndAddress)
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
+    // The demo's encrypted session reads with its profile's key store.
+    vandrel::FirefoxKeyStore keys(folder.parent_path());
+    vandrel::SessionReadOptions options;
+    options.keyStore = &keys;
     std::vector<vandrel::ImportItem> items;
     std::vector<SessionData> sessions;
     for (const fs::path& file : files) {
-        items.push_back({file, file.filename().string()});
+        items.push_back({file, file.filename().string(), &keys});
         SessionData session;
         std::string reason;
-        if (vandrel::ReadSessionData(file, session, reason))
+        if (vandrel::ReadSessionData(file, session, reason, options))
             sessions.push_back(session);
     }
     // All but the demo's damaged session.
-    ASSERT_EQ(sessions.size(), 5u);
+    ASSERT_EQ(sessions.size(), 7u);
     std::set<std::string> names;
     for (const SessionData& session : sessions)
         ASSERT_TRUE(!session.name.empty() && names.insert(session.name).second) << session.name;
@@ -168,7 +173,7 @@ TEST(BookmarksInFirefox, FirefoxImportsEveryFolderTitleAndAddress)
         vandrel::RunExport(items, vandrel::ExportFormat::Bookmarks, exported);
     const std::string dayAfter = UtcDateNow();
     ASSERT_EQ(result.fileProblem, "");
-    ASSERT_EQ(result.run.imported, 5);
+    ASSERT_EQ(result.run.imported, 7);
 
     // Firefox imports the file at its first start into the empty profile,
     // then turns the preference off; prefs.js records it soon after.
