@@ -18,6 +18,11 @@ struct SessionReadOptions
     // Decrypts an encrypted body; without one, such a session fails with a
     // reason that says it is encrypted.
     FirefoxKeyStore* keyStore = nullptr;
+    // Reads the windows and tabs the user had closed too (Firefox's
+    // "_closedWindows" and each window's "_closedTabs"): they follow the open
+    // windows as windows of their own (WindowData::origin). One of them that
+    // cannot be read fails the session, as an open one does.
+    bool closedWindowsAndTabs = false;
 };
 
 // One Session Manager file as read: header values and the parsed body, of
@@ -28,6 +33,9 @@ struct SessionFile
     std::int64_t milliseconds = 0; // since 1970-01-01 00:00:00 UTC
     std::string group;             // Session Manager's group, empty when none
     std::unique_ptr<Node> root;
+    // The tree holds the closed windows and tabs, and BuildSessionData builds
+    // them (SessionReadOptions::closedWindowsAndTabs).
+    bool withClosed = false;
 };
 
 // Opens the file at path in binary

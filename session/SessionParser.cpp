@@ -38,11 +38,15 @@ enum class Members : std::uint8_t {
     Session,    // the outer object
     State,      // the outer object's "session" (Firefox's own files)
     Window,     // the objects of "windows"
-    Tab,        // the objects of "tabs"
+    Tab,        // the objects of an open window's "tabs": handed over one by one
     Attributes, // a tab's "attributes"
     Entry,      // the objects of "entries"
     TabGroup,   // the objects of a window's "groups"
     None,       // a member nobody reads: checked and skipped
+    // Read only with the closed windows and tabs:
+    ClosedWindow, // the objects of "_closedWindows"
+    ClosedTab,    // the objects of a window's "_closedTabs"
+    KeptTab,      // a tab kept whole in the tree: a closed window's, or a closed tab's "state"
 };
 
 constexpr std::int32_t kAnyKind = -1;
@@ -64,7 +68,8 @@ bool Is(std::string_view key, const char (&name)[N])
     return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
 
-Wanted Want(Members members, std::string_view key)
+// withClosed: the closed windows and tabs are read too.
+Wanted Want(Members members, std::string_view key, bool withClosed)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
     constexpr auto leaf = [](std::uint16_t bit) {
@@ -78,10 +83,13 @@ Wanted Want(Members members, std::string_view key)
             return {true, NodeTypeGroup, Members::State, 4};
         if (Is(key, "selectedWindow"))
             return leaf(2);
+        if (withClosed && Is(key, "_closedWindows"))
+            return {true, NodeTypeArray, Members::ClosedWindow, 8};
         return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
     case Members::State:
         return Is(key, "lastUpdate") ? leaf(1) : skip;
     case Members::Window:
+    case Members::ClosedWindow:
         if (Is(key, "width"))
             return leaf(1);
         if (Is(key, "height"))
@@ -96,8 +104,16 @@ Wanted Want(Members members, std::string_view key)
             return leaf(64);
         if (Is(key, "groups"))
             return {true, NodeTypeArray, Members::TabGroup, 128};
-        return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
+        if (withClosed && Is(key, "_closedTabs"))
+            return {true, NodeTypeArray, Members::ClosedTab, 256};
+        if (!Is(key, "tabs"))
+            return skip;
+        return {true, NodeTypeArray, members == Members::Window ? Members::Tab : Members::KeptTab,
+                16};
+    case Members::ClosedTab:
+        return Is(key, "state") ? Wanted{true, NodeTypeGroup, Members::KeptTab, 1} : skip;
     case Members::Tab:
+    case Members::KeptTab:
         if (Is(key, "index"))
             return leaf(1);
         if (Is(key, "image"))
@@ -179,7 +195,7 @@ class Parser
 {
 public:
     Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes, TabReceiver* tabs)
-        : m_input(input), m_tabs(tabs)
+        : m_input(input), m_tabs(tabs), m_withClosed(nodes == BodyNodes::SessionAndClosedMembers)
     {
         m_open.reserve(16);
         m_open.push_back(
@@ -259,7 +275,7 @@ private:
         Expect('"', kBadKey);
         const std::string_view key = ReadKey();
         Frame& container = m_open.back();
-        const Wanted wanted = Want(container.members, key);
+        const Wanted wanted = Want(container.members, key, m_withClosed);
         const bool keep = wanted.keep && (container.met & wanted.bit) == 0;
         container.met |= keep ? wanted.bit : 0;
         std::string name;
@@ -616,6 +632,7 @@ private:
 
     ReadBuffer& m_input;
     TabReceiver* m_tabs;
+    bool m_withClosed;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
     std::string m_key;         // a key that ReadKey had to copy, reused
 };
@@ -627,7 +644,7 @@ void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes 
 {
     auto* tree = new GroupingNode("root");
     root.reset(tree);
-    Parser(input, *tree, nodes, nodes == BodyNodes::SessionMembers ? tabs : nullptr).Parse();
+    Parser(input, *tree, nodes, nodes == BodyNodes::All ? nullptr : tabs).Parse();
 }
 
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)
