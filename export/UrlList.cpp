@@ -11,7 +11,10 @@ wxString UrlListText(const SessionData& session)
     const bool withHeaders = session.windows.size() > 1;
     wxString text;
     for (std::size_t window = 0; window < session.windows.size(); ++window) {
-        if (withHeaders)
+        const std::string label = ClosedWindowLabel(session.windows[window]);
+        if (!label.empty())
+            text << "[" << label << "]\n";
+        else if (withHeaders)
             text << "[Window" << window << "]\n";
         for (const TabData& tab : session.windows[window].tabs)
             text << DisplayText(tab.url) << "\n";
@@ -19,11 +22,13 @@ wxString UrlListText(const SessionData& session)
     return text;
 }
 
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore)
+wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore,
+                     bool closedWindowsAndTabs)
 {
     SessionData session;
     std::string reason;
-    if (!ReadSessionData(sessionPath, session, reason, SessionReadOptions{keyStore}))
+    if (!ReadSessionData(sessionPath, session, reason,
+                         SessionReadOptions{keyStore, closedWindowsAndTabs}))
         return kFailedToReadSession;
     return UrlListText(session);
 }
