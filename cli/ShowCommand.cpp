@@ -20,7 +20,8 @@ bool ReadRequestedSession(const ShowOptions& options, SessionData& session)
     // The session file lies in a sessions folder, in its profile's folder.
     CommandLineKeyStore keyStore(options.keyStore, path.parent_path());
     std::string reason;
-    if (ReadSessionData(path, session, reason, SessionReadOptions{&keyStore.Store()}))
+    if (ReadSessionData(path, session, reason,
+                        SessionReadOptions{&keyStore.Store(), options.closedWindowsAndTabs}))
         return true;
     ReportError(std::string(kFailedToReadSession) + " " + ShownPath(path) + ": " + reason);
     return false;

@@ -12,6 +12,7 @@ struct ShowOptions
 {
     std::string sessionFile;
     KeyStoreOptions keyStore;
+    bool closedWindowsAndTabs = false; // --closed
 };
 
 int RunUrls(const ShowOptions& options);

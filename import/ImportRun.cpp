@@ -45,8 +45,10 @@ ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestin
         SessionData session;
         std::string reason;
         ++result.checked;
-        const Handover handover = ReadSessionData(items[item].path, session, reason,
-                                                  SessionReadOptions{items[item].keyStore})
+        const Handover handover =
+            ReadSessionData(
+                items[item].path, session, reason,
+                SessionReadOptions{items[item].keyStore, items[item].closedWindowsAndTabs})
             ? destination(std::move(session), reason)
             : Handover::Refused;
         if (handover == Handover::Refused) {

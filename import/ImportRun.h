@@ -26,6 +26,7 @@ struct ImportItem
     FilePath path;
     wxString displayName;
     FirefoxKeyStore* keyStore = nullptr; // decrypts an encrypted session; the caller's
+    bool closedWindowsAndTabs = false;   // SessionReadOptions::closedWindowsAndTabs
 };
 
 // A session that did not go in: its index in the run's items, and why.
