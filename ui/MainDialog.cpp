@@ -234,7 +234,8 @@ void MainDialog::RefreshUrlList()
     if (row == wxNOT_FOUND || !m_sessionsFound)
         m_urlDialog.SetText(wxString());
     else
-        m_urlDialog.SetText(UrlListText(m_sessionFiles[static_cast<std::size_t>(row)].path));
+        m_urlDialog.SetText(UrlListText(m_sessionFiles[static_cast<std::size_t>(row)].path, nullptr,
+                                        m_closedCheckBox->IsChecked()));
 }
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
@@ -351,6 +352,12 @@ void MainDialog::OnViewUrls(wxCommandEvent&)
     RefreshUrlList();
 }
 
+void MainDialog::OnClosedChoiceChanged(wxCommandEvent&)
+{
+    if (m_urlDialog.IsShown())
+        RefreshUrlList();
+}
+
 void MainDialog::OnCancel(wxCommandEvent&)
 {
     Destroy();
@@ -365,7 +372,8 @@ void MainDialog::OnHelp(wxCommandEvent&)
 void MainDialog::OnOK(wxCommandEvent&)
 {
     const std::vector<std::size_t> rows = CheckedRows();
-    const std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, rows);
+    const std::vector<ImportItem> items =
+        ImportItemsOfRows(m_sessionFiles, rows, m_closedCheckBox->IsChecked());
     ImportResult result;
     {
         // The busy cursor until the progress window takes over, whose Cancel
@@ -425,7 +433,8 @@ void MainDialog::OnExport(wxCommandEvent&)
             != wxYES)
         return;
 
-    const std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, CheckedRows());
+    const std::vector<ImportItem> items =
+        ImportItemsOfRows(m_sessionFiles, CheckedRows(), m_closedCheckBox->IsChecked());
     ExportResult result;
     {
         const wxBusyCursor busy;

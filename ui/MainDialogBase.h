@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
@@ -41,6 +42,7 @@ protected:
     wxButton* m_selectNoneButton;
     wxButton* m_selectAllButton;
     wxButton* m_viewUrlsButton;
+    wxCheckBox* m_closedCheckBox; // "Include closed windows and tabs", under the buttons
     wxStaticLine* m_staticLine;
     wxStdDialogButtonSizer* m_stdButtonSizer;
     wxButton* m_okButton;
@@ -57,13 +59,14 @@ protected:
     virtual void OnSelectNone(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUrls(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnClosedChoiceChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHelp(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOK(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    // Connects the thirteen handlers, or disconnects them, in the same order.
+    // Connects the fourteen handlers, or disconnects them, in the same order.
     void ConnectHandlers(bool connect);
     void BuildLocationsPage();
     void BuildSessionsPage();

@@ -62,6 +62,7 @@ TEST_F(MainDialogLayoutTest, LabelsAndButtonsReadAsWritten)
         {dialog.m_selectNoneButton, dialog.m_sessionsPanel, "Select None"},
         {dialog.m_selectAllButton, dialog.m_sessionsPanel, "Select All"},
         {dialog.m_viewUrlsButton, dialog.m_sessionsPanel, "View URLs for Highlighted"},
+        {dialog.m_closedCheckBox, dialog.m_sessionsPanel, "Include closed windows and tabs"},
         {dialog.m_chromeHintText, dialog.m_locationsPanel,
          "Not found - use Export... for today's Session Buddy"},
         {dialog.m_exportButton, &dialog, "Export..."},
@@ -105,6 +106,7 @@ TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
         EXPECT_EQ(picture->GetMinSize(), wxSize(32, 32));
     }
     EXPECT_EQ(dialog.m_sessionChecklist->GetCount(), 0u);
+    EXPECT_FALSE(dialog.m_closedCheckBox->IsChecked());
 }
 
 // Returns where a control sits inside its dialog's client area.
@@ -217,6 +219,7 @@ protected:
     VANDREL_RECORD(OnSelectNone, wxCommandEvent)
     VANDREL_RECORD(OnSelectAll, wxCommandEvent)
     VANDREL_RECORD(OnViewUrls, wxCommandEvent)
+    VANDREL_RECORD(OnClosedChoiceChanged, wxCommandEvent)
     VANDREL_RECORD(OnCancel, wxCommandEvent)
     VANDREL_RECORD(OnHelp, wxCommandEvent)
     VANDREL_RECORD(OnOK, wxCommandEvent)
@@ -249,6 +252,7 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
         {dialog.m_selectNoneButton, wxEVT_BUTTON, "OnSelectNone"},
         {dialog.m_selectAllButton, wxEVT_BUTTON, "OnSelectAll"},
         {dialog.m_viewUrlsButton, wxEVT_BUTTON, "OnViewUrls"},
+        {dialog.m_closedCheckBox, wxEVT_CHECKBOX, "OnClosedChoiceChanged"},
         {dialog.m_cancelButton, wxEVT_BUTTON, "OnCancel"},
         {dialog.m_helpButton, wxEVT_BUTTON, "OnHelp"},
         {dialog.m_okButton, wxEVT_BUTTON, "OnOK"},
