@@ -44,9 +44,11 @@ enum class Members : std::uint8_t {
     TabGroup,   // the objects of a window's "groups"
     None,       // a member nobody reads: checked and skipped
     // Read only with the closed windows and tabs:
-    ClosedWindow, // the objects of "_closedWindows"
-    ClosedTab,    // the objects of a window's "_closedTabs"
-    KeptTab,      // a tab kept whole in the tree: a closed window's, or a closed tab's "state"
+    SessionWithClosed, // the outer object
+    WindowWithClosed,  // the objects of "windows"
+    ClosedWindow,      // the objects of "_closedWindows"
+    ClosedTab,         // the objects of a window's "_closedTabs"
+    KeptTab,           // a tab kept whole in the tree: a closed window's, or a closed tab's "state"
 };
 
 constexpr std::int32_t kAnyKind = -1;
@@ -68,8 +70,7 @@ bool Is(std::string_view key, const char (&name)[N])
     return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
 }
 
-// withClosed: the closed windows and tabs are read too.
-Wanted Want(Members members, std::string_view key, bool withClosed)
+Wanted Want(Members members, std::string_view key)
 {
     constexpr Wanted skip{false, kAnyKind, Members::None, 0};
     constexpr auto leaf = [](std::uint16_t bit) {
@@ -78,18 +79,29 @@ Wanted Want(Members members, std::string_view key, bool withClosed)
     switch (members) {
     case Members::All:
         return {true, kAnyKind, Members::All, 0};
+    case Members::SessionWithClosed:
+        if (Is(key, "_closedWindows"))
+            return {true, NodeTypeArray, Members::ClosedWindow, 8};
+        if (Is(key, "windows"))
+            return {true, NodeTypeArray, Members::WindowWithClosed, 1};
+        [[fallthrough]];
     case Members::Session:
         if (Is(key, "session"))
             return {true, NodeTypeGroup, Members::State, 4};
         if (Is(key, "selectedWindow"))
             return leaf(2);
-        if (withClosed && Is(key, "_closedWindows"))
-            return {true, NodeTypeArray, Members::ClosedWindow, 8};
         return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
     case Members::State:
         return Is(key, "lastUpdate") ? leaf(1) : skip;
-    case Members::Window:
+    case Members::WindowWithClosed:
     case Members::ClosedWindow:
+        if (Is(key, "_closedTabs"))
+            return {true, NodeTypeArray, Members::ClosedTab, 256};
+        if (Is(key, "tabs"))
+            return {true, NodeTypeArray,
+                    members == Members::ClosedWindow ? Members::KeptTab : Members::Tab, 16};
+        [[fallthrough]];
+    case Members::Window:
         if (Is(key, "width"))
             return leaf(1);
         if (Is(key, "height"))
@@ -104,12 +116,7 @@ Wanted Want(Members members, std::string_view key, bool withClosed)
             return leaf(64);
         if (Is(key, "groups"))
             return {true, NodeTypeArray, Members::TabGroup, 128};
-        if (withClosed && Is(key, "_closedTabs"))
-            return {true, NodeTypeArray, Members::ClosedTab, 256};
-        if (!Is(key, "tabs"))
-            return skip;
-        return {true, NodeTypeArray, members == Members::Window ? Members::Tab : Members::KeptTab,
-                16};
+        return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
     case Members::ClosedTab:
         return Is(key, "state") ? Wanted{true, NodeTypeGroup, Members::KeptTab, 1} : skip;
     case Members::Tab:
@@ -191,15 +198,27 @@ inline const char* FindStringStop(const char* text)
 #endif
 }
 
+Members RootMembers(BodyNodes nodes)
+{
+    switch (nodes) {
+    case BodyNodes::All:
+        break;
+    case BodyNodes::SessionMembers:
+        return Members::Session;
+    case BodyNodes::SessionAndClosedMembers:
+        return Members::SessionWithClosed;
+    }
+    return Members::All;
+}
+
 class Parser
 {
 public:
     Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes, TabReceiver* tabs)
-        : m_input(input), m_tabs(tabs), m_withClosed(nodes == BodyNodes::SessionAndClosedMembers)
+        : m_input(input), m_tabs(tabs)
     {
         m_open.reserve(16);
-        m_open.push_back(
-            {&root, NodeTypeGroup, nodes == BodyNodes::All ? Members::All : Members::Session, 0});
+        m_open.push_back({&root, NodeTypeGroup, RootMembers(nodes), 0});
     }
 
     void Parse()
@@ -275,7 +294,7 @@ private:
         Expect('"', kBadKey);
         const std::string_view key = ReadKey();
         Frame& container = m_open.back();
-        const Wanted wanted = Want(container.members, key, m_withClosed);
+        const Wanted wanted = Want(container.members, key);
         const bool keep = wanted.keep && (container.met & wanted.bit) == 0;
         container.met |= keep ? wanted.bit : 0;
         std::string name;
@@ -632,7 +651,6 @@ private:
 
     ReadBuffer& m_input;
     TabReceiver* m_tabs;
-    bool m_withClosed;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
     std::string m_key;         // a key that ReadKey had to copy, reused
 };
