@@ -288,10 +288,15 @@ private:
     {
         if (m_open.empty())
             Fail(kAfterOuterObject);
-        SkipSpace();
-        if (*m_input.Cursor() == '}')
-            return false;
-        Expect('"', kBadKey);
+        // In a compact body the key's quote comes at once: one look.
+        if (m_input.Peek() == '"') {
+            m_input.Advance();
+        } else {
+            SkipSpace();
+            if (*m_input.Cursor() == '}')
+                return false;
+            Expect('"', kBadKey);
+        }
         const std::string_view key = ReadKey();
         Frame& container = m_open.back();
         const Wanted wanted = Want(container.members, key);
@@ -300,16 +305,24 @@ private:
         std::string name;
         if (keep)
             name.assign(key.data(), key.size()); // key is gone once the input moves on
-        SkipSpace();
-        Expect(':', kNoColon);
+        if (m_input.Peek() == ':') {
+            m_input.Advance();
+        } else {
+            SkipSpace();
+            Expect(':', kNoColon);
+        }
         // White space before a value that is not a string, object or array
-        // stays part of it, as it always has.
-        std::string space;
-        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
+        // stays part of it, as it always has. Compact bodies have none: no
+        // string is made or moved for them.
+        bool spaced = false;
+        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ') {
+            m_space.clear();
             while (IsJsonSpace(m_input.Peek())) {
-                space += m_input.Peek();
+                m_space += m_input.Peek();
                 m_input.Advance();
             }
+            spaced = !m_space.empty();
+        }
         const auto inner = [&](std::int32_t kind) {
             return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner
                                                                             : Members::None;
@@ -339,7 +352,9 @@ private:
             return false;
         }
         default: {
-            std::string value = std::move(space);
+            std::string value;
+            if (spaced)
+                value = m_space;
             ReadRawScalar(keep ? &value : nullptr);
             if (keep)
                 Add(new LeafNode(std::move(name), std::move(value)));
@@ -653,6 +668,7 @@ private:
     TabReceiver* m_tabs;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
     std::string m_key;         // a key that ReadKey had to copy, reused
+    std::string m_space;       // the white space before a value, reused
 };
 
 } // namespace
