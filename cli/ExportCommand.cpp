@@ -22,8 +22,9 @@ int RunExport(const ExportOptions& options)
     }
     SessionCatalogue catalogue;
     std::vector<std::size_t> rows;
-    FilePath sessionsFolder;
-    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue, sessionsFolder);
+    SessionStore store;
+    if (const int loaded =
+            LoadCatalogue(options.sessionsFolder, options.profileFolder, catalogue, store);
         loaded != kExitSuccess)
         return loaded;
     if (!SelectRows(options.only, catalogue, rows))
@@ -32,7 +33,7 @@ int RunExport(const ExportOptions& options)
     const FilePath target = PathFromArgument(options.outputFile);
     std::vector<ImportItem> items =
         ImportItemsOfRows(catalogue, rows, options.closedWindowsAndTabs);
-    CommandLineKeyStore keyStore(options.keyStore, sessionsFolder);
+    CommandLineKeyStore keyStore(options.keyStore, KeyStoreProfile(store));
     keyStore.Use(items);
     const ExportResult result = vandrel::RunExport(items, format, target);
     for (const FailedSession& failure : result.run.failures) {

@@ -13,6 +13,7 @@ struct ExportOptions
 {
     std::string formatKey;         // as ExportFormatKey gives it
     std::string sessionsFolder;    // empty: the default store
+    std::string profileFolder;     // empty: the default profile, or none with sessionsFolder
     std::vector<std::string> only; // numbers of list or file names; empty: all
     std::string outputFile = "-";  // "-": standard output
     KeyStoreOptions keyStore;

@@ -46,8 +46,9 @@ int RunImport(const ImportOptions& options)
     SessionCatalogue catalogue;
     FilePath databasePath;
     std::vector<std::size_t> rows;
-    FilePath sessionsFolder;
-    if (const int loaded = LoadCatalogue(options.sessionsFolder, catalogue, sessionsFolder);
+    SessionStore store;
+    if (const int loaded =
+            LoadCatalogue(options.sessionsFolder, options.profileFolder, catalogue, store);
         loaded != kExitSuccess)
         return loaded;
     if (const int located = LocateDatabase(options.buddyFolder, databasePath);
@@ -58,7 +59,7 @@ int RunImport(const ImportOptions& options)
 
     std::vector<ImportItem> items =
         ImportItemsOfRows(catalogue, rows, options.closedWindowsAndTabs);
-    CommandLineKeyStore keyStore(options.keyStore, sessionsFolder);
+    CommandLineKeyStore keyStore(options.keyStore, KeyStoreProfile(store));
     keyStore.Use(items);
     const ImportMode mode = options.dryRun ? ImportMode::DryRun : ImportMode::Write;
     const Duplicates duplicates = options.allowDuplicates ? Duplicates::Allow : Duplicates::Skip;

@@ -12,6 +12,7 @@ namespace vandrel::cli {
 struct ImportOptions
 {
     std::string sessionsFolder;    // empty: the default store
+    std::string profileFolder;     // empty: the default profile, or none with sessionsFolder
     std::string buddyFolder;       // empty: the default store
     std::vector<std::string> only; // numbers of list or file names; empty: all
     bool dryRun = false;

@@ -73,9 +73,8 @@ FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder)
 }
 
 CommandLineKeyStore::CommandLineKeyStore(const KeyStoreOptions& options,
-                                         const FilePath& sessionsFolder)
-    : m_store(options.folder.empty() ? ProfileOfSessionsFolder(sessionsFolder)
-                                     : PathFromArgument(options.folder),
+                                         const FilePath& profileFolder)
+    : m_store(options.folder.empty() ? profileFolder : PathFromArgument(options.folder),
               PromptOf(options))
 {
 }

@@ -19,12 +19,12 @@ struct KeyStoreOptions
 // The Firefox profile folder that holds sessionsFolder: its parent.
 FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder);
 
-// The key store that options name, or the one of the profile holding
-// sessionsFolder, asking for a primary password through options.
+// The key store that options name, or the one of profileFolder, asking for a
+// primary password through options.
 class CommandLineKeyStore
 {
 public:
-    CommandLineKeyStore(const KeyStoreOptions& options, const FilePath& sessionsFolder);
+    CommandLineKeyStore(const KeyStoreOptions& options, const FilePath& profileFolder);
 
     FirefoxKeyStore& Store() { return m_store; }
     // Each item made to read through this key store.

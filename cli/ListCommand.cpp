@@ -16,11 +16,12 @@ namespace {
 
 // One line a session: its number, name and file name, tab-separated. A
 // listing that broke off shows the sessions read before, and fails.
-int ListSessions(const std::string& folder)
+int ListSessions(const ListOptions& options)
 {
     SessionCatalogue catalogue;
-    FilePath listed;
-    const int loaded = LoadCatalogue(folder, catalogue, listed);
+    SessionStore store;
+    const int loaded =
+        LoadCatalogue(options.sessionsFolder, options.profileFolder, catalogue, store);
     if (loaded == kExitUsage)
         return loaded;
     // Each line in one encoding: the locale's when it can show all of it (the
@@ -68,7 +69,7 @@ int ListProfiles()
 
 int RunList(const ListOptions& options)
 {
-    return options.profiles ? ListProfiles() : ListSessions(options.sessionsFolder);
+    return options.profiles ? ListProfiles() : ListSessions(options);
 }
 
 } // namespace vandrel::cli

@@ -4,11 +4,12 @@
 
 namespace vandrel::cli {
 
-// vandrel-cli list: the sessions of a Session Manager folder, or the Firefox
-// profiles.
+// vandrel-cli list: the sessions of a Session Manager folder and its
+// profile's own session files, or the Firefox profiles.
 struct ListOptions
 {
     std::string sessionsFolder; // empty: the default store
+    std::string profileFolder;  // empty: the default profile, or none with sessionsFolder
     bool profiles = false;
 };
 

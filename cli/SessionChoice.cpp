@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/ExitStatus.h"
+#include "cli/KeyStoreChoice.h"
 #include "cli/Terminal.h"
 #include "stores/StoreLocations.h"
 #include "text/TextConversion.h"
@@ -19,12 +20,24 @@ FilePath FolderOrDefault(const std::string& folderArgument,
     return PathFromText(folder);
 }
 
-int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue, FilePath& folder)
+SessionStore ChosenStore(const std::string& sessionsArgument, const std::string& profileArgument)
 {
-    folder =
-        FolderOrDefault(folderArgument, [](wxString& text) { GetDefaultFirefoxStorePath(text); });
+    if (profileArgument.empty())
+        return sessionsArgument.empty() ? DefaultSessionStore()
+                                        : StoreOfFolder(PathFromArgument(sessionsArgument));
+    SessionStore store = StoreOfProfile(PathFromArgument(profileArgument));
+    if (!sessionsArgument.empty())
+        store.sessionsFolder = PathFromArgument(sessionsArgument);
+    return store;
+}
+
+int LoadCatalogue(const std::string& sessionsArgument, const std::string& profileArgument,
+                  SessionCatalogue& catalogue, SessionStore& store)
+{
+    store = ChosenStore(sessionsArgument, profileArgument);
+    const FilePath& folder = store.sessionsFolder;
     std::string listingProblem;
-    const bool found = ListSessionFiles(folder, catalogue, listingProblem);
+    const bool found = ListStoreSessions(store, catalogue, listingProblem);
     if (!listingProblem.empty()) {
         ReportError("Session Manager store not read completely: \"" + ShownPath(folder)
                     + "\": " + listingProblem);
@@ -32,9 +45,17 @@ int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue
     }
     if (found)
         return kExitSuccess;
-    ReportError("Session Manager store not found: no session files in \"" + ShownPath(folder)
-                + "\"");
+    ReportError("Session Manager store not found: no session files in \"" + ShownPath(folder) + "\""
+                + (store.profileFolder.empty() ? std::string()
+                                               : ", and no Firefox session files in the profile \""
+                           + ShownPath(store.profileFolder) + "\""));
     return kExitUsage;
+}
+
+FilePath KeyStoreProfile(const SessionStore& store)
+{
+    return store.profileFolder.empty() ? ProfileOfSessionsFolder(store.sessionsFolder)
+                                       : store.profileFolder;
 }
 
 bool IsSessionNumber(const std::string& item)
@@ -42,10 +63,8 @@ bool IsSessionNumber(const std::string& item)
     return !item.empty() && item.find_first_not_of("0123456789") == std::string::npos;
 }
 
-namespace {
-
-// The row of the session numbered by item, or of the file it names.
-bool RowOf(const std::string& item, const SessionCatalogue& catalogue, std::size_t& row)
+bool FindRow(const std::string& item, const SessionCatalogue& catalogue, std::size_t& row,
+             const std::string& given)
 {
     if (IsSessionNumber(item)) {
         // Past the longest count a list can have, a number names no session.
@@ -54,7 +73,7 @@ bool RowOf(const std::string& item, const SessionCatalogue& catalogue, std::size
             row = number - 1;
             return true;
         }
-        ReportError("--only: there is no session " + item + "; the list has "
+        ReportError(given + ": there is no session " + item + "; the list has "
                     + std::to_string(catalogue.size()) + " (see vandrel-cli list)");
         return false;
     }
@@ -67,13 +86,11 @@ bool RowOf(const std::string& item, const SessionCatalogue& catalogue, std::size
         row = static_cast<std::size_t>(named - catalogue.begin());
         return true;
     }
-    ReportError("--only: there is no session file \""
+    ReportError(given + ": there is no session file \""
                 + TerminalText(OneField(DisplayPath(fileName)))
                 + "\" in the list (see vandrel-cli list)");
     return false;
 }
-
-} // namespace
 
 bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& catalogue,
                 std::vector<std::size_t>& rows)
@@ -82,7 +99,7 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
     if (only.empty()) {
         // The folder's own sessions, as the desktop program checks them.
         for (std::size_t row = 0; row < catalogue.size(); ++row) {
-            if (catalogue[row].subfolderLabel.empty())
+            if (catalogue[row].ownSession)
                 rows.push_back(row);
         }
         if (rows.empty())
@@ -92,7 +109,7 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
     }
     for (const std::string& item : only) {
         std::size_t row = 0;
-        if (!RowOf(item, catalogue, row))
+        if (!FindRow(item, catalogue, row, "--only"))
             return false;
         rows.push_back(row);
     }

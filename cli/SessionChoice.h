@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stores/SessionCatalogue.h"
+#include "stores/SessionStore.h"
 
 namespace vandrel::cli {
 
@@ -17,11 +18,27 @@ namespace vandrel::cli {
 FilePath FolderOrDefault(const std::string& folderArgument,
                          const std::function<void(wxString&)>& defaultFolder);
 
-// Lists the sessions folder folderArgument (the default store when it is
-// empty), which it sets folder to, into catalogue. kExitSuccess; kExitUsage when it holds no
-// session file; kExitSomeFailed when the system failed part-way through the folder, catalogue then
-// holding the sessions listed before. Reports all but success.
-int LoadCatalogue(const std::string& folderArgument, SessionCatalogue& catalogue, FilePath& folder);
+// Where the options --sessions and --profile say the sessions are (each
+// empty when left out): the profile's store, with --sessions as its Session
+// Manager folder when given; else the store that the --sessions folder names
+// (see StoreOfFolder); else the default profile's.
+SessionStore ChosenStore(const std::string& sessionsArgument, const std::string& profileArgument);
+
+// Lists the store that ChosenStore picks, which it sets store to, into catalogue. kExitSuccess;
+// kExitUsage when it holds no session; kExitSomeFailed when the system failed part-way through
+// the folder, catalogue then holding the sessions listed before. Reports all but success.
+int LoadCatalogue(const std::string& sessionsArgument, const std::string& profileArgument,
+                  SessionCatalogue& catalogue, SessionStore& store);
+
+// The profile folder whose key store decrypts the store's sessions: its
+// profile, else the folder holding its sessions folder.
+FilePath KeyStoreProfile(const SessionStore& store);
+
+// The catalogue index of the session that item names: a number of list
+// (counted from 1) or a file name as listed. False, reported as the argument
+// given names it, when it names none.
+bool FindRow(const std::string& item, const SessionCatalogue& catalogue, std::size_t& row,
+             const std::string& given);
 
 // True when item of --only is a session number of list rather than a file
 // name: digits only.

@@ -4,6 +4,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/KeyStoreChoice.h"
+#include "cli/SessionChoice.h"
 #include "cli/Terminal.h"
 #include "import/ImportRun.h"
 #include "import/WindowsJson.h"
@@ -14,17 +15,33 @@ namespace vandrel::cli {
 
 namespace {
 
-bool ReadRequestedSession(const ShowOptions& options, SessionData& session)
+// kExitSuccess with the session read; kExitUsage when --profile lists no such
+// session; kExitSomeFailed when it does not read. Reports all but success.
+int ReadRequestedSession(const ShowOptions& options, SessionData& session)
 {
-    const FilePath path = PathFromArgument(options.sessionFile);
+    FilePath path = PathFromArgument(options.sessionFile);
     // The session file lies in a sessions folder, in its profile's folder.
-    CommandLineKeyStore keyStore(options.keyStore, path.parent_path());
+    FilePath profileFolder = ProfileOfSessionsFolder(path.parent_path());
+    SessionReadOptions readOptions;
+    if (!options.profileFolder.empty()) {
+        SessionCatalogue catalogue;
+        SessionStore store;
+        std::size_t row = 0;
+        if (LoadCatalogue("", options.profileFolder, catalogue, store) == kExitUsage
+            || !FindRow(options.sessionFile, catalogue, row, "FILE"))
+            return kExitUsage;
+        path = catalogue[row].path;
+        profileFolder = store.profileFolder;
+        readOptions.closedWindow = catalogue[row].closedWindow;
+    }
+    CommandLineKeyStore keyStore(options.keyStore, profileFolder);
+    readOptions.keyStore = &keyStore.Store();
     std::string reason;
-    if (ReadSessionData(path, session, reason,
-                        SessionReadOptions{&keyStore.Store(), options.closedWindowsAndTabs}))
-        return true;
+    readOptions.closedWindowsAndTabs = options.closedWindowsAndTabs;
+    if (ReadSessionData(path, session, reason, readOptions))
+        return kExitSuccess;
     ReportError(std::string(kFailedToReadSession) + " " + ShownPath(path) + ": " + reason);
-    return false;
+    return kExitSomeFailed;
 }
 
 } // namespace
@@ -32,8 +49,8 @@ bool ReadRequestedSession(const ShowOptions& options, SessionData& session)
 int RunUrls(const ShowOptions& options)
 {
     SessionData session;
-    if (!ReadRequestedSession(options, session))
-        return kExitSomeFailed;
+    if (const int read = ReadRequestedSession(options, session); read != kExitSuccess)
+        return read;
     std::cout << TerminalText(UrlListText(session));
     return kExitSuccess;
 }
@@ -41,8 +58,8 @@ int RunUrls(const ShowOptions& options)
 int RunJson(const ShowOptions& options)
 {
     SessionData session;
-    if (!ReadRequestedSession(options, session))
-        return kExitSomeFailed;
+    if (const int read = ReadRequestedSession(options, session); read != kExitSuccess)
+        return read;
     WriteWindowsJson(session, std::cout);
     std::cout << '\n';
     return kExitSuccess;

@@ -10,7 +10,8 @@ namespace vandrel::cli {
 // or as the windows text an import would store.
 struct ShowOptions
 {
-    std::string sessionFile;
+    std::string sessionFile;   // a path; with profileFolder a session as list names it
+    std::string profileFolder; // empty: sessionFile is a path
     KeyStoreOptions keyStore;
     bool closedWindowsAndTabs = false; // --closed
 };

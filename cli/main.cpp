@@ -50,9 +50,24 @@ const CLI::Validator kSessionItem(
     },
     "");
 
-const char kSessionsHelp[] = "Session Manager sessions folder (default: the sessions folder of "
-                             "the Firefox profile marked by list --profiles)";
-const char kSessionFileHelp[] = "a Session Manager session file";
+const char kSessionsHelp[] =
+    "Session Manager sessions folder, or a Firefox profile folder for its store (default: the "
+    "store of the Firefox profile marked by list --profiles)";
+const char kSessionFileHelp[] =
+    "a Session Manager session file or a Firefox session file (sessionstore.jsonlz4, "
+    "sessionstore-backups/recovery.jsonlz4, ...); with --profile, a session's number or file "
+    "name as list --profile shows it";
+const char kProfileHelp[] =
+    "the Firefox profile folder whose sessions are listed: its Session Manager folder (unless "
+    "--sessions names another), its closed windows and Firefox's own session files (default: "
+    "the profile marked by list --profiles)";
+
+CLI::Option* AddProfile(CLI::App* command, std::string& profileFolder)
+{
+    return command->add_option("--profile", profileFolder, kProfileHelp)
+        ->type_name("DIR")
+        ->check(kFolderGiven);
+}
 
 void AddOnly(CLI::App* command, std::vector<std::string>& only, const std::string& what)
 {
@@ -117,11 +132,13 @@ void AddCommands(CLI::App& app, Commands& commands)
     CLI::Option* listSessions =
         commands.list->add_option("--sessions", list.sessionsFolder, kSessionsHelp)
             ->check(kFolderGiven);
+    CLI::Option* listProfile = AddProfile(commands.list, list.profileFolder);
     commands.list
         ->add_flag("--profiles", list.profiles,
                    "list the Firefox profiles instead: \"*\" for the one used by default, number "
                    "of sessions, name and sessions folder, tab-separated")
-        ->excludes(listSessions);
+        ->excludes(listSessions)
+        ->excludes(listProfile);
 
     commands.urls = app.add_subcommand("urls",
                                        "Show the tab addresses of a session file, one a "
@@ -133,6 +150,8 @@ void AddCommands(CLI::App& app, Commands& commands)
                                        "file would store in Session Buddy");
     commands.json->add_option("FILE", commands.showOptions.sessionFile, kSessionFileHelp)
         ->required();
+    AddProfile(commands.urls, commands.showOptions.profileFolder);
+    AddProfile(commands.json, commands.showOptions.profileFolder);
     AddKeyStoreOptions(commands.urls, commands.showOptions.keyStore);
     AddKeyStoreOptions(commands.json, commands.showOptions.keyStore);
     AddClosedOption(commands.urls, commands.showOptions.closedWindowsAndTabs);
@@ -144,6 +163,7 @@ void AddCommands(CLI::App& app, Commands& commands)
     ImportOptions& import = commands.importOptions;
     commands.import->add_option("--sessions", import.sessionsFolder, kSessionsHelp)
         ->check(kFolderGiven);
+    AddProfile(commands.import, import.profileFolder);
     commands.import
         ->add_option("--buddy", import.buddyFolder,
                      "Session Buddy database folder (default: the extension's folder in "
@@ -179,6 +199,7 @@ void AddCommands(CLI::App& app, Commands& commands)
             ""));
     commands.exportCommand->add_option("--sessions", exportOptions.sessionsFolder, kSessionsHelp)
         ->check(kFolderGiven);
+    AddProfile(commands.exportCommand, exportOptions.profileFolder);
     AddOnly(commands.exportCommand, exportOptions.only, "export");
     AddKeyStoreOptions(commands.exportCommand, exportOptions.keyStore);
     AddClosedOption(commands.exportCommand, exportOptions.closedWindowsAndTabs);

@@ -22,13 +22,11 @@ wxString UrlListText(const SessionData& session)
     return text;
 }
 
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore,
-                     bool closedWindowsAndTabs)
+wxString UrlListText(const FilePath& sessionPath, const SessionReadOptions& options)
 {
     SessionData session;
     std::string reason;
-    if (!ReadSessionData(sessionPath, session, reason,
-                         SessionReadOptions{keyStore, closedWindowsAndTabs}))
+    if (!ReadSessionData(sessionPath, session, reason, options))
         return kFailedToReadSession;
     return UrlListText(session);
 }

@@ -3,11 +3,10 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
+#include "session/SessionFile.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
-
-class FirefoxKeyStore;
 
 // The URL view of one session, as the main dialog's URL list window and
 // vandrel-cli urls show it.
@@ -24,10 +23,8 @@ inline constexpr char kFailedToReadSession[] = "Failed to read session";
 wxString UrlListText(const SessionData& session);
 
 // The same for the session file at sessionPath, read as the import run reads
-// it (keyStore decrypting an encrypted one, the closed windows and tabs read
-// too when closedWindowsAndTabs), or kFailedToReadSession (without a line
-// end) when it cannot be read.
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore = nullptr,
-                     bool closedWindowsAndTabs = false);
+// it with options, or kFailedToReadSession (without a line end) when it cannot
+// be read.
+wxString UrlListText(const FilePath& sessionPath, const SessionReadOptions& options = {});
 
 } // namespace vandrel

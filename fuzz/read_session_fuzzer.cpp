@@ -91,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     SessionData whole;
     const bool built = Read(data, size, whole);
+    SessionReadOptions closedToo;
+    closedToo.closedWindowsAndTabs = true;
     SessionData withClosed;
-    if (Read(data, size, withClosed, SessionReadOptions{nullptr, true})) {
+    if (Read(data, size, withClosed, closedToo)) {
         FUZZ_CHECK(built);
         FUZZ_CHECK(withClosed.windows.size() >= whole.windows.size());
         const auto firstClosed =

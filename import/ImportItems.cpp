@@ -9,8 +9,8 @@ std::vector<ImportItem> ImportItemsOfRows(const SessionCatalogue& catalogue,
     std::vector<ImportItem> items;
     items.reserve(rows.size());
     for (const std::size_t row : rows)
-        items.push_back(
-            {catalogue[row].path, catalogue[row].displayName, nullptr, closedWindowsAndTabs});
+        items.push_back({catalogue[row].path, catalogue[row].displayName, nullptr,
+                         catalogue[row].closedWindow, closedWindowsAndTabs});
     return items;
 }
 

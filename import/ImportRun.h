@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
+#include "session/SessionFile.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
@@ -26,7 +27,8 @@ struct ImportItem
     FilePath path;
     wxString displayName;
     FirefoxKeyStore* keyStore = nullptr; // decrypts an encrypted session; the caller's
-    bool closedWindowsAndTabs = false;   // SessionReadOptions::closedWindowsAndTabs
+    std::size_t closedWindow = SessionReadOptions::kWholeFile; // as SessionReadOptions has it
+    bool closedWindowsAndTabs = false; // SessionReadOptions::closedWindowsAndTabs
 };
 
 // A session that did not go in: its index in the run's items, and why.

@@ -26,6 +26,9 @@ test_packages=(
   rapidjson-dev libsimdjson-dev valgrind
   # the recovery-file benchmark's Python peer (lz4.block)
   python3-lz4
+  # a real browser, headless: it imports the bookmarks export and writes a
+  # recovery file for the tests
+  firefox-esr
   # fuzzing
   clang-14 libclang-rt-14-dev
   # the Debian package and its AppStream metainfo

@@ -5,7 +5,8 @@ Usage: make-demo-home.py HOME_DIR
 
 HOME_DIR gets a Firefox profile whose Session Manager folder holds a handful
 of saved sessions (several windows and tabs, non-ASCII titles, favicons, CRLF
-and LF files, one damaged file) and a Chrome profile holding a Session Buddy
+and LF files, one damaged file), with Firefox's own recovery.jsonlz4 and
+previous.jsonlz4 beside it, and a Chrome profile holding a Session Buddy
 database of the extension's own schema. Running it again recreates the folder
 from scratch; a folder that it did not make itself is never touched.
 """
@@ -212,6 +213,46 @@ def demo_sessions():
     ]
 
 
+def mozlz4(data):
+    """Firefox's compressed container ("mozLz40\\0", the size, one LZ4 block),
+    its block written as one run of literals, which every LZ4 decoder takes."""
+    token, rest = (0xF0, len(data) - 15) if len(data) >= 15 else (len(data) << 4, None)
+    length = b""
+    if rest is not None:
+        length = b"\xff" * (rest // 255) + bytes([rest % 255])
+    return b"mozLz40\0" + struct.pack("<I", len(data)) + bytes([token]) + length + data
+
+
+def add_firefox_session_files(profile):
+    """Firefox's own session files in the profile: the crash recovery file of
+    the running session and the session before it, listed after Session
+    Manager's sessions."""
+    ids = Ids()
+    recovered = [
+        window([tab(ids, [("https://www.mozilla.org/en-GB/firefox/", "Firefox")],
+                    "https://www.mozilla.org/favicon.ico", 1797415800000),
+                tab(ids, [("https://support.mozilla.org/en-US/kb/restore-previous-session",
+                           "Restore previous session | Firefox Help")], None, 1797415900000)],
+               (0, 24, 1280, 1000), "Firefox"),
+        window([tab(ids, [("https://en.wikipedia.org/wiki/Crash_(computing)",
+                           "Crash (computing) - Wikipedia")],
+                    "https://en.wikipedia.org/favicon.ico", 1797415950000)],
+               (640, 60, 1280, 960), "Crash (computing) - Wikipedia"),
+    ]
+    previous = [
+        window([tab(ids, [("https://www.openstreetmap.org/", "OpenStreetMap")], None,
+                        1797329000000)],
+               (0, 24, 1280, 1000), "OpenStreetMap"),
+    ]
+    backups = profile / "sessionstore-backups"
+    backups.mkdir(parents=True)
+    # Saved at 2026-12-16 10:13:20 and 2026-12-15 10:13:20 UTC.
+    for name, windows, saved_ms in (("recovery.jsonlz4", recovered, 1797416000000),
+                                    ("previous.jsonlz4", previous, 1797329600000)):
+        body = session_body(windows, [], saved_ms)
+        (backups / name).write_bytes(mozlz4(body.encode("utf-8")))
+
+
 def create_database(path, schema):
     path.parent.mkdir(parents=True, exist_ok=True)
     connection = sqlite3.connect(path)
@@ -238,6 +279,7 @@ def make_demo_home(home):
         f"[Profile0]\nName=default-release\nIsRelative=1\nPath={FIREFOX_PROFILE}\nDefault=1\n")
     for file_name, contents in demo_sessions():
         (sessions / file_name).write_bytes(contents)
+    add_firefox_session_files(firefox / FIREFOX_PROFILE)
 
     databases = home / ".config" / "google-chrome" / "Default" / "databases"
     create_database(databases / SESSION_BUDDY_ORIGIN / "1", SESSION_BUDDY_SCHEMA)

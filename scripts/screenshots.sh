@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and saves a picture of each dialog, as it shows under a
 # virtual X server, into build/screenshots/: the main dialog's two pages on a
-# demo home (scripts/make-demo-home.py), the URL list beside it with the
+# demo home (scripts/make-demo-home.py), the Sessions page widened to show the
+# names of Firefox's own session files whole, the URL list beside it with the
 # session of most windows, the progress window of an import run, its message
 # without a failure and with one (and sessions already there), and the About
 # dialog.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "session/ClosedWindowsFile.h"
 #include "session/DecimalPrefix.h"
 #include "session/EncryptedBody.h"
 #include "session/FirefoxSessionName.h"
@@ -430,6 +431,15 @@ private:
     std::string m_tabWord = "tab ";
 };
 
+// Frees the nodes of a tab that the parser handed over.
+void FreeTab(ArrayNode& tabs, std::uint32_t tab)
+{
+    std::vector<Node*>& members = tabs.elements[tab];
+    for (Node* member : members)
+        delete member;
+    std::vector<Node*>().swap(members);
+}
+
 // Builds each tab as the parser hands it over and frees its nodes, so that
 // the tree never holds more than one tab's history entries.
 class TabStream : public TabReceiver
@@ -440,10 +450,7 @@ public:
         if (window >= m_built.size())
             m_built.resize(window + 1);
         m_builder.BuildTab(window, tabs, tab, m_built[window]);
-        std::vector<Node*>& members = tabs.elements[tab];
-        for (Node* member : members)
-            delete member;
-        std::vector<Node*>().swap(members);
+        FreeTab(tabs, tab);
     }
 
     std::vector<BuiltTabs>& Built() { return m_built; }
@@ -532,9 +539,6 @@ private:
     ByteSource& m_rest;
 };
 
-constexpr char kChangedUnderRead[] =
-    "the file changed while it was read (Firefox may be saving it): try again";
-
 // Firefox's own session state, in a plain file, begins with its object (old
 // versions wrapped it in parentheses); a Session Manager file with its header.
 bool IsFirefoxBody(const ReadBuffer& input)
@@ -576,7 +580,7 @@ bool ReadRestWhole(SessionFileSource& source, const char* prefix, std::size_t pr
     }
     size = static_cast<std::size_t>(source.Size());
     if (size < prefixSize) {
-        reason = kChangedUnderRead;
+        reason = kFileChangedUnderRead;
         return false;
     }
     bytes.reset(new char[size]);
@@ -588,7 +592,7 @@ bool ReadRestWhole(SessionFileSource& source, const char* prefix, std::size_t pr
         read += got;
     }
     if (!source.ReadWholeUnchanged()) {
-        reason = kChangedUnderRead;
+        reason = kFileChangedUnderRead;
         return false;
     }
     return true;
@@ -645,6 +649,24 @@ bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t pr
     return true;
 }
 
+// Runs read, which parses a body: false with the reason when it throws; a
+// parse error's byte offset counts where offsetIn says.
+template <typename Read>
+bool ReadGuarded(std::string& reason, const char*& offsetIn, Read read)
+{
+    try {
+        return read();
+    } catch (const SessionParseError& error) {
+        reason = std::string("the body is not readable: ") + error.what() + " at byte "
+            + std::to_string(error.Offset()) + offsetIn;
+    } catch (const std::runtime_error& error) {
+        reason = error.what(); // a read error, or an older body that did not convert
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read the file";
+    }
+    return false;
+}
+
 bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabReceiver* tabs,
               const SessionReadOptions& options)
 {
@@ -653,7 +675,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
     file.withClosed = options.closedWindowsAndTabs;
     SessionFileSource source;
     const char* offsetIn = ""; // where a parse error's byte offset counts
-    try {
+    return ReadGuarded(reason, offsetIn, [&] {
         if (!source.Open(path, reason))
             return false;
         char start[sizeof kMozLz4Magic];
@@ -673,7 +695,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         if (IsFirefoxBody(input)) {
             ParseSessionBody(input, file.root, KeptNodes(file), tabs);
             if (!source.ReadWholeUnchanged()) {
-                reason = kChangedUnderRead;
+                reason = kFileChangedUnderRead;
                 return false;
             }
             NameFirefoxSession(path, source, file);
@@ -687,19 +709,17 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         if (LooksEncrypted(input))
             return ReadEncryptedFile(input, form.body, file, reason, tabs, options.keyStore);
         ParseBody(input, form.body, file, tabs);
-    } catch (const SessionParseError& error) {
-        reason = std::string("the body is not readable: ") + error.what() + " at byte "
-            + std::to_string(error.Offset()) + offsetIn;
-        return false;
-    } catch (const std::runtime_error& error) {
-        reason = error.what(); // a read error, or an older body that did not convert
-        return false;
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read the file";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
+
+// Frees each tab as the parse passes it: for a read that wants only the
+// session's name and time.
+class TabDropper : public TabReceiver
+{
+public:
+    void TabRead(std::uint32_t, ArrayNode& tabs, std::uint32_t tab) override { FreeTab(tabs, tab); }
+};
 
 } // namespace
 
@@ -717,6 +737,8 @@ bool ReadSessionFile(const FilePath& path, SessionFile& file, std::string& reaso
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
                      const SessionReadOptions& options)
 {
+    if (options.closedWindow != SessionReadOptions::kWholeFile)
+        return ReadClosedWindow(path, options.closedWindow, data, reason, options);
     SessionFile file;
     TabStream tabs;
     return ReadFile(path, file, reason, &tabs, options)
@@ -726,6 +748,44 @@ bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reaso
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason)
 {
     return ReadSessionData(path, data, reason, SessionReadOptions{});
+}
+
+bool ReadFirefoxSessionName(const FilePath& path, std::string& name)
+{
+    SessionFile file;
+    std::string reason;
+    TabDropper dropped;
+    if (ReadFile(path, file, reason, &dropped, SessionReadOptions{})) {
+        name = file.name;
+        return true;
+    }
+    SessionFileSource source;
+    const bool opened = source.Open(path, reason);
+    name = FirefoxSessionName(FileNameOf(path),
+                              opened ? LocalMinuteText(source.ModifiedSeconds())
+                                     : std::string("cannot be opened"));
+    return opened;
+}
+
+bool ReadSessionText(std::string body, SessionData& data, std::string& reason,
+                     const SessionReadOptions& options)
+{
+    SessionFile file;
+    file.withClosed = options.closedWindowsAndTabs;
+    TabStream tabs;
+    const char* offsetIn = "";
+    return ReadGuarded(reason, offsetIn,
+                       [&] {
+                           TextSource source(std::move(body));
+                           ReadBuffer input(source);
+                           input.Available();
+                           if (LooksEncrypted(input))
+                               return ReadEncryptedFile(input, SessionBodyForm::Json, file, reason,
+                                                        &tabs, options.keyStore);
+                           ParseBody(input, SessionBodyForm::Json, file, &tabs);
+                           return true;
+                       })
+        && SessionBuilder(true, reason, &tabs.Built()).Build(file, data);
 }
 
 bool ReadSessionFile(const FilePath& path, SessionFile& file)

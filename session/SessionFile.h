@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,9 +16,14 @@ class FirefoxKeyStore;
 // How a session is read beyond its file.
 struct SessionReadOptions
 {
+    static constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
+
     // Decrypts an encrypted body; without one, such a session fails with a
     // reason that says it is encrypted.
     FirefoxKeyStore* keyStore = nullptr;
+    // The entry of Session Manager's closed windows file (sessionmanager.dat)
+    // that ReadSessionData reads, counted from 0; kWholeFile for any other file.
+    std::size_t closedWindow = kWholeFile;
     // Reads the windows and tabs the user had closed too (Firefox's
     // "_closedWindows" and each window's "_closedTabs"): they follow the open
     // windows as windows of their own (WindowData::origin). One of them that
@@ -70,6 +76,19 @@ bool BuildSessionData(SessionFile&& file, SessionData& data, std::string& reason
 // tree never holds more than one tab's history entries.
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason);
 bool ReadSessionData(const FilePath& path, SessionData& data, std::string& reason,
+                     const SessionReadOptions& options);
+
+// The name a Firefox session file is listed under (see FirefoxSessionName),
+// its time the session's own save time, from a read of the whole file that
+// frees each tab as it passes; the file's time of change when the file does
+// not read (it may be cut short, or being rewritten by Firefox). False when
+// it cannot be opened, name then saying so in place of a time.
+bool ReadFirefoxSessionName(const FilePath& path, std::string& name);
+
+// Reads a session whose body is text in memory, as a v2 file's body after
+// its header: plain JSON, or encrypted (then decrypted with
+// options.keyStore). data's name and time stay empty.
+bool ReadSessionText(std::string body, SessionData& data, std::string& reason,
                      const SessionReadOptions& options);
 
 } // namespace vandrel

@@ -27,6 +27,10 @@ namespace vandrel {
 
 constexpr std::size_t kMaxHeaderLineLength = 1 << 20;
 
+// Why a read failed when the file changed under it.
+constexpr char kFileChangedUnderRead[] =
+    "the file changed while it was read (Firefox may be saving it): try again";
+
 // A session file opened for reading by its path, but only a regular file (see
 // InputFile). Closed with the object.
 class SessionFileSource : public ByteSource

@@ -370,21 +370,22 @@ bool IsFolder(const wxString& path)
 
 } // namespace
 
-std::string SessionsDirPreference(const std::string& prefsText)
+std::string SessionManagerPreference(const std::string& prefsText, const std::string& name)
 {
-    static const char* const kNames[] = {
-        "extensions.sessionmanager.sessions_dir",
-        "extensions.{1280606b-2510-4fe0-97ef-9b5a22eafe30}.sessions_dir",
+    static const char* const kPrefixes[] = {
+        "extensions.sessionmanager.",
+        "extensions.{1280606b-2510-4fe0-97ef-9b5a22eafe30}.",
     };
     static const std::string kCall = "user_pref(";
-    std::string folder;
+    std::string found;
     for (std::size_t call = prefsText.find(kCall); call != std::string::npos;
          call = prefsText.find(kCall, call + 1)) {
         std::size_t pos = call + kCall.size();
-        std::string name, value;
+        std::string key, value;
         SkipBlanks(prefsText, pos);
-        if (!ReadStringLiteral(prefsText, pos, name)
-            || std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames))
+        if (!ReadStringLiteral(prefsText, pos, key)
+            || std::none_of(std::begin(kPrefixes), std::end(kPrefixes),
+                            [&](const std::string& prefix) { return key == prefix + name; }))
             continue;
         SkipBlanks(prefsText, pos);
         if (pos >= prefsText.size() || prefsText[pos] != ',')
@@ -392,17 +393,27 @@ std::string SessionsDirPreference(const std::string& prefsText)
         ++pos;
         SkipBlanks(prefsText, pos);
         if (ReadStringLiteral(prefsText, pos, value))
-            folder = value;
+            found = value;
     }
-    return folder;
+    return found;
+}
+
+std::string SessionsDirPreference(const std::string& prefsText)
+{
+    return SessionManagerPreference(prefsText, "sessions_dir");
+}
+
+std::string ReadPrefsJs(const FilePath& path)
+{
+    return ReadSmallFile(path, kMaxPrefsJsSize);
 }
 
 ProfileSessions FindProfileSessions(const FirefoxProfile& profile, wxUniChar separator)
 {
     const wxLogNull silence;
     ProfileSessions found{profile.folder + separator + "sessions", wxString()};
-    const std::string chosen = SessionsDirPreference(
-        ReadSmallFile(PathFromText(profile.folder + separator + "prefs.js"), kMaxPrefsJsSize));
+    const std::string chosen =
+        SessionsDirPreference(ReadPrefsJs(PathFromText(profile.folder + separator + "prefs.js")));
     if (chosen.empty())
         return found;
     const wxString chosenFolder = wxString::FromUTF8(chosen.data(), chosen.size());

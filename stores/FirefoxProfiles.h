@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "platform/FilePath.h"
 #include "stores/StorePathRules.h"
 
 namespace vandrel {
@@ -79,11 +80,18 @@ struct FirefoxProfiles
 // only the folders. Reads, never writes, never logs.
 FirefoxProfiles FindFirefoxProfiles(const FirefoxFolders& folders);
 
-// The value of Session Manager's sessions_dir preference (under either of the
+// The value of the Session Manager preference name (under either of the
 // add-on's prefixes, "extensions.sessionmanager." of its older versions or its
 // id's) in the text of a prefs.js, its JavaScript string escapes decoded, as
 // UTF-8; the last such line wins, as in Firefox. Empty when it is not set.
+std::string SessionManagerPreference(const std::string& prefsText, const std::string& name);
+
+// The add-on's sessions_dir preference: the folder it kept sessions in.
 std::string SessionsDirPreference(const std::string& prefsText);
+
+// The text of the prefs.js at path when it is a regular file of at most
+// 16 MiB (Firefox writes a few hundred KiB); empty otherwise.
+std::string ReadPrefsJs(const FilePath& path);
 
 // Where a profile's sessions are and why, for list --profiles.
 struct ProfileSessions
@@ -95,8 +103,7 @@ struct ProfileSessions
 // The profile's Session Manager folder: the folder that the sessions_dir
 // preference in its prefs.js names (its "sessions" subfolder when that exists,
 // where versions before 0.7 kept them), else, also when that folder does not
-// exist, the profile's "sessions" folder. prefs.js is read only when it is a
-// regular file of at most 16 MiB (Firefox writes a few hundred KiB).
+// exist, the profile's "sessions" folder, prefs.js read by ReadPrefsJs.
 ProfileSessions FindProfileSessions(const FirefoxProfile& profile, wxUniChar separator);
 
 // The folder of FindProfileSessions.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -139,14 +140,15 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
             return;
         wxString shownName = DisplayText(name);
         NaturalSortKey nameKey(shownName);
-        FilePath listedName = *subfolder.name == '\0'
+        const bool ownSession = *subfolder.name == '\0';
+        FilePath listedName = ownSession
             ? FilePath(fileNames[index])
             : PathFromText(wxString::FromUTF8(subfolder.name)) / fileNames[index];
         listed[index].emplace(
             ListedSession{std::move(fileNames[index]),
                           std::move(nameKey),
                           {std::move(path), std::move(shownName), std::move(listedName),
-                           wxString::FromUTF8(subfolder.label)}});
+                           wxString::FromUTF8(subfolder.label), ownSession}});
     });
     for (const ListedSession* session : CatalogueOrder(listed))
         catalogue.push_back(session->entry);
@@ -155,25 +157,101 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
 
 } // namespace
 
-// Session Manager's own folder names: "Deleted Sessions" is the default of its
-// deleted-sessions preference; the second name of the others is the one older
-// versions used.
-const SessionSubfolder kSessionSubfolders[5] = {
+// Session Manager's own folder names, which it took from its translation
+// for Firefox's language (those of its last version, 0.8.1.13): "Deleted
+// Sessions" is the default of its deleted-sessions preference; the second
+// English name of the others is the one older versions used.
+const SessionSubfolder kSessionSubfolders[71] = {
     {"Deleted Sessions", "Deleted"},
+    {"Các Phiên Đã Xóa", "Deleted"},
+    {"Gelöschte Sitzungen", "Deleted"},
+    {"Izbrisane seje", "Deleted"},
+    {"Odstraněné relace", "Deleted"},
+    {"Odstránené relácie", "Deleted"},
+    {"Poistetut istunnot", "Deleted"},
+    {"Sesiones borradas", "Deleted"},
+    {"Sesiuni șterse", "Deleted"},
+    {"Sesións Borradas", "Deleted"},
+    {"Sessions effacées", "Deleted"},
+    {"Sessões Apagadas", "Deleted"},
+    {"Sessões eliminadas", "Deleted"},
+    {"Silinmiş Oturumlar", "Deleted"},
+    {"Ta bort sessioner", "Deleted"},
+    {"Törölt munkamenetek", "Deleted"},
+    {"Usunięte sesje", "Deleted"},
+    {"Verwijderde sessies", "Deleted"},
+    {"Вилучені сеанси", "Deleted"},
+    {"Удалённые сессии", "Deleted"},
+    {"刪除的瀏覽頁組", "Deleted"},
+    {"已删除会话", "Deleted"},
+    {"삭제된 세션", "Deleted"},
     {"Corrupt Sessions (Safe to delete)", "Corrupt"},
     {"Corrupt_Sessions", "Corrupt"},
+    {"Beschadigde sessies (mogen worden verwijderd)", "Corrupt"},
+    {"Beschädigte Sitzung (kann gelöscht werden)", "Corrupt"},
+    {"Bozulmuş Oturumlar (Güvenle silinebilir)", "Corrupt"},
+    {"Các Phiên Đứt Gãy (An toàn để xóa)", "Corrupt"},
+    {"Hibás munkamenetek (biztonságosan törölhető)", "Corrupt"},
+    {"Pokvarjene seje (lahko pobrišeš)", "Corrupt"},
+    {"Poškodené relácie (bezpečné na odstránenie)", "Corrupt"},
+    {"Poškozené relace (Můžete bezpečně vymazat)", "Corrupt"},
+    {"Sesiones corruptas (borrado inofensivo)", "Corrupt"},
+    {"Sesiuni viciate (pot fi șterse în siguranță)", "Corrupt"},
+    {"Sesións estragadas (Borrado seguro)", "Corrupt"},
+    {"Sessions corrompues (à effacer sans crainte)", "Corrupt"},
+    {"Sessões Corrompidas (É Seguro apagar)", "Corrupt"},
+    {"Sessões corrompidas (Seguro eliminar)", "Corrupt"},
+    {"Skadade sessioner (säkra att ta bort)", "Corrupt"},
+    {"Uszkodzone sesje (usunięcie bezpieczne)", "Corrupt"},
+    {"Vioittuneet istunnot (turvallista poistaa)", "Corrupt"},
+    {"Повреждённые сессии (может быть удалено)", "Corrupt"},
+    {"Пошкоджені сеанси (Безпечно вилучити)", "Corrupt"},
+    {"已毀損瀏覽頁組(可刪)", "Corrupt"},
+    {"损坏的会话(可安全删除)", "Corrupt"},
+    {"손상된 세션 (삭제해도 안전함)", "Corrupt"},
     {"Older Format Sessions Backup (Safe to delete)", "Old format"},
     {"Old_Format_Sessions", "Old format"},
+    {"Arhivă în format învechit (poate fi ștearsă în siguranță)", "Old format"},
+    {"Back-up van sessies in een oudere indeling (mogen worden verwijderd)", "Old format"},
+    {"Bảng Lưu Các Phiên Định Dạng Cũ (An toàn để xóa)", "Old format"},
+    {"Copia de seguridad de sesiones en formato antiguo (borrado inofensivo)", "Old format"},
+    {"Cópia de Segurança de Sessões em Formato Antigo (É seguro apagar)", "Old format"},
+    {"Eski Türdeki Oturum Yedekleri (Güvenle silinebilir)", "Old format"},
+    {"Formato antigo de backup de sessões (Seguro eliminar)", "Old format"},
+    {"Formato antigo de copia de seguridade das sesións (Borrado seguro)", "Old format"},
+    {"Kopie zapasowe sesji w starym formacie (usunięcie bezpieczne)", "Old format"},
+    {"Munkamenet biztonsági mentése régi formátummal (törölhető)", "Old format"},
+    {"Sauvegardes de session à un ancien format (à effacer sans crainte)", "Old format"},
+    {"Seje v stari obliki (lahko porbišeš)", "Old format"},
+    {"Sessionsbackuper i gammalt format (säkert att ta bort)", "Old format"},
+    {"Sitzungssicherung in älterem Format (kann gelöscht werden)", "Old format"},
+    {"Starší formát záložních souborů relací (Můžete bezpečně vymazat)", "Old format"},
+    {"Vanhanmuotoinen istuntojen varmuuskopio (turvallista poistaa)", "Old format"},
+    {"Zálohy relácií v staršom formáte (bezpečné na odstránenie)", "Old format"},
+    {"Архів сеансів у старому форматі (Безпечно вилучити)", "Old format"},
+    {"Резервная копия сессий в старом формате (может быть удалено)", "Old format"},
+    {"旧格式的会话备份(可安全删除)", "Old format"},
+    {"舊版格式瀏覽頁組備份(可刪)", "Old format"},
+    {"이전 형식으로 저장된 세션 백업 (삭제해도 안전함)", "Old format"},
 };
 
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
-                      std::string& listingProblem)
+                      std::string& listingProblem, const std::string& deletedSubfolder)
 {
     listingProblem.clear();
     SessionCatalogue found;
     if (!AppendFolderSessions(folder, {"", ""}, found, listingProblem))
         return false;
-    for (const SessionSubfolder& subfolder : kSessionSubfolders) {
+    std::vector<SessionSubfolder> subfolders(std::begin(kSessionSubfolders),
+                                             std::end(kSessionSubfolders));
+    // A name of one folder, as the add-on could use it, and not a default one.
+    if (!deletedSubfolder.empty() && deletedSubfolder != "." && deletedSubfolder != ".."
+        && deletedSubfolder.find_first_of("/\\") == std::string::npos
+        && std::none_of(subfolders.begin(), subfolders.end(), [&](const SessionSubfolder& known) {
+               return deletedSubfolder == known.name;
+           }))
+        subfolders.insert(subfolders.begin(), {deletedSubfolder.c_str(), "Deleted"});
+    for (const SessionSubfolder& subfolder : subfolders) {
         FilePath subfolderPath = folder;
         subfolderPath += FilePath::preferred_separator;
         subfolderPath += PathFromText(wxString::FromUTF8(subfolder.name));

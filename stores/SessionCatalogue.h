@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "session/SessionFile.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
@@ -20,6 +22,12 @@ struct SessionCatalogueEntry
     FilePath listedName;  // the file name, after its subfolder's name for a subfolder's session
     wxString
         subfolderLabel; // empty for the folder's own sessions, else the subfolder's ("Deleted")
+    // One of the folder's own sessions: checked in the desktop program, and
+    // taken by import and export without --only. The rest (subfolders' sessions,
+    // closed windows, Firefox's own files) are there to be picked.
+    bool ownSession = true;
+    // The entry of a closed windows file that this session is, else kWholeFile.
+    std::size_t closedWindow = SessionReadOptions::kWholeFile;
 };
 
 using SessionCatalogue = std::vector<SessionCatalogueEntry>;
@@ -27,13 +35,14 @@ using SessionCatalogue = std::vector<SessionCatalogueEntry>;
 // The subfolders in which Session Manager kept sessions apart from the
 // folder's own, in the catalogue's order: deleted sessions, unreadable ones,
 // and the originals of files it converted from older formats (each under its
-// newer and its older name), with the short label the desktop program shows.
+// English names, newer and older, then its names in the add-on's other
+// languages), with the short label the desktop program shows.
 struct SessionSubfolder
 {
     const char* name;
     const char* label;
 };
-extern const SessionSubfolder kSessionSubfolders[5];
+extern const SessionSubfolder kSessionSubfolders[71];
 
 // Lists the plain, visible files directly in folder and in its session
 // subfolders whose first two lines are a Session Manager header, in the
@@ -45,9 +54,11 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue);
 // The same; when the system failed part-way through the folder's listing,
 // listingProblem says so and why (for each such folder), and catalogue holds
 // the sessions of the files listed before (the result tells whether there are any); otherwise
-// listingProblem is empty.
+// listingProblem is empty. deletedSubfolder, when not empty, is the name the
+// add-on's preference gave the deleted sessions' folder: that subfolder is
+// listed as "Deleted" before the others.
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
-                      std::string& listingProblem);
+                      std::string& listingProblem, const std::string& deletedSubfolder = "");
 
 // True when the file at path starts with a Session Manager header; name
 // receives the session's name, byte for byte.

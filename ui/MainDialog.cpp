@@ -23,6 +23,7 @@
 #include "export/SessionExport.h"
 #include "export/UrlList.h"
 #include "stores/SessionBuddyDatabase.h"
+#include "stores/SessionStore.h"
 #include "stores/StoreLocations.h"
 #include "text/TextConversion.h"
 #include "ui/AboutDialog.h"
@@ -174,9 +175,14 @@ MainDialog::MainDialog(wxWindow* parent)
 
     // The session list is built first, while no database is known, so that
     // OK is enabled only by the probe that follows.
+    // The default profile's Session Manager folder; the profile's own folder
+    // when prefs.js moved the add-on's folder out of it, so that the
+    // profile's closed windows and Firefox's files are listed too.
+    const SessionStore store = DefaultSessionStore();
+    const bool moved =
+        !store.profileFolder.empty() && store.sessionsFolder.parent_path() != store.profileFolder;
+    SetPathText(m_firefoxPathText, DisplayPath(moved ? store.profileFolder : store.sessionsFolder));
     wxString path;
-    GetDefaultFirefoxStorePath(path);
-    SetPathText(m_firefoxPathText, path);
     GetDefaultChromeStorePath(path);
     SetPathText(m_chromePathText, path);
 }
@@ -186,8 +192,9 @@ void MainDialog::RefreshSessionList()
     // A listing that broke off shows the sessions read before under a
     // question mark that tells why.
     std::string listingProblem;
-    const bool found = ListSessionFiles(PathFromText(m_firefoxPathText->GetValue()), m_sessionFiles,
-                                        listingProblem);
+    // The field names a Session Manager folder or a Firefox profile folder.
+    const bool found = ListStoreSessions(StoreOfFolder(PathFromText(m_firefoxPathText->GetValue())),
+                                         m_sessionFiles, listingProblem);
     const wxString problemTip = "Not all sessions are listed: " + wxString(listingProblem);
     m_firefoxStatusBitmap->SetToolTip(listingProblem.empty() ? wxString() : problemTip);
     if (found) {
@@ -200,10 +207,11 @@ void MainDialog::RefreshSessionList()
                                 ? entry.displayName
                                 : entry.subfolderLabel + ": " + entry.displayName);
         m_sessionChecklist->Set(names);
-        // The subfolders' sessions (deleted, unreadable, old originals) are
-        // there to be picked, not taken by default.
+        // The subfolders' sessions (deleted, unreadable, old originals),
+        // closed windows and Firefox's own files are there to be picked, not
+        // taken by default.
         for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
-            m_sessionChecklist->Check(row, m_sessionFiles[row].subfolderLabel.empty());
+            m_sessionChecklist->Check(row, m_sessionFiles[row].ownSession);
         UpdateExportButton();
         m_sessionsFound = true;
         if (m_databaseFound)
@@ -231,11 +239,15 @@ void MainDialog::RefreshUrlList()
 {
     const int row = m_sessionChecklist->GetSelection();
     // Only while sessions are listed does a row stand for a catalogue entry.
-    if (row == wxNOT_FOUND || !m_sessionsFound)
+    if (row == wxNOT_FOUND || !m_sessionsFound) {
         m_urlDialog.SetText(wxString());
-    else
-        m_urlDialog.SetText(UrlListText(m_sessionFiles[static_cast<std::size_t>(row)].path, nullptr,
-                                        m_closedCheckBox->IsChecked()));
+        return;
+    }
+    const SessionCatalogueEntry& entry = m_sessionFiles[static_cast<std::size_t>(row)];
+    SessionReadOptions options;
+    options.closedWindow = entry.closedWindow;
+    options.closedWindowsAndTabs = m_closedCheckBox->IsChecked();
+    m_urlDialog.SetText(UrlListText(entry.path, options));
 }
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
@@ -307,7 +319,8 @@ void MainDialog::OnFirefoxPathChanged(wxCommandEvent&)
 
 void MainDialog::OnBrowseFirefox(wxCommandEvent&)
 {
-    BrowseForFolder(m_firefoxPathText, "Select location of Firefox Session Manager storage");
+    BrowseForFolder(m_firefoxPathText,
+                    "Select location of Firefox Session Manager storage, or a Firefox profile");
 }
 
 void MainDialog::OnChromePathChanged(wxCommandEvent&)

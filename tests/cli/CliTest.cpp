@@ -20,6 +20,7 @@
 #include "ClosedWindowsFixture.h"
 #include "ExportedNames.h"
 #include "KeyStoreFixtures.h"
+#include "ProfileFixture.h"
 #include "TestSupport.h"
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
@@ -460,6 +461,65 @@ TEST_F(CliTest, ClosedWindowsAndTabsComeWithClosed)
                   closed)
             << exported.out;
     }
+}
+
+// --profile lists the profile's Session Manager sessions, closed windows and
+// Firefox's own files; urls and json take one of them by number or listed
+// name; import and export take the folder's own sessions unless --only names
+// others.
+TEST_F(CliTest, ProfileOptionTakesClosedWindowsAndFirefoxsOwnFiles)
+{
+    const UtcTimeZone zone;
+    const fs::path profile = m_temp / "abc.default-release";
+    const std::vector<ListedProfileSession> listed = WriteFirefoxProfile(profile);
+    std::string expectedList;
+    for (std::size_t row = 0; row < listed.size(); ++row)
+        expectedList += std::to_string(row + 1) + "\t" + listed[row].displayName + "\t"
+            + listed[row].listedName + "\n";
+    const Outcome list = Cli({"list", "--profile", profile.string()});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, expectedList);
+    EXPECT_EQ(Cli({"list", "--sessions", profile.string()}).out, expectedList);
+
+    for (const std::string item : {"4", "6", "sessionstore-backups/previous.jsonlz4"}) {
+        SCOPED_TRACE(item);
+        const std::size_t row = item.size() == 1 ? std::stoul(item) - 1 : 6;
+        const Outcome urls = Cli({"urls", "--profile", profile.string(), item});
+        EXPECT_EQ(urls.exitCode, 0) << urls.err;
+        EXPECT_EQ(urls.out, listed[row].firstUrl + "\n");
+    }
+    const Outcome json = Cli({"json", "--profile", profile.string(), "5"});
+    EXPECT_EQ(nlohmann::json::parse(json.out).at(0).at("tabs").at(0).at("url"),
+              "https://news.example/");
+    const Outcome unknown = Cli({"urls", "--profile", profile.string(), "11"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err,
+              "vandrel-cli: FILE: there is no session 11; the list has 10 (see "
+              "vandrel-cli list)\n");
+
+    const auto importWith = [&](std::vector<std::string> only) {
+        fs::remove(m_database);
+        CreateSessionBuddyDatabase(m_database);
+        std::vector<std::string> args = {"import", "--profile", profile.string(), "--buddy",
+                                         m_buddy.string()};
+        args.insert(args.end(), only.begin(), only.end());
+        const Outcome outcome = Cli(args);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::vector<std::string> names;
+        for (const SavedRow& row : ImportedRows(m_database))
+            names.push_back(row.name);
+        return names;
+    };
+    EXPECT_EQ(importWith({}), std::vector<std::string>{"Work"});
+    EXPECT_EQ(importWith({"--only", "4,sessionstore.jsonlz4"}),
+              (std::vector<std::string>{listed[3].displayName, listed[9].displayName}));
+
+    const fs::path bookmarks = m_temp / "firefox.html";
+    const Outcome exported = Cli({"export", "--format", "bookmarks", "--profile", profile.string(),
+                                  "--only", "6", "-o", bookmarks.string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_NE(ReadFile(bookmarks).find("https://recovered.example/"), std::string::npos);
+    EXPECT_EQ(Cli({"list", "--profiles", "--profile", profile.string()}).exitCode, 2);
 }
 
 TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)

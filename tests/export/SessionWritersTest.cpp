@@ -759,12 +759,16 @@ TEST(SessionWriters, ClosedWindowsAndTabsGoIntoEachFile)
     std::vector<SessionData> sessions(2);
     std::string reason;
     vandrel::test::WriteFile(file, vandrel::test::ClosedWindowsBody());
-    ASSERT_TRUE(ReadSessionData(file.string(), sessions[0], reason, {nullptr, true})) << reason;
+    ASSERT_TRUE(ReadSessionData(file.string(), sessions[0], reason,
+                                vandrel::test::WithClosedWindowsAndTabs()))
+        << reason;
     vandrel::test::WriteFile(file,
                              R"({"windows":[{"tabs":[],"width":1,"height":1,"screenX":0,)"
                              R"("screenY":0,"_closedTabs":[{"state":{"entries":[)"
                              R"({"url":"https://only.example/"}],"index":1}}]}]})");
-    ASSERT_TRUE(ReadSessionData(file.string(), sessions[1], reason, {nullptr, true})) << reason;
+    ASSERT_TRUE(ReadSessionData(file.string(), sessions[1], reason,
+                                vandrel::test::WithClosedWindowsAndTabs()))
+        << reason;
     ExportAndCheck(sessions);
 
     const std::vector<BookmarkFolder> top =

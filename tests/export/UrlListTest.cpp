@@ -49,13 +49,14 @@ TEST(UrlListText, HeadsClosedWindowsAndTabsWithTheirNames)
     const fs::path file = temp / "sessionstore.js";
     WriteFile(file, ClosedWindowsBody());
     EXPECT_EQ(UrlListText(file.string()).utf8_string(), kOpenWindowsUrls);
-    EXPECT_EQ(UrlListText(file.string(), nullptr, true).utf8_string(), kClosedWindowsUrls);
+    EXPECT_EQ(UrlListText(file.string(), WithClosedWindowsAndTabs()).utf8_string(),
+              kClosedWindowsUrls);
     // A lone window of closed tabs is headed too.
     WriteFile(file,
               R"({"windows":[],"_closedWindows":[{"tabs":[{"entries":[)"
               R"({"url":"https://gone.example/"}]}],"width":1,"height":1,"screenX":0,)"
               R"("screenY":0}]})");
-    EXPECT_EQ(UrlListText(file.string(), nullptr, true).utf8_string(),
+    EXPECT_EQ(UrlListText(file.string(), WithClosedWindowsAndTabs()).utf8_string(),
               "[Closed window 1]\nhttps://gone.example/\n");
 }
 

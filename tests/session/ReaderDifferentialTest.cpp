@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClosedWindowsFixture.h"
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
 #include "testing/reference/ReferenceReader.h"
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using vandrel::test::ReadFile;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
+using vandrel::test::WithClosedWindowsAndTabs;
 using vandrel::test::WriteFile;
 
 namespace {
@@ -345,8 +347,7 @@ protected:
     void CompareWithClosed(const std::string& bytes, const Outcome& withoutClosed)
     {
         SCOPED_TRACE("with the closed windows and tabs");
-        const Outcome withClosed =
-            ReadWithReader(m_path.string(), SessionReadOptions{nullptr, true});
+        const Outcome withClosed = ReadWithReader(m_path.string(), WithClosedWindowsAndTabs());
         EXPECT_EQ(withClosed.read, withoutClosed.read);
         EXPECT_EQ(withClosed.header, withoutClosed.header);
         if (bytes.find("_closed") == std::string::npos) {

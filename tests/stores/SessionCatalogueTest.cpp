@@ -198,7 +198,8 @@ TEST_F(SessionCatalogueTest, ListsVisibleSessionFilesDirectlyInTheFolder)
 }
 
 // The folder's own sessions first, then each subfolder of the add-on's in a
-// fixed order, each in the catalogue's order; another subfolder is not read.
+// fixed order (English names first, then those of its translations), each in
+// the catalogue's order; another subfolder is not read.
 TEST_F(SessionCatalogueTest, ListsTheAddOnsSubfoldersAfterTheFolder)
 {
     const std::vector<std::pair<std::string, std::string>> files = {
@@ -212,6 +213,9 @@ TEST_F(SessionCatalogueTest, ListsTheAddOnsSubfoldersAfterTheFolder)
         {"Corrupt Sessions (Safe to delete)/bad.session", "Corrupt"},
         {"Older Format Sessions Backup (Safe to delete)/older.session", "Older original"},
         {"Trash/t.session", "Elsewhere"},
+        {"Gelöschte Sitzungen/g.session", "Gelöscht"},
+        {"Beschädigte Sitzung (kann gelöscht werden)/k.session", "Kaputt"},
+        {"Sitzungssicherung in älterem Format (kann gelöscht werden)/a.session", "Alt"},
     };
     for (const auto& [fileName, name] : files)
         Write("sessions/" + fileName, SessionFileText(name, "1", kEmptySessionBody));
@@ -231,11 +235,15 @@ TEST_F(SessionCatalogueTest, ListsTheAddOnsSubfoldersAfterTheFolder)
         {"Deleted Sessions/s2.session", "Session 2", "Deleted"},
         {"Deleted Sessions/s10.session", "Session 10", "Deleted"},
         {"Deleted Sessions/Work.session", "Work", "Deleted"},
+        {"Gelöschte Sitzungen/g.session", "Gelöscht", "Deleted"},
         {"Corrupt Sessions (Safe to delete)/bad.session", "Corrupt", "Corrupt"},
         {"Corrupt_Sessions/bad.session", "Older corrupt", "Corrupt"},
+        {"Beschädigte Sitzung (kann gelöscht werden)/k.session", "Kaputt", "Corrupt"},
         {"Older Format Sessions Backup (Safe to delete)/older.session", "Older original",
          "Old format"},
         {"Old_Format_Sessions/old.session", "Old original", "Old format"},
+        {"Sitzungssicherung in älterem Format (kann gelöscht werden)/a.session", "Alt",
+         "Old format"},
     };
     EXPECT_EQ(listed, expected);
 

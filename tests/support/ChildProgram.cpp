@@ -1,5 +1,6 @@
 #include "ChildProgram.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
@@ -24,10 +25,17 @@ void RedirectOrExit(const char* path, int flags, int fd)
     close(opened);
 }
 
+// waitpid's status as Wait gives it.
+int StatusOf(int waitStatus)
+{
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
 } // namespace
 
 ChildProgram::ChildProgram(const std::vector<std::string>& command, const fs::path& scratch,
                            const Options& options)
+    : m_ownProcessGroup(options.ownProcessGroup)
 {
     // Each child of the test its own pair of files.
     static int children = 0;
@@ -58,9 +66,15 @@ ChildProgram::ChildProgram(const std::vector<std::string>& command, const fs::pa
         }
         // The test may ignore signals (SIGPIPE) that the program must feel.
         signal(SIGPIPE, SIG_DFL);
+        if (options.ownProcessGroup && setpgid(0, 0) != 0)
+            _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    // Also here, so that the group exists before the first Signal whichever
+    // process runs first.
+    if (options.ownProcessGroup)
+        setpgid(m_pid, m_pid);
 }
 
 ChildProgram::~ChildProgram()
@@ -71,8 +85,26 @@ ChildProgram::~ChildProgram()
 
 void ChildProgram::Signal(int signal) const
 {
-    if (kill(m_pid, signal) != 0)
+    if (m_ownProcessGroup) {
+        if (kill(-m_pid, signal) != 0 && errno != ESRCH)
+            throw std::runtime_error("cannot signal the child's process group");
+    } else if (kill(m_pid, signal) != 0) {
         throw std::runtime_error("cannot signal the child process");
+    }
+}
+
+bool ChildProgram::HasEnded()
+{
+    if (m_status >= 0)
+        return true;
+    int status = 0;
+    const pid_t ended = waitpid(m_pid, &status, WNOHANG);
+    if (ended < 0)
+        throw std::runtime_error("cannot look at the child process");
+    if (ended == 0)
+        return false;
+    m_status = StatusOf(status);
+    return true;
 }
 
 int ChildProgram::Wait()
@@ -81,7 +113,7 @@ int ChildProgram::Wait()
         int status = 0;
         if (waitpid(m_pid, &status, 0) != m_pid)
             throw std::runtime_error("cannot wait for the child process");
-        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        m_status = StatusOf(status);
     }
     return m_status;
 }

@@ -21,6 +21,9 @@ public:
         std::optional<off_t> fileSizeLimit;
         // Where standard output goes instead of the scratch folder's file.
         std::filesystem::path output;
+        // The program and every process it starts in a process group of their
+        // own, which Signal reaches as a whole: a browser's helper processes.
+        bool ownProcessGroup = false;
     };
 
     ChildProgram(const std::vector<std::string>& command, const std::filesystem::path& scratch,
@@ -33,7 +36,11 @@ public:
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
+    // Signals the program, or its whole group; a group whose processes have
+    // all ended is no error.
     void Signal(int signal) const;
+    // Whether the program has ended, without waiting; Wait then gives its status.
+    bool HasEnded();
     // Waits for the end: the exit status, or 128 plus the signal that ended it.
     int Wait();
     std::string Output() const;
@@ -42,6 +49,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_status = -1;
+    bool m_ownProcessGroup = false;
     std::filesystem::path m_output;
     std::filesystem::path m_errors;
 };

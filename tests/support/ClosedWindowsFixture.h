@@ -2,7 +2,17 @@
 
 #include <string>
 
+#include "session/SessionFile.h"
+
 namespace vandrel::test {
+
+// Reading with the closed windows and tabs, and nothing else asked for.
+inline SessionReadOptions WithClosedWindowsAndTabs()
+{
+    SessionReadOptions options;
+    options.closedWindowsAndTabs = true;
+    return options;
+}
 
 // Firefox's session state with windows and tabs the user had closed, as its
 // SessionStore writes them: two open windows (the second focused), the first

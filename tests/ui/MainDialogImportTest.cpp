@@ -166,7 +166,7 @@ TEST_F(MainDialogImportTest, TheClosedChoiceReachesTheUrlViewExportAndImport)
     SessionData session;
     std::string reason;
     ASSERT_TRUE(ReadSessionData((m_fixture.sessions / "closed.session").string(), session, reason,
-                                {nullptr, true}))
+                                WithClosedWindowsAndTabs()))
         << reason;
     ASSERT_EQ(session.windows.size(), 5u);
     std::string windows;
@@ -564,7 +564,9 @@ TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
     std::vector<std::vector<std::string>> dialogRows;
     {
         MainDialogProbe dialog;
-        ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 6u);
+        // Six Session Manager sessions, checked, then Firefox's own two files.
+        ASSERT_EQ(CheckMarks(dialog.m_sessionChecklist),
+                  (std::vector<bool>{true, true, true, true, true, true, false, false}));
         ASSERT_TRUE(dialog.m_okButton->IsEnabled());
         // One demo session is damaged on purpose.
         EXPECT_EQ(PressOk(dialog).message, "5 of 6 imported successfully" + kAdvice);

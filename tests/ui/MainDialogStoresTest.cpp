@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 
 #include "MainDialogFixture.h"
+#include "ProfileFixture.h"
 
 using namespace vandrel;
 
@@ -202,8 +203,8 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
         StoresView viewAfterChoice;
     } browsers[] = {
         {"Session Manager", &MainDialogProbe::m_firefoxBrowseButton,
-         &MainDialogProbe::m_firefoxPathText, "Select location of Firefox Session Manager storage",
-         kNoSessions},
+         &MainDialogProbe::m_firefoxPathText,
+         "Select location of Firefox Session Manager storage, or a Firefox profile", kNoSessions},
         {"Session Buddy", &MainDialogProbe::m_chromeBrowseButton,
          &MainDialogProbe::m_chromePathText, "Select location of Chrome Session Buddy storage",
          kNoDatabase},
@@ -230,6 +231,70 @@ TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
 
         field->SetValue(before);
     }
+}
+
+// A profile folder chosen through Browse... lists its Session Manager
+// sessions checked, then its subfolders' sessions, closed windows and
+// Firefox's own files unchecked; the URL view shows each.
+TEST_F(MainDialogStoresTest, BrowseTakesAProfileFolderWithItsOwnSessionFiles)
+{
+    const UtcTimeZone zone;
+    const fs::path profile = m_fixture.temp / "old profile";
+    const std::vector<ListedProfileSession> listed = WriteFirefoxProfile(profile);
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    ShowOnScreen(&dialog);
+    FolderDialogSeen seen;
+    wxTEST_DIALOG(Click(dialog.m_firefoxBrowseButton), ExpectFolderDialog(seen, PathText(profile)));
+
+    std::vector<wxString> rows;
+    std::vector<bool> checks;
+    for (const ListedProfileSession& session : listed) {
+        const bool deleted = session.listedName.find('/') != std::string::npos
+            && session.listedName.rfind("sessionstore-backups/", 0) != 0;
+        rows.push_back(wxString::FromUTF8((deleted ? "Deleted: " : "") + session.displayName));
+        checks.push_back(session.ownSession);
+    }
+    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), checks);
+    EXPECT_EQ(
+        checks,
+        (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
+    EXPECT_TRUE(dialog.m_okButton->IsEnabled());
+    Click(dialog.m_viewUrlsButton);
+    for (const int row : {3, 4, 5, 9}) {
+        SCOPED_TRACE(row);
+        Highlight(dialog, row);
+        EXPECT_EQ(UrlText(dialog), wxString(listed[static_cast<std::size_t>(row)].firstUrl) + "\n");
+    }
+}
+
+// When prefs.js moved the add-on's folder out of the default profile, the
+// dialog opens on the profile folder: the moved folder's sessions and the
+// profile's own Firefox files both show.
+TEST_F(MainDialogStoresTest, OpensOnTheProfileWhoseSessionsFolderWasMoved)
+{
+    const UtcTimeZone zone;
+    const fs::path profile = m_fixture.profiles / "x1y2z3.default";
+    const fs::path moved = m_fixture.temp / "My sessions";
+    WriteSessionFile(moved / "moved.session", MakeSession("Moved", {{"https://m.example/"}}));
+    WriteFile(profile / "prefs.js",
+              "user_pref(\"extensions.sessionmanager.sessions_dir\", \"" + moved.string()
+                  + "\");\n");
+    WriteFile(profile / "sessionstore.js",
+              R"({"windows":[{"tabs":[{"entries":[{"url":"https://f.example/"}]}],)"
+              R"("width":800,"height":600,"screenX":0,"screenY":0}],)"
+              R"("session":{"lastUpdate":1797416000123}})");
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+
+    EXPECT_EQ(dialog.m_firefoxPathText->GetValue(), PathText(profile));
+    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist),
+              (std::vector<wxString>{"Moved",
+                                     wxString::FromUTF8("Firefox – session at the last "
+                                                        "clean exit (sessionstore.js, "
+                                                        "2026-12-16 10:13)")}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, false}));
 }
 
 TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)

@@ -183,6 +183,13 @@ public:
         Settle();
         Activate(&main);
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions");
+        // Wide enough to show the names of Firefox's own session files whole.
+        const wxSize size = main.GetSize();
+        main.SetSize(wxSize(660, size.y));
+        Settle();
+        saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions-firefox");
+        main.SetSize(size);
+        Settle();
         Click(main.m_viewUrlsButton);
         Settle();
         Activate(urls);

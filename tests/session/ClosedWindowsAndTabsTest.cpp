@@ -22,7 +22,7 @@ using vandrel::test::WriteFile;
 
 namespace {
 
-const SessionReadOptions kWithClosed{nullptr, true};
+const SessionReadOptions kWithClosed = vandrel::test::WithClosedWindowsAndTabs();
 
 // Each window on a line: its label ("open" for an open one), "*" when
 // focused, its geometry and state, and its tabs' addresses, the selected one

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "stores/SessionCatalogue.h"
+
+namespace vandrel {
+
+// Where the listed sessions come from: a Session Manager folder and the
+// Firefox profile it belongs to, whose own files (Session Manager's closed
+// windows, Firefox's session files) are listed after the folder's sessions.
+struct SessionStore
+{
+    FilePath sessionsFolder;
+    FilePath profileFolder; // empty when not known
+};
+
+// True for a folder that holds what every Firefox profile holds: prefs.js,
+// times.json or the sessionstore-backups folder.
+bool IsFirefoxProfileFolder(const FilePath& folder);
+
+// The store that a folder the user chose names: a profile folder with its
+// Session Manager folder (as FindProfileSessions finds it); any other folder
+// as the Session Manager folder, with the folder holding it as the profile
+// when that is one.
+SessionStore StoreOfFolder(const FilePath& folder);
+
+// The store of the profile in profileFolder.
+SessionStore StoreOfProfile(const FilePath& profileFolder);
+
+// The store of the profile that FindFirefoxProfiles picks on this system;
+// when none qualifies, the profiles folder as the Session Manager folder and
+// no profile (GetDefaultFirefoxStorePath's folder).
+SessionStore DefaultSessionStore();
+
+// Lists the store: the Session Manager folder's sessions and those of its
+// subfolders (see ListSessionFiles; the deleted sessions' folder as the
+// profile's prefs.js names it), then each window of the profile's closed
+// windows file, named "Closed window: <name>", then Firefox's own session
+// files of the profile, named by ReadFirefoxSessionName, in this order: the
+// crash recovery file and its backup, the previous session, the files kept
+// before updates (newest build first), the file of the last clean exit; then
+// the plain files of Firefox before 56 in the same order. Only the folder's
+// own sessions are ownSession. True when any session was listed;
+// listingProblem as ListSessionFiles sets it.
+bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
+                       std::string& listingProblem);
+
+} // namespace vandrel

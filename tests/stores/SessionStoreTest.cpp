@@ -1,0 +1,113 @@
+// A profile's whole store: the Session Manager folder with its subfolders,
+// the closed windows file and Firefox's own session files, in one list.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DiscoveryTestSupport.h"
+#include "ProfileFixture.h"
+#include "TestSupport.h"
+#include "session/SessionFile.h"
+#include "stores/SessionStore.h"
+#include "testing/MozLz4Writer.h"
+
+using namespace vandrel;
+
+namespace fs = std::filesystem;
+using namespace vandrel::test;
+
+namespace {
+
+// Firefox's file names are shown with the time in the time zone of the
+// user; the fixture's are written for UTC.
+class SessionStoreTest : public testing::Test
+{
+protected:
+    const UtcTimeZone m_zone;
+    const TempDir m_temp;
+};
+
+std::vector<ListedProfileSession> Listed(const SessionCatalogue& catalogue)
+{
+    std::vector<ListedProfileSession> listed;
+    for (const SessionCatalogueEntry& entry : catalogue) {
+        SessionData session;
+        std::string reason;
+        SessionReadOptions options;
+        options.closedWindow = entry.closedWindow;
+        EXPECT_TRUE(ReadSessionData(entry.path, session, reason, options))
+            << entry.path << ": " << reason;
+        listed.push_back({entry.listedName.generic_string(), entry.displayName.utf8_string(),
+                          entry.ownSession,
+                          session.windows.empty() || session.windows[0].tabs.empty()
+                              ? std::string()
+                              : session.windows[0].tabs[0].url});
+    }
+    return listed;
+}
+
+} // namespace
+
+TEST_F(SessionStoreTest, ListsTheProfilesOwnFilesAfterTheSessionManagerSessions)
+{
+    const fs::path profile = m_temp / "abc.default-release";
+    const std::vector<ListedProfileSession> expected = WriteFirefoxProfile(profile);
+    const auto before = FolderSnapshot(profile);
+
+    // The profile chosen, or its sessions folder: the same store.
+    for (const fs::path& chosen : {profile, profile / "sessions"}) {
+        SCOPED_TRACE(chosen);
+        const SessionStore store = StoreOfFolder(chosen);
+        EXPECT_EQ(store.sessionsFolder.lexically_normal(),
+                  (profile / "sessions").lexically_normal());
+        EXPECT_EQ(store.profileFolder, profile);
+        SessionCatalogue catalogue;
+        std::string listingProblem;
+        ASSERT_TRUE(ListStoreSessions(store, catalogue, listingProblem));
+        EXPECT_EQ(listingProblem, "");
+        EXPECT_EQ(Listed(catalogue), expected);
+        // Session Manager's files in the sessions folder, the rest in the profile.
+        for (const SessionCatalogueEntry& entry : catalogue) {
+            const fs::path base =
+                entry.ownSession || !entry.subfolderLabel.empty() ? profile / "sessions" : profile;
+            EXPECT_EQ(entry.path.lexically_normal(), (base / entry.listedName).lexically_normal());
+        }
+    }
+    EXPECT_EQ(FolderSnapshot(profile), before);
+}
+
+TEST_F(SessionStoreTest, WithoutASessionManagerFolderFirefoxsFilesAreStillListed)
+{
+    const fs::path profile = m_temp / "new-profile";
+    WriteFile(profile / "times.json", "{\"created\":1797000000000}");
+    WriteFile(profile / "sessionstore-backups" / "recovery.jsonlz4",
+              vandrel::testdata::MozLz4Container(
+                  R"({"windows":[{"tabs":[{"entries":[{"url":"https://x.example/"}]}]}],)"
+                  R"("session":{"lastUpdate":1797416000123}})"));
+    // A damaged file is listed too, under its file time: reading it says why.
+    WriteFile(profile / "sessionstore-backups" / "recovery.baklz4",
+              std::string("mozLz40\0\x40\0\0\0cut", 15));
+
+    SessionCatalogue catalogue;
+    std::string listingProblem;
+    ASSERT_TRUE(ListStoreSessions(StoreOfFolder(profile), catalogue, listingProblem));
+    ASSERT_EQ(catalogue.size(), 2u);
+    EXPECT_EQ(catalogue[0].displayName.utf8_string(),
+              "Firefox \u2013 last session before the crash (recovery.jsonlz4, 2026-12-16 10:13)");
+    EXPECT_FALSE(catalogue[0].ownSession);
+    EXPECT_EQ(catalogue[1].displayName.utf8_string().rfind(
+                  "Firefox \u2013 last session before the crash, one save earlier "
+                  "(recovery.baklz4, ",
+                  0),
+              0u);
+
+    // A folder in no profile lists its Session Manager files only.
+    const fs::path loose = m_temp / "loose" / "sessions";
+    WriteSessionFile(loose / "a.session", KnownSession());
+    EXPECT_EQ(StoreOfFolder(loose).profileFolder, fs::path());
+    ASSERT_TRUE(ListStoreSessions(StoreOfFolder(loose), catalogue, listingProblem));
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_TRUE(catalogue[0].ownSession);
+    EXPECT_FALSE(ListStoreSessions(StoreOfFolder(m_temp / "nothing"), catalogue, listingProblem));
+}
