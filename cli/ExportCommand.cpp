@@ -31,7 +31,8 @@ int RunExport(const ExportOptions& options)
         return kExitUsage;
 
     const FilePath target = PathFromArgument(options.outputFile);
-    std::vector<ImportItem> items = ImportItemsOfRows(catalogue, rows);
+    std::vector<ImportItem> items =
+        ImportItemsOfRows(catalogue, rows, options.closedWindowsAndTabs);
     CommandLineKeyStore keyStore(options.keyStore, KeyStoreProfile(store));
     keyStore.Use(items);
     const ExportResult result = vandrel::RunExport(items, format, target);

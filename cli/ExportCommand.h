@@ -17,6 +17,7 @@ struct ExportOptions
     std::vector<std::string> only; // numbers of list or file names; empty: all
     std::string outputFile = "-";  // "-": standard output
     KeyStoreOptions keyStore;
+    bool closedWindowsAndTabs = false; // --closed
 };
 
 int RunExport(const ExportOptions& options);

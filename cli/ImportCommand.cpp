@@ -57,7 +57,8 @@ int RunImport(const ImportOptions& options)
     if (!SelectRows(options.only, catalogue, rows))
         return kExitUsage;
 
-    std::vector<ImportItem> items = ImportItemsOfRows(catalogue, rows);
+    std::vector<ImportItem> items =
+        ImportItemsOfRows(catalogue, rows, options.closedWindowsAndTabs);
     CommandLineKeyStore keyStore(options.keyStore, KeyStoreProfile(store));
     keyStore.Use(items);
     const ImportMode mode = options.dryRun ? ImportMode::DryRun : ImportMode::Write;

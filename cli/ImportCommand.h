@@ -17,6 +17,7 @@ struct ImportOptions
     std::vector<std::string> only; // numbers of list or file names; empty: all
     bool dryRun = false;
     bool allowDuplicates = false;
+    bool closedWindowsAndTabs = false; // --closed
     KeyStoreOptions keyStore;
 };
 

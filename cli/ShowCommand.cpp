@@ -37,6 +37,7 @@ int ReadRequestedSession(const ShowOptions& options, SessionData& session)
     CommandLineKeyStore keyStore(options.keyStore, profileFolder);
     readOptions.keyStore = &keyStore.Store();
     std::string reason;
+    readOptions.closedWindowsAndTabs = options.closedWindowsAndTabs;
     if (ReadSessionData(path, session, reason, readOptions))
         return kExitSuccess;
     ReportError(std::string(kFailedToReadSession) + " " + ShownPath(path) + ": " + reason);

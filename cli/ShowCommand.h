@@ -13,6 +13,7 @@ struct ShowOptions
     std::string sessionFile;   // a path; with profileFolder a session as list names it
     std::string profileFolder; // empty: sessionFile is a path
     KeyStoreOptions keyStore;
+    bool closedWindowsAndTabs = false; // --closed
 };
 
 int RunUrls(const ShowOptions& options);

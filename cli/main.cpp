@@ -102,6 +102,13 @@ void AddKeyStoreOptions(CLI::App* command, KeyStoreOptions& options)
             ""));
 }
 
+void AddClosedOption(CLI::App* command, bool& closedWindowsAndTabs)
+{
+    command->add_flag("--closed", closedWindowsAndTabs,
+                      "include the windows and tabs closed before the session was saved: each "
+                      "closed window, and each window's closed tabs, as one more window");
+}
+
 // The command line's commands, each filling its own options.
 struct Commands
 {
@@ -147,6 +154,8 @@ void AddCommands(CLI::App& app, Commands& commands)
     AddProfile(commands.json, commands.showOptions.profileFolder);
     AddKeyStoreOptions(commands.urls, commands.showOptions.keyStore);
     AddKeyStoreOptions(commands.json, commands.showOptions.keyStore);
+    AddClosedOption(commands.urls, commands.showOptions.closedWindowsAndTabs);
+    AddClosedOption(commands.json, commands.showOptions.closedWindowsAndTabs);
 
     commands.import = app.add_subcommand("import",
                                          "Import the sessions into Session Buddy (close "
@@ -162,6 +171,7 @@ void AddCommands(CLI::App& app, Commands& commands)
         ->check(kFolderGiven);
     AddOnly(commands.import, import.only, "import");
     AddKeyStoreOptions(commands.import, import.keyStore);
+    AddClosedOption(commands.import, import.closedWindowsAndTabs);
     commands.import->add_flag(
         "--allow-duplicates", import.allowDuplicates,
         "import a session even when its identical row is already in Session Buddy "
@@ -192,6 +202,7 @@ void AddCommands(CLI::App& app, Commands& commands)
     AddProfile(commands.exportCommand, exportOptions.profileFolder);
     AddOnly(commands.exportCommand, exportOptions.only, "export");
     AddKeyStoreOptions(commands.exportCommand, exportOptions.keyStore);
+    AddClosedOption(commands.exportCommand, exportOptions.closedWindowsAndTabs);
     commands.exportCommand
         ->add_option("-o,--output", exportOptions.outputFile,
                      "the file to write, replaced only once complete (default, or \"-\": "

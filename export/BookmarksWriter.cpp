@@ -160,11 +160,13 @@ void BookmarksWriter::Add(const SessionData& session)
         // Chromium drops an empty folder: only windows that give bookmarks count.
         if (!HasBookmarks(window))
             continue;
-        if (windowsWithBookmarks == 1) {
+        // A closed window or closed tabs always say so.
+        const std::string label = ClosedWindowLabel(window);
+        if (label.empty() && windowsWithBookmarks == 1) {
             AddBookmarks(inner, window);
             continue;
         }
-        OpenFolder(inner, "Window " + std::to_string(++written));
+        OpenFolder(inner, label.empty() ? "Window " + std::to_string(++written) : label);
         AddBookmarks(inner + kIndent, window);
         CloseFolder(inner);
     }

@@ -12,7 +12,9 @@ namespace vandrel {
 // A Netscape bookmark file, the one layout that Chrome, Firefox, Edge and
 // Safari all import: one top folder "Saved sessions <export date>" holding a
 // folder per session, a "Window N" folder per window with tabs when the
-// session has several, one bookmark per tab with an address. One element per
+// session has several, a folder named by its ClosedWindowLabel for each
+// closed window and window of closed tabs, one bookmark per tab with an
+// address. One element per
 // line, since Chrome reads the file line by line.
 class BookmarksWriter : public SessionWriter
 {

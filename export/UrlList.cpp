@@ -11,7 +11,10 @@ wxString UrlListText(const SessionData& session)
     const bool withHeaders = session.windows.size() > 1;
     wxString text;
     for (std::size_t window = 0; window < session.windows.size(); ++window) {
-        if (withHeaders)
+        const std::string label = ClosedWindowLabel(session.windows[window]);
+        if (!label.empty())
+            text << "[" << label << "]\n";
+        else if (withHeaders)
             text << "[Window" << window << "]\n";
         for (const TabData& tab : session.windows[window].tabs)
             text << DisplayText(tab.url) << "\n";
@@ -19,12 +22,11 @@ wxString UrlListText(const SessionData& session)
     return text;
 }
 
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore,
-                     std::size_t closedWindow)
+wxString UrlListText(const FilePath& sessionPath, const SessionReadOptions& options)
 {
     SessionData session;
     std::string reason;
-    if (!ReadSessionData(sessionPath, session, reason, SessionReadOptions{keyStore, closedWindow}))
+    if (!ReadSessionData(sessionPath, session, reason, options))
         return kFailedToReadSession;
     return UrlListText(session);
 }

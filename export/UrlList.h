@@ -8,8 +8,6 @@
 
 namespace vandrel {
 
-class FirefoxKeyStore;
-
 // The URL view of one session, as the main dialog's URL list window and
 // vandrel-cli urls show it.
 
@@ -17,15 +15,16 @@ class FirefoxKeyStore;
 inline constexpr char kFailedToReadSession[] = "Failed to read session";
 
 // The addresses of the session's tabs, one line each, window by window; a
-// "[Window<i>]" line heads each window when there is more than one. Each
+// "[Window<i>]" line (i from 0) heads each open window when there is more than
+// one window, and a line of its ClosedWindowLabel in brackets, "[Closed tabs
+// of window 2]", each closed window and each window of closed tabs. Each
 // address is shown as DisplayText shows it (UTF-8, bytes that are not UTF-8
 // replaced).
 wxString UrlListText(const SessionData& session);
 
 // The same for the session file at sessionPath, read as the import run reads
-// it (keyStore decrypting an encrypted one, closedWindow as SessionReadOptions
-// has it), or kFailedToReadSession (without a line end) when it cannot be read.
-wxString UrlListText(const FilePath& sessionPath, FirefoxKeyStore* keyStore = nullptr,
-                     std::size_t closedWindow = SessionReadOptions::kWholeFile);
+// it with options, or kFailedToReadSession (without a line end) when it cannot
+// be read.
+wxString UrlListText(const FilePath& sessionPath, const SessionReadOptions& options = {});
 
 } // namespace vandrel

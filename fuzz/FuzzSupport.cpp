@@ -124,6 +124,7 @@ bool SameSession(const SessionData& left, const SessionData& right)
     const auto sameWindow = [&](const WindowData& a, const WindowData& b) {
         return a.screenX == b.screenX && a.screenY == b.screenY && a.width == b.width
             && a.height == b.height && a.state == b.state && a.selected == b.selected
+            && a.origin == b.origin && a.originNumber == b.originNumber
             && std::equal(a.tabs.begin(), a.tabs.end(), b.tabs.begin(), b.tabs.end(), sameTab);
     };
     return left.name == right.name && left.milliseconds == right.milliseconds
@@ -134,14 +135,17 @@ bool SameSession(const SessionData& left, const SessionData& right)
 void CheckSelectedTabs(const SessionData& session)
 {
     std::size_t selectedWindows = 0;
+    std::size_t openWindows = 0;
     for (const WindowData& window : session.windows) {
         selectedWindows += window.selected ? 1 : 0;
+        openWindows += window.origin == WindowOrigin::Open ? 1 : 0;
+        FUZZ_CHECK(!window.selected || window.origin == WindowOrigin::Open);
         std::size_t selectedTabs = 0;
         for (const TabData& tab : window.tabs)
             selectedTabs += tab.selected ? 1 : 0;
         FUZZ_CHECK(selectedTabs == (window.tabs.empty() ? 0 : 1));
     }
-    FUZZ_CHECK(selectedWindows == (session.windows.empty() ? 0 : 1));
+    FUZZ_CHECK(selectedWindows == (openWindows == 0 ? 0 : 1));
 }
 
 } // namespace vandrel::fuzz

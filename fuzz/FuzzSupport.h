@@ -48,7 +48,8 @@ bool SameTree(const vandrel::Node& left, const vandrel::Node& right);
 bool SameSession(const vandrel::SessionData& left, const vandrel::SessionData& right);
 
 // What a successful BuildSessionData promises: exactly one selected tab in
-// every window with tabs, and exactly one selected window when there are any.
+// every window with tabs, and exactly one selected window when there are open
+// ones, never a closed one.
 void CheckSelectedTabs(const vandrel::SessionData& session);
 
 } // namespace vandrel::fuzz

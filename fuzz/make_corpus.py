@@ -20,14 +20,20 @@ def tab(url, title=None, index=1, image=None, extra_entries=0):
         ",".join(entries), index + extra_entries, attributes)
 
 
-def window(tabs, x="4", y="0", width="1024", height="768"):
-    return ('{"tabs":[%s],"selected":1,"_closedTabs":[],"width":%s,"height":%s,'
-            '"screenX":%s,"screenY":%s,"sizemode":"normal"}' % (",".join(tabs), width, height, x, y))
+def window(tabs, x="4", y="0", width="1024", height="768", closed_tabs=()):
+    return ('{"tabs":[%s],"selected":1,"_closedTabs":[%s],"width":%s,"height":%s,'
+            '"screenX":%s,"screenY":%s,"sizemode":"normal"}' % (
+                ",".join(tabs), ",".join(closed_tabs), width, height, x, y))
 
 
-def body(windows, wrap=True):
-    text = '{"windows":[%s],"selectedWindow":1,"_closedWindows":[],"session":{"state":"stop"}}' % (
-        ",".join(windows))
+def closed_tab(state):
+    """A closed tab as Firefox keeps it: its tab state under "state"."""
+    return '{"state":%s,"title":"closed","pos":1,"closedAt":1338700000000}' % state
+
+
+def body(windows, wrap=True, closed_windows=()):
+    text = '{"windows":[%s],"selectedWindow":1,"_closedWindows":[%s],"session":{"state":"stop"}}' % (
+        ",".join(windows), ",".join(closed_windows))
     return "(" + text + ")" if wrap else text
 
 
@@ -55,6 +61,11 @@ def nested(depth, arrays=False):
 
 ONE_WINDOW = body([window([tab("http://example.com/", "Example", image="http://example.com/favicon.ico"),
                            tab("about:blank")])])
+WITH_CLOSED = body([window([tab("http://a.example/", "A")],
+                          closed_tabs=[closed_tab(tab("http://closed.example/", "Closed")),
+                                       closed_tab('{"entries":[],"index":0}')])],
+                   closed_windows=[window([tab("http://gone.example/", "Gone")], x="-8",
+                                          closed_tabs=[closed_tab(tab("http://gone.example/old"))])])
 TWO_WINDOWS = body([window([tab("http://a.example/", "A"), tab("http://b.example/", "B", extra_entries=2)]),
                     window([tab("http://c.example/", "C")], x="-8", y="-8", width="800", height="600")])
 
@@ -106,6 +117,7 @@ BODIES = {
     "session-one-window": ONE_WINDOW,
     "session-two-windows": TWO_WINDOWS,
     "session-big": big_body(),
+    "session-closed": WITH_CLOSED,
     "nesting-deep-ok": nested(900),
     "nesting-too-deep": nested(1200),
     "nesting-arrays": nested(400, arrays=True),
@@ -162,6 +174,9 @@ FILES = {
     "header-only": "\n".join(["[SessionManager v2]", "name=x", "timestamp=1", "autosave=false"]) + "\n",
     "body-on-settings-line": "\n".join(["[SessionManager v2]", "name=x", "timestamp=1", ONE_WINDOW]),
     "damaged-body": session_file(TWO_WINDOWS[:-40]),
+    "closed-windows-and-tabs": session_file(WITH_CLOSED),
+    "closed-tab-without-state": session_file(
+        body([window([tab("http://a.example/")], closed_tabs=['{"title":"no state"}'])])),
     # Session Manager before 0.7: toSource() bodies under three or four
     # header lines, and 0.4's INI bodies.
     "older-tosource": OLDER_HEADER + OLDER_TO_SOURCE + "\n",

@@ -2,8 +2,9 @@
 // std::runtime_error, never anything else; the tree it leaves is sound either
 // way; where its 32 KiB window ends does not change the outcome; a compact
 // body that the earlier reader (testing/reference) read gives its tree; and
-// keeping only the members the session reader reads fails alike and builds
-// the same session as the whole tree does.
+// keeping only the members the session reader reads, with or without the
+// closed windows and tabs, fails alike and builds the same session as the
+// whole tree does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,20 +52,25 @@ ParseOutcome Parse(const std::string& body)
                  [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); });
 }
 
-ParseOutcome ParseSessionMembers(const std::string& body)
+ParseOutcome ParseSessionMembers(const std::string& body, BodyNodes nodes)
 {
-    return Parse(body, [](std::istream& in, std::unique_ptr<Node>& root) {
+    return Parse(body, [nodes](std::istream& in, std::unique_ptr<Node>& root) {
         StreamSource source(in);
         ReadBuffer input(source);
-        ParseSessionBody(input, root, BodyNodes::SessionMembers);
+        ParseSessionBody(input, root, nodes);
     });
 }
 
-bool Build(std::unique_ptr<Node> root, SessionData& session)
+// Builds the session of the tree, with or without its closed windows and
+// tabs; the tree stays with root.
+bool Build(std::unique_ptr<Node>& root, bool withClosed, SessionData& session)
 {
     SessionFile file;
     file.root = std::move(root);
-    return BuildSessionData(file, session);
+    file.withClosed = withClosed;
+    const bool built = BuildSessionData(file, session);
+    root = std::move(file.root);
+    return built;
 }
 
 } // namespace
@@ -90,16 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(vandrel::fuzz::SameTree(*shifted.root, *plain.root));
     }
 
-    ParseOutcome kept = ParseSessionMembers(body);
-    FUZZ_CHECK(kept.parsed == plain.parsed);
-    FUZZ_CHECK(kept.error == plain.error);
-    if (plain.parsed) {
-        SessionData fromWhole;
-        SessionData fromKept;
-        const bool built = Build(std::move(plain.root), fromWhole);
-        FUZZ_CHECK(Build(std::move(kept.root), fromKept) == built);
-        if (built)
-            FUZZ_CHECK(vandrel::fuzz::SameSession(fromKept, fromWhole));
+    for (const BodyNodes nodes : {BodyNodes::SessionMembers, BodyNodes::SessionAndClosedMembers}) {
+        ParseOutcome kept = ParseSessionMembers(body, nodes);
+        FUZZ_CHECK(kept.parsed == plain.parsed);
+        FUZZ_CHECK(kept.error == plain.error);
+        if (plain.parsed) {
+            const bool withClosed = nodes == BodyNodes::SessionAndClosedMembers;
+            SessionData fromWhole;
+            SessionData fromKept;
+            const bool built = Build(plain.root, withClosed, fromWhole);
+            FUZZ_CHECK(Build(kept.root, withClosed, fromKept) == built);
+            if (built)
+                FUZZ_CHECK(vandrel::fuzz::SameSession(fromKept, fromWhole));
+        }
     }
     return 0;
 }

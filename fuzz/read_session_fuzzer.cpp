@@ -5,7 +5,9 @@
 // same session or the same reason; and the file cut short anywhere reads as
 // the same session or fails, never as a smaller session (but for an older
 // file's INI body, which has no end to miss: cut at a line's end it reads as
-// fewer sections, never as more windows).
+// fewer sections, never as more windows). Read with the closed windows and
+// tabs too, it keeps the same promises, and when it reads, it reads the same
+// open windows followed by closed ones only.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +32,11 @@ vandrel::fuzz::InputFile& Input()
 
 // Reads the file in two steps, ReadSessionFile and BuildSessionData; true
 // when the session was built, else reason says why.
-bool ReadInTwoSteps(const std::string& path, SessionData& session, std::string& reason)
+bool ReadInTwoSteps(const std::string& path, SessionData& session, std::string& reason,
+                    const SessionReadOptions& options)
 {
     SessionFile file;
-    if (!ReadSessionFile(path, file, reason)) {
+    if (!ReadSessionFile(path, file, reason, options)) {
         FUZZ_CHECK(!reason.empty());
         return false;
     }
@@ -53,14 +56,15 @@ bool ReadInTwoSteps(const std::string& path, SessionData& session, std::string& 
 
 // Reads the first size bytes of data; true when the session was built. The
 // one-step read, which builds each tab as it goes, must end alike.
-bool Read(const std::uint8_t* data, std::size_t size, SessionData& session)
+bool Read(const std::uint8_t* data, std::size_t size, SessionData& session,
+          const SessionReadOptions& options = {})
 {
     const std::string path = Input().Write(data, size);
     std::string reason;
-    const bool built = ReadInTwoSteps(path, session, reason);
+    const bool built = ReadInTwoSteps(path, session, reason, options);
     SessionData streamed;
     std::string streamedReason;
-    FUZZ_CHECK(ReadSessionData(path, streamed, streamedReason) == built);
+    FUZZ_CHECK(ReadSessionData(path, streamed, streamedReason, options) == built);
     FUZZ_CHECK(streamedReason == reason);
     if (built)
         FUZZ_CHECK(vandrel::fuzz::SameSession(streamed, session));
@@ -86,7 +90,21 @@ bool HasIniBody(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     SessionData whole;
-    if (!Read(data, size, whole))
+    const bool built = Read(data, size, whole);
+    SessionReadOptions closedToo;
+    closedToo.closedWindowsAndTabs = true;
+    SessionData withClosed;
+    if (Read(data, size, withClosed, closedToo)) {
+        FUZZ_CHECK(built);
+        FUZZ_CHECK(withClosed.windows.size() >= whole.windows.size());
+        const auto firstClosed =
+            withClosed.windows.begin() + static_cast<std::ptrdiff_t>(whole.windows.size());
+        for (auto window = firstClosed; window != withClosed.windows.end(); ++window)
+            FUZZ_CHECK(window->origin != WindowOrigin::Open && !window->selected);
+        withClosed.windows.erase(firstClosed, withClosed.windows.end());
+        FUZZ_CHECK(vandrel::fuzz::SameSession(withClosed, whole));
+    }
+    if (!built)
         return 0;
     // Every cut of a small file, and 64 cuts spread over a larger one.
     const bool iniBody = HasIniBody(data, size);

@@ -9,6 +9,20 @@
 
 namespace vandrel {
 
+namespace {
+
+// How the run reads item.
+SessionReadOptions ReadOptionsOf(const ImportItem& item)
+{
+    SessionReadOptions options;
+    options.keyStore = item.keyStore;
+    options.closedWindow = item.closedWindow;
+    options.closedWindowsAndTabs = item.closedWindowsAndTabs;
+    return options;
+}
+
+} // namespace
+
 SessionDestination SavedSessionsDestination(const FilePath& databasePath, ImportMode mode,
                                             Duplicates duplicates)
 {
@@ -46,8 +60,7 @@ ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestin
         std::string reason;
         ++result.checked;
         const Handover handover =
-            ReadSessionData(items[item].path, session, reason,
-                            SessionReadOptions{items[item].keyStore, items[item].closedWindow})
+            ReadSessionData(items[item].path, session, reason, ReadOptionsOf(items[item]))
             ? destination(std::move(session), reason)
             : Handover::Refused;
         if (handover == Handover::Refused) {

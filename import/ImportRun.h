@@ -28,6 +28,7 @@ struct ImportItem
     wxString displayName;
     FirefoxKeyStore* keyStore = nullptr; // decrypts an encrypted session; the caller's
     std::size_t closedWindow = SessionReadOptions::kWholeFile; // as SessionReadOptions has it
+    bool closedWindowsAndTabs = false; // SessionReadOptions::closedWindowsAndTabs
 };
 
 // A session that did not go in: its index in the run's items, and why.

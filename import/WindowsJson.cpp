@@ -96,6 +96,12 @@ public:
             PutNumber(windowId);
             Put(",\"incognito\":false,\"left\":");
             Put(window.screenX);
+            if (window.origin != WindowOrigin::Open) {
+                // Session Buddy's own title of a window.
+                Put(",\"nx_title\":\"");
+                m_sink.PutEscaped(ClosedWindowLabel(window));
+                Put("\"");
+            }
             Put(",\"tabs\":[");
             for (std::size_t t = 0; t < window.tabs.size(); ++t) {
                 if (t > 0)

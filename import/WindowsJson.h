@@ -9,7 +9,9 @@ namespace vandrel {
 
 // The windows-and-tabs JSON text that Session Buddy keeps for a saved
 // session: Chrome-style window objects, keys in alphabetical order, ids drawn
-// from one counter starting at 20. Replaces the whole content of json, which
+// from one counter starting at 20; a window that is not an open one of the
+// session carries its ClosedWindowLabel as "nx_title", Session Buddy's title
+// of a window. Replaces the whole content of json, which
 // is sized to the text exactly.
 void BuildWindowsJson(const SessionData& session, std::string& json);
 

@@ -29,6 +29,16 @@ enum class WindowState {
     Fullscreen,
 };
 
+// Where a window of the model comes from: an open window of the session, or,
+// read only when asked for, a window the user had closed, or the tabs closed
+// in one window, gathered as a window of their own.
+enum class WindowOrigin {
+    Open,
+    ClosedWindow,
+    ClosedTabsOfWindow,
+    ClosedTabsOfClosedWindow,
+};
+
 struct WindowData
 {
     std::vector<TabData> tabs;
@@ -37,8 +47,18 @@ struct WindowData
     std::string width;
     std::string height;
     WindowState state = WindowState::Normal;
-    bool selected = false; // the session's focused window
+    bool selected = false; // the session's focused window; never a closed one
+    WindowOrigin origin = WindowOrigin::Open;
+    // For a closed window its number among the closed windows; for closed
+    // tabs the number of the window that held them among the open windows
+    // (or the closed ones); both from 1. 0 for an open window.
+    std::uint32_t originNumber = 0;
 };
+
+// What a window that is not an open one is called where it is shown: "Closed
+// window 1", "Closed tabs of window 2", "Closed tabs of closed window 1";
+// empty for an open window.
+std::string ClosedWindowLabel(const WindowData& window);
 
 struct SessionData
 {

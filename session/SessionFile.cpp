@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "session/ClosedWindowsFile.h"
@@ -104,6 +105,15 @@ bool Required(const Node* node, const T*& found)
     return AsKind(node, found) && found;
 }
 
+// The first of an object's members named key; null when it has none.
+const Node* Member(const std::vector<Node*>& members, std::string_view key)
+{
+    for (const Node* member : members)
+        if (member->name == key)
+            return member;
+    return nullptr;
+}
+
 // Where a 1-based "selected" or "selectedWindow" points among count items
 // (from 0); the last item when the member is absent, not a number or out of
 // range, as Vandrel did before it read the member.
@@ -189,13 +199,13 @@ public:
             return Missing("the body has no \"windows\" list");
         for (std::uint32_t i = 0; i < windows->elements.size(); ++i) {
             m_window = i + 1;
-            if (!ReadWindow(*windows, i, data.windows.emplace_back()))
+            if (!ReadWindow(*windows, i, data.windows.emplace_back(), m_builtTabs))
                 return false;
         }
         if (!data.windows.empty())
             data.windows[SelectedPosition(root->FindChild("selectedWindow"), data.windows.size())]
                 .selected = true;
-        return true;
+        return !file.withClosed || AddClosed(*root, *windows, data);
     }
 
     // Builds tab number tab of window number window (both from 0) into built,
@@ -206,7 +216,7 @@ public:
             return;
         m_window = window + 1;
         m_tab = tab + 1;
-        if (!ReadTab(tabs, tab, built.tabs)) {
+        if (!ReadTab(tabs.elements[tab], built.tabs)) {
             built.failed = true;
             built.failure = m_reason;
         }
@@ -219,8 +229,8 @@ private:
         return false;
     }
 
-    std::string Window() const { return "window " + std::to_string(m_window); }
-    std::string Tab() const { return "tab " + std::to_string(m_tab) + " of " + Window(); }
+    std::string Window() const { return m_windowWord + std::to_string(m_window); }
+    std::string Tab() const { return m_tabWord + std::to_string(m_tab) + " of " + Window(); }
 
     void TakeText(const LeafNode& leaf, std::string& text)
     {
@@ -251,14 +261,14 @@ private:
         return true;
     }
 
-    // Appends the tab of element index of tabs, unless it has no history.
-    bool ReadTab(const ArrayNode& tabs, std::uint32_t index, std::vector<TabData>& result)
+    // Appends the tab whose members are given, unless it has no history.
+    bool ReadTab(const std::vector<Node*>& members, std::vector<TabData>& result)
     {
         const LeafNode* historyIndex = nullptr;
-        if (!AsKind(tabs.FindChild(index, "index"), historyIndex))
+        if (!AsKind(Member(members, "index"), historyIndex))
             return Missing(Tab() + " has an \"index\" that is not a number");
         const ArrayNode* entries = nullptr;
-        if (!AsKind(tabs.FindChild(index, "entries"), entries))
+        if (!AsKind(Member(members, "entries"), entries))
             return Missing(Tab() + " has no \"entries\" list");
         // As Firefox restores it: an absent or zero index means the last entry.
         std::int64_t entry = historyIndex ? ReadDecimalPrefix(historyIndex->value) : 0;
@@ -275,25 +285,25 @@ private:
         // Firefox 2 kept the attributes in "xultab" alone; Session Manager
         // turned it into "attributes".
         const GroupingNode* attributes = nullptr;
-        if (!AsKind(tabs.FindChild(index, "attributes"), attributes))
+        if (!AsKind(Member(members, "attributes"), attributes))
             return Missing(Tab() + " has \"attributes\" that are not an object");
         // Firefox 4 and later keep the favicon in the tab itself.
         const Node* image = attributes ? attributes->FindChild("image") : nullptr;
         if (!image)
-            image = tabs.FindChild(index, "image");
+            image = Member(members, "image");
         if (!OptionalText(image, tab.favicon))
             return Missing(Tab() + " has an \"image\" that is not text");
         std::string xulTabFavicon;
-        if (!FaviconOfXulTab(tabs.FindChild(index, "xultab"), xulTabFavicon))
+        if (!FaviconOfXulTab(Member(members, "xultab"), xulTabFavicon))
             return Missing(Tab() + " has an \"xultab\" that is not text");
         if (tab.favicon.empty())
             tab.favicon = std::move(xulTabFavicon);
         const LeafNode* pinned = nullptr;
-        if (AsKind(tabs.FindChild(index, "pinned"), pinned) && pinned)
+        if (AsKind(Member(members, "pinned"), pinned) && pinned)
             tab.pinned = pinned->value == "true";
         // The group's id for now: its name is known once the window's "groups" are.
         const LeafNode* groupId = nullptr;
-        if (AsKind(tabs.FindChild(index, "groupId"), groupId) && groupId)
+        if (AsKind(Member(members, "groupId"), groupId) && groupId)
             TakeText(*groupId, tab.group);
         const auto entryIndex = static_cast<std::uint32_t>(entry);
         if (entry < 0 || entryIndex >= entries->elements.size())
@@ -308,7 +318,10 @@ private:
         return true;
     }
 
-    bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& window)
+    // Reads the window of element index of windows; its tabs are taken from
+    // builtTabs when given.
+    bool ReadWindow(const ArrayNode& windows, std::uint32_t index, WindowData& window,
+                    std::vector<BuiltTabs>* builtTabs)
     {
         if (!ReadGeometry(windows, index, "width", window.width)
             || !ReadGeometry(windows, index, "height", window.height)
@@ -318,9 +331,9 @@ private:
         const ArrayNode* tabs = nullptr;
         if (!Required(windows.FindChild(index, "tabs"), tabs))
             return Missing(Window() + " has no \"tabs\" list");
-        if (m_builtTabs) {
-            if (index < m_builtTabs->size()) {
-                BuiltTabs& built = (*m_builtTabs)[index];
+        if (builtTabs) {
+            if (index < builtTabs->size()) {
+                BuiltTabs& built = (*builtTabs)[index];
                 if (built.failed)
                     return Missing(built.failure);
                 window.tabs = std::move(built.tabs);
@@ -328,7 +341,7 @@ private:
         } else {
             for (std::uint32_t i = 0; i < tabs->elements.size(); ++i) {
                 m_tab = i + 1;
-                if (!ReadTab(*tabs, i, window.tabs))
+                if (!ReadTab(tabs->elements[i], window.tabs))
                     return false;
             }
         }
@@ -340,11 +353,82 @@ private:
         return true;
     }
 
+    // The closed windows after the open ones, then the tabs closed in each
+    // open window, then those closed in each closed window; a list of closed
+    // tabs none of which has history gives no window.
+    bool AddClosed(const GroupingNode& root, const ArrayNode& windows, SessionData& data)
+    {
+        const ArrayNode* closedWindows = nullptr;
+        if (!AsKind(root.FindChild("_closedWindows"), closedWindows))
+            return Missing("the body has a \"_closedWindows\" that is not a list");
+        const std::size_t openCount = data.windows.size();
+        const auto closedCount =
+            static_cast<std::uint32_t>(closedWindows ? closedWindows->elements.size() : 0);
+        m_windowWord = "closed window ";
+        for (std::uint32_t i = 0; i < closedCount; ++i) {
+            m_window = i + 1;
+            WindowData& window = data.windows.emplace_back();
+            if (!ReadWindow(*closedWindows, i, window, nullptr))
+                return false;
+            window.origin = WindowOrigin::ClosedWindow;
+            window.originNumber = i + 1;
+        }
+        m_tabWord = "closed tab ";
+        m_windowWord = "window ";
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(windows.elements.size()); ++i)
+            if (!AddClosedTabs(windows, i, i, WindowOrigin::ClosedTabsOfWindow, data))
+                return false;
+        m_windowWord = "closed window ";
+        for (std::uint32_t i = 0; i < closedCount; ++i)
+            if (!AddClosedTabs(*closedWindows, i, openCount + i,
+                               WindowOrigin::ClosedTabsOfClosedWindow, data))
+                return false;
+        return true;
+    }
+
+    // The tabs closed in the window of element index of windows, read as
+    // data.windows[holder], as a window with that one's geometry.
+    bool AddClosedTabs(const ArrayNode& windows, std::uint32_t index, std::size_t holder,
+                       WindowOrigin origin, SessionData& data)
+    {
+        m_window = index + 1;
+        const ArrayNode* closedTabs = nullptr;
+        if (!AsKind(windows.FindChild(index, "_closedTabs"), closedTabs))
+            return Missing(Window() + " has a \"_closedTabs\" that is not a list");
+        if (!closedTabs)
+            return true;
+        WindowData gathered;
+        for (std::uint32_t i = 0; i < closedTabs->elements.size(); ++i) {
+            m_tab = i + 1;
+            const GroupingNode* state = nullptr;
+            if (!Required(closedTabs->FindChild(i, "state"), state))
+                return Missing(Tab() + " has no \"state\" object");
+            if (!ReadTab(state->children, gathered.tabs))
+                return false;
+        }
+        if (gathered.tabs.empty())
+            return true;
+        const WindowData& holderWindow = data.windows[holder];
+        gathered.screenX = holderWindow.screenX;
+        gathered.screenY = holderWindow.screenY;
+        gathered.width = holderWindow.width;
+        gathered.height = holderWindow.height;
+        gathered.origin = origin;
+        gathered.originNumber = index + 1;
+        NameTabGroups(windows.FindChild(index, "groups"), gathered.tabs);
+        gathered.tabs[SelectedPosition(nullptr, gathered.tabs.size())].selected = true;
+        data.windows.push_back(std::move(gathered));
+        return true;
+    }
+
     bool m_moveTexts;
     std::string& m_reason;
     std::vector<BuiltTabs>* m_builtTabs;
     std::uint32_t m_window = 0;
     std::uint32_t m_tab = 0;
+    // How the reasons name the window and the tab being read.
+    std::string m_windowWord = "window ";
+    std::string m_tabWord = "tab ";
 };
 
 // Frees the nodes of a tab that the parser handed over.
@@ -398,17 +482,23 @@ private:
     std::size_t m_read = 0;
 };
 
+// The members of the body that reading file keeps.
+BodyNodes KeptNodes(const SessionFile& file)
+{
+    return file.withClosed ? BodyNodes::SessionAndClosedMembers : BodyNodes::SessionMembers;
+}
+
 void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabReceiver* tabs)
 {
     if (form == SessionBodyForm::Json) {
-        ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+        ParseSessionBody(input, file.root, KeptNodes(file), tabs);
         return;
     }
     TextSource converted(form == SessionBodyForm::Ini ? ConvertIniSessionBody(input)
                                                       : ConvertToSourceBody(input));
     ReadBuffer convertedInput(converted);
     try {
-        ParseSessionBody(convertedInput, file.root, BodyNodes::SessionMembers, tabs);
+        ParseSessionBody(convertedInput, file.root, KeptNodes(file), tabs);
     } catch (const SessionParseError& error) {
         // Its offset is one in the converted text, not in the file.
         throw std::runtime_error(
@@ -555,7 +645,7 @@ bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t pr
     }
     MemorySource memory(contents.bytes.get(), contents.size);
     ReadBuffer input(memory);
-    ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+    ParseSessionBody(input, file.root, KeptNodes(file), tabs);
     return true;
 }
 
@@ -582,6 +672,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
 {
     file.milliseconds = 0;
     file.group.clear();
+    file.withClosed = options.closedWindowsAndTabs;
     SessionFileSource source;
     const char* offsetIn = ""; // where a parse error's byte offset counts
     return ReadGuarded(reason, offsetIn, [&] {
@@ -602,7 +693,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         ReadBuffer input(whole);
         input.Available();
         if (IsFirefoxBody(input)) {
-            ParseSessionBody(input, file.root, BodyNodes::SessionMembers, tabs);
+            ParseSessionBody(input, file.root, KeptNodes(file), tabs);
             if (!source.ReadWholeUnchanged()) {
                 reason = kFileChangedUnderRead;
                 return false;
@@ -680,6 +771,7 @@ bool ReadSessionText(std::string body, SessionData& data, std::string& reason,
                      const SessionReadOptions& options)
 {
     SessionFile file;
+    file.withClosed = options.closedWindowsAndTabs;
     TabStream tabs;
     const char* offsetIn = "";
     return ReadGuarded(reason, offsetIn,

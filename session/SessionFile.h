@@ -24,6 +24,11 @@ struct SessionReadOptions
     // The entry of Session Manager's closed windows file (sessionmanager.dat)
     // that ReadSessionData reads, counted from 0; kWholeFile for any other file.
     std::size_t closedWindow = kWholeFile;
+    // Reads the windows and tabs the user had closed too (Firefox's
+    // "_closedWindows" and each window's "_closedTabs"): they follow the open
+    // windows as windows of their own (WindowData::origin). One of them that
+    // cannot be read fails the session, as an open one does.
+    bool closedWindowsAndTabs = false;
 };
 
 // One Session Manager file as read: header values and the parsed body, of
@@ -34,6 +39,9 @@ struct SessionFile
     std::int64_t milliseconds = 0; // since 1970-01-01 00:00:00 UTC
     std::string group;             // Session Manager's group, empty when none
     std::unique_ptr<Node> root;
+    // The tree holds the closed windows and tabs, and BuildSessionData builds
+    // them (SessionReadOptions::closedWindowsAndTabs).
+    bool withClosed = false;
 };
 
 // Opens the file at path in binary

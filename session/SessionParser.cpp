@@ -38,11 +38,17 @@ enum class Members : std::uint8_t {
     Session,    // the outer object
     State,      // the outer object's "session" (Firefox's own files)
     Window,     // the objects of "windows"
-    Tab,        // the objects of "tabs"
+    Tab,        // the objects of an open window's "tabs": handed over one by one
     Attributes, // a tab's "attributes"
     Entry,      // the objects of "entries"
     TabGroup,   // the objects of a window's "groups"
     None,       // a member nobody reads: checked and skipped
+    // Read only with the closed windows and tabs:
+    SessionWithClosed, // the outer object
+    WindowWithClosed,  // the objects of "windows"
+    ClosedWindow,      // the objects of "_closedWindows"
+    ClosedTab,         // the objects of a window's "_closedTabs"
+    KeptTab,           // a tab kept whole in the tree: a closed window's, or a closed tab's "state"
 };
 
 constexpr std::int32_t kAnyKind = -1;
@@ -73,6 +79,12 @@ Wanted Want(Members members, std::string_view key)
     switch (members) {
     case Members::All:
         return {true, kAnyKind, Members::All, 0};
+    case Members::SessionWithClosed:
+        if (Is(key, "_closedWindows"))
+            return {true, NodeTypeArray, Members::ClosedWindow, 8};
+        if (Is(key, "windows"))
+            return {true, NodeTypeArray, Members::WindowWithClosed, 1};
+        [[fallthrough]];
     case Members::Session:
         if (Is(key, "session"))
             return {true, NodeTypeGroup, Members::State, 4};
@@ -81,6 +93,14 @@ Wanted Want(Members members, std::string_view key)
         return Is(key, "windows") ? Wanted{true, NodeTypeArray, Members::Window, 1} : skip;
     case Members::State:
         return Is(key, "lastUpdate") ? leaf(1) : skip;
+    case Members::WindowWithClosed:
+    case Members::ClosedWindow:
+        if (Is(key, "_closedTabs"))
+            return {true, NodeTypeArray, Members::ClosedTab, 256};
+        if (Is(key, "tabs"))
+            return {true, NodeTypeArray,
+                    members == Members::ClosedWindow ? Members::KeptTab : Members::Tab, 16};
+        [[fallthrough]];
     case Members::Window:
         if (Is(key, "width"))
             return leaf(1);
@@ -97,7 +117,10 @@ Wanted Want(Members members, std::string_view key)
         if (Is(key, "groups"))
             return {true, NodeTypeArray, Members::TabGroup, 128};
         return Is(key, "tabs") ? Wanted{true, NodeTypeArray, Members::Tab, 16} : skip;
+    case Members::ClosedTab:
+        return Is(key, "state") ? Wanted{true, NodeTypeGroup, Members::KeptTab, 1} : skip;
     case Members::Tab:
+    case Members::KeptTab:
         if (Is(key, "index"))
             return leaf(1);
         if (Is(key, "image"))
@@ -175,6 +198,19 @@ inline const char* FindStringStop(const char* text)
 #endif
 }
 
+Members RootMembers(BodyNodes nodes)
+{
+    switch (nodes) {
+    case BodyNodes::All:
+        break;
+    case BodyNodes::SessionMembers:
+        return Members::Session;
+    case BodyNodes::SessionAndClosedMembers:
+        return Members::SessionWithClosed;
+    }
+    return Members::All;
+}
+
 class Parser
 {
 public:
@@ -182,8 +218,7 @@ public:
         : m_input(input), m_tabs(tabs)
     {
         m_open.reserve(16);
-        m_open.push_back(
-            {&root, NodeTypeGroup, nodes == BodyNodes::All ? Members::All : Members::Session, 0});
+        m_open.push_back({&root, NodeTypeGroup, RootMembers(nodes), 0});
     }
 
     void Parse()
@@ -253,10 +288,15 @@ private:
     {
         if (m_open.empty())
             Fail(kAfterOuterObject);
-        SkipSpace();
-        if (*m_input.Cursor() == '}')
-            return false;
-        Expect('"', kBadKey);
+        // In a compact body the key's quote comes at once: one look.
+        if (m_input.Peek() == '"') {
+            m_input.Advance();
+        } else {
+            SkipSpace();
+            if (*m_input.Cursor() == '}')
+                return false;
+            Expect('"', kBadKey);
+        }
         const std::string_view key = ReadKey();
         Frame& container = m_open.back();
         const Wanted wanted = Want(container.members, key);
@@ -265,16 +305,24 @@ private:
         std::string name;
         if (keep)
             name.assign(key.data(), key.size()); // key is gone once the input moves on
-        SkipSpace();
-        Expect(':', kNoColon);
+        if (m_input.Peek() == ':') {
+            m_input.Advance();
+        } else {
+            SkipSpace();
+            Expect(':', kNoColon);
+        }
         // White space before a value that is not a string, object or array
-        // stays part of it, as it always has.
-        std::string space;
-        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
+        // stays part of it, as it always has. Compact bodies have none: no
+        // string is made or moved for them.
+        bool spaced = false;
+        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ') {
+            m_space.clear();
             while (IsJsonSpace(m_input.Peek())) {
-                space += m_input.Peek();
+                m_space += m_input.Peek();
                 m_input.Advance();
             }
+            spaced = !m_space.empty();
+        }
         const auto inner = [&](std::int32_t kind) {
             return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner
                                                                             : Members::None;
@@ -304,7 +352,9 @@ private:
             return false;
         }
         default: {
-            std::string value = std::move(space);
+            std::string value;
+            if (spaced)
+                value = m_space;
             ReadRawScalar(keep ? &value : nullptr);
             if (keep)
                 Add(new LeafNode(std::move(name), std::move(value)));
@@ -618,6 +668,7 @@ private:
     TabReceiver* m_tabs;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
     std::string m_key;         // a key that ReadKey had to copy, reused
+    std::string m_space;       // the white space before a value, reused
 };
 
 } // namespace
@@ -627,7 +678,7 @@ void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes 
 {
     auto* tree = new GroupingNode("root");
     root.reset(tree);
-    Parser(input, *tree, nodes, nodes == BodyNodes::SessionMembers ? tabs : nullptr).Parse();
+    Parser(input, *tree, nodes, nodes == BodyNodes::All ? nullptr : tabs).Parse();
 }
 
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root)

@@ -49,15 +49,20 @@ void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 // "lastUpdate" of the first "session"; in each window its geometry,
 // "selected", "sizemode", "tabs" and the "id" and "name" of its "groups"; in
 // each tab "index", "image", "pinned", "groupId", "xultab", "attributes" with
-// its "image", and "entries" with each entry's "url" and "title"). Either way
-// the whole body is checked by the same grammar and fails alike; skipped
-// members cost no node and no copy.
+// its "image", and "entries" with each entry's "url" and "title"), or those
+// and the closed windows and tabs: the first "_closedWindows", whose windows
+// keep what an open window keeps, and in every window the first "_closedTabs"
+// with the "state" of each, which keeps what a tab keeps. Either way the whole
+// body is checked by the same grammar and fails alike; skipped members cost no
+// node and no copy.
 enum class BodyNodes {
     All,
     SessionMembers,
+    SessionAndClosedMembers,
 };
 
-// Takes each tab of the kept "windows" as soon as the parse is past it: once
+// Takes each tab of the kept "windows" (not of the closed windows, nor a
+// closed tab, which stay in the tree) as soon as the parse is past it: once
 // the next tab begins or its "tabs" list ends, so that no member of it can
 // follow. window and tab count from 0; tabs.elements[tab] holds the tab's
 // kept members, which the receiver may take (the element then stays empty).
@@ -68,9 +73,9 @@ public:
     virtual void TabRead(std::uint32_t window, ArrayNode& tabs, std::uint32_t tab) = 0;
 };
 
-// The same parse from a ReadBuffer positioned at the body. With
-// BodyNodes::SessionMembers, tabs (when not null) receives each tab as the
-// parse passes it, in the order of the file.
+// The same parse from a ReadBuffer positioned at the body. Unless nodes is
+// BodyNodes::All, tabs (when not null) receives each tab as the parse passes
+// it, in the order of the file.
 void ParseSessionBody(ReadBuffer& input, std::unique_ptr<Node>& root, BodyNodes nodes,
                       TabReceiver* tabs = nullptr);
 

@@ -266,7 +266,11 @@ void MainDialog::RefreshUrlList()
         return;
     }
     const SessionCatalogueEntry& entry = m_sessionFiles[static_cast<std::size_t>(row)];
-    m_urlDialog.SetText(UrlListText(entry.path, &KeyStoreForRun(), entry.closedWindow));
+    SessionReadOptions options;
+    options.keyStore = &KeyStoreForRun();
+    options.closedWindow = entry.closedWindow;
+    options.closedWindowsAndTabs = m_closedCheckBox->IsChecked();
+    m_urlDialog.SetText(UrlListText(entry.path, options));
 }
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
@@ -310,7 +314,8 @@ std::vector<std::size_t> MainDialog::CheckedRows() const
 
 std::vector<ImportItem> MainDialog::ItemsToRun(const std::vector<std::size_t>& rows)
 {
-    std::vector<ImportItem> items = ImportItemsOfRows(m_sessionFiles, rows);
+    std::vector<ImportItem> items =
+        ImportItemsOfRows(m_sessionFiles, rows, m_closedCheckBox->IsChecked());
     FirefoxKeyStore& keyStore = KeyStoreForRun();
     for (ImportItem& item : items)
         item.keyStore = &keyStore;
@@ -397,6 +402,12 @@ void MainDialog::OnViewUrls(wxCommandEvent&)
 {
     m_urlDialog.Show(true);
     RefreshUrlList();
+}
+
+void MainDialog::OnClosedChoiceChanged(wxCommandEvent&)
+{
+    if (m_urlDialog.IsShown())
+        RefreshUrlList();
 }
 
 void MainDialog::OnCancel(wxCommandEvent&)

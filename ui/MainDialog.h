@@ -39,6 +39,7 @@ protected:
     void OnSelectNone(wxCommandEvent& event) override;
     void OnSelectAll(wxCommandEvent& event) override;
     void OnViewUrls(wxCommandEvent& event) override;
+    void OnClosedChoiceChanged(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;
     void OnOK(wxCommandEvent& event) override;

@@ -112,6 +112,7 @@ void MainDialogBase::ConnectHandlers(bool connect)
     wire(m_selectNoneButton, wxEVT_BUTTON, &MainDialogBase::OnSelectNone);
     wire(m_selectAllButton, wxEVT_BUTTON, &MainDialogBase::OnSelectAll);
     wire(m_viewUrlsButton, wxEVT_BUTTON, &MainDialogBase::OnViewUrls);
+    wire(m_closedCheckBox, wxEVT_CHECKBOX, &MainDialogBase::OnClosedChoiceChanged);
     wire(m_cancelButton, wxEVT_BUTTON, &MainDialogBase::OnCancel);
     wire(m_helpButton, wxEVT_BUTTON, &MainDialogBase::OnHelp);
     wire(m_okButton, wxEVT_BUTTON, &MainDialogBase::OnOK);
@@ -239,6 +240,9 @@ void MainDialogBase::BuildSessionsPage()
     m_viewUrlsButton = CreateButton(m_sessionsPanel, wxID_ANY, _("View URLs for Highlighted"));
     buttonRow->Add(m_viewUrlsButton, 0, wxALL, kBorder);
     pageSizer->Add(buttonRow, 0, 0, kBorder);
+    m_closedCheckBox =
+        new wxCheckBox(m_sessionsPanel, wxID_ANY, _("Include closed windows and tabs"));
+    pageSizer->Add(m_closedCheckBox, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
 
     m_sessionsPanel->SetSizer(pageSizer);
     m_sessionsPanel->Layout();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
@@ -46,6 +47,7 @@ protected:
     wxButton* m_selectNoneButton;
     wxButton* m_selectAllButton;
     wxButton* m_viewUrlsButton;
+    wxCheckBox* m_closedCheckBox; // "Include closed windows and tabs", under the buttons
     wxStaticLine* m_staticLine;
     wxStdDialogButtonSizer* m_stdButtonSizer;
     wxButton* m_okButton;
@@ -63,6 +65,7 @@ protected:
     virtual void OnSelectNone(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUrls(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnClosedChoiceChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
     virtual void OnHelp(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOK(wxCommandEvent& event) { event.Skip(); }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <wx/filename.h>
 
+#include "ClosedWindowsFixture.h"
 #include "ExportedNames.h"
 #include "KeyStoreFixtures.h"
 #include "ProfileFixture.h"
@@ -231,12 +232,12 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand)
     } cases[] = {
         {{"--help"}, {"list", "urls", "json", "import", "export", "found but cannot be used"}},
         {{"list", "--help"}, {"--sessions"}},
-        {{"urls", "--help"}, {"FILE"}},
-        {{"json", "-h"}, {"FILE"}},
-        {{"import", "--help"}, {"--sessions", "--buddy", "--only", "--dry-run"}},
+        {{"urls", "--help"}, {"FILE", "--closed"}},
+        {{"json", "-h"}, {"FILE", "--closed"}},
+        {{"import", "--help"}, {"--sessions", "--buddy", "--only", "--dry-run", "--closed"}},
         {{"export", "--help"},
          {"--format", "sessionbuddy", "bookmarks", "tabsessionmanager", "--sessions", "--only",
-          "--output"}},
+          "--output", "--closed"}},
     };
     for (const auto& help : cases) {
         SCOPED_TRACE(help.args.front());
@@ -410,6 +411,58 @@ TEST_F(CliTest, UrlsAndJsonReadFirefoxSessionFilesGivenByPath)
     EXPECT_NE(damaged.err.find("the compressed file states a size of 2021161080 bytes"),
               std::string::npos)
         << damaged.err;
+}
+
+// --closed brings the closed windows and tabs into every command that reads
+// sessions; without it they stay out.
+TEST_F(CliTest, ClosedWindowsAndTabsComeWithClosed)
+{
+    const fs::path firefoxFile = m_temp / "profile" / "sessionstore.js";
+    WriteFile(firefoxFile, ClosedWindowsBody());
+    const Outcome openUrls = Cli({"urls", firefoxFile.string()});
+    EXPECT_EQ(openUrls.exitCode, 0) << openUrls.err;
+    EXPECT_EQ(openUrls.out, kOpenWindowsUrls);
+    const Outcome closedUrls = Cli({"urls", "--closed", firefoxFile.string()});
+    EXPECT_EQ(closedUrls.exitCode, 0) << closedUrls.err;
+    EXPECT_EQ(closedUrls.out, kClosedWindowsUrls);
+    const auto openJson = nlohmann::json::parse(Cli({"json", firefoxFile.string()}).out);
+    EXPECT_EQ(openJson.size(), 2u);
+    const auto closedJson =
+        nlohmann::json::parse(Cli({"json", firefoxFile.string(), "--closed"}).out);
+    ASSERT_EQ(closedJson.size(), 5u);
+    EXPECT_EQ(closedJson[3].at("nx_title"), "Closed tabs of window 1");
+    EXPECT_EQ(closedJson[3].at("tabs").at(0).at("url"), "https://closed.example/a");
+
+    // A Session Manager folder whose one session holds them.
+    const fs::path sessions = m_temp / "closed-sessions";
+    WriteFile(sessions / "closed.session",
+              SessionFileText("Closed", "1338700000000", ClosedWindowsBody()));
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "--closed" : "without --closed");
+        fs::remove(m_database);
+        CreateSessionBuddyDatabase(m_database);
+        std::vector<std::string> import = {"import", "--sessions", sessions.string(), "--buddy",
+                                           m_buddy.string()};
+        std::vector<std::string> exportCommand = {"export", "--format", "bookmarks", "--sessions",
+                                                  sessions.string()};
+        if (closed) {
+            import.push_back("--closed");
+            exportCommand.push_back("--closed");
+        }
+        const Outcome imported = Cli(import);
+        EXPECT_EQ(imported.exitCode, 0) << imported.err;
+        const std::vector<SavedRow> rows = ImportedRows(m_database);
+        ASSERT_EQ(rows.size(), 1u);
+        // Two open windows of one tab each; then a closed window of two tabs
+        // and two windows of one closed tab each.
+        EXPECT_EQ(rows[0].windowCount, closed ? 5 : 2);
+        EXPECT_EQ(rows[0].tabCount, closed ? 6 : 2);
+        const Outcome exported = Cli(exportCommand);
+        EXPECT_EQ(exported.exitCode, 0) << exported.err;
+        EXPECT_EQ(exported.out.find(">Closed tabs of closed window 1</H3>") != std::string::npos,
+                  closed)
+            << exported.out;
+    }
 }
 
 // --profile lists the profile's Session Manager sessions, closed windows and

@@ -14,6 +14,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "ClosedWindowsFixture.h"
 #include "TestSessions.h"
 #include "TestSupport.h"
 #include "export/SessionExport.h"
@@ -555,7 +556,9 @@ void CheckBookmarks(const std::string& text, const std::vector<SessionData>& ses
             if (HasBookmarks(window))
                 written.push_back(&window);
         }
-        if (written.size() <= 1) {
+        // A closed window or closed tabs always get a folder named for them.
+        if (written.size() == 0
+            || (written.size() == 1 && written[0]->origin == WindowOrigin::Open)) {
             if (written.size() == 1) {
                 CheckWindowBookmarks(folder, *written[0], date);
             } else {
@@ -566,9 +569,12 @@ void CheckBookmarks(const std::string& text, const std::vector<SessionData>& ses
         }
         EXPECT_TRUE(folder.bookmarks.empty());
         ASSERT_EQ(folder.folders.size(), written.size());
+        std::size_t openWindows = 0;
         for (std::size_t w = 0; w < written.size(); ++w) {
             const BookmarkFolder& windowFolder = folder.folders[w];
-            EXPECT_EQ(windowFolder.name, "Window " + std::to_string(w + 1));
+            const std::string label = ClosedWindowLabel(*written[w]);
+            EXPECT_EQ(windowFolder.name,
+                      label.empty() ? "Window " + std::to_string(++openWindows) : label);
             EXPECT_EQ(windowFolder.addDate, date);
             CheckWindowBookmarks(windowFolder, *written[w], date);
         }
@@ -743,6 +749,42 @@ TEST(SessionWriters, DemoHomeSessionsReadBackAsTheSessions)
     // All but the demo home's one damaged file.
     ASSERT_EQ(sessions.size(), 7u);
     ExportAndCheck(sessions);
+}
+
+// Read with its closed windows and tabs, a session goes into every file with
+// them; the bookmarks name each such window's folder for what it is, even
+// when it is the only window with tabs.
+TEST(SessionWriters, ClosedWindowsAndTabsGoIntoEachFile)
+{
+    const vandrel::test::TempDir temp;
+    const std::filesystem::path file = temp / "sessionstore.js";
+    std::vector<SessionData> sessions(2);
+    std::string reason;
+    vandrel::test::WriteFile(file, vandrel::test::ClosedWindowsBody());
+    ASSERT_TRUE(ReadSessionData(file.string(), sessions[0], reason,
+                                vandrel::test::WithClosedWindowsAndTabs()))
+        << reason;
+    vandrel::test::WriteFile(file,
+                             R"({"windows":[{"tabs":[],"width":1,"height":1,"screenX":0,)"
+                             R"("screenY":0,"_closedTabs":[{"state":{"entries":[)"
+                             R"({"url":"https://only.example/"}],"index":1}}]}]})");
+    ASSERT_TRUE(ReadSessionData(file.string(), sessions[1], reason,
+                                vandrel::test::WithClosedWindowsAndTabs()))
+        << reason;
+    ExportAndCheck(sessions);
+
+    const std::vector<BookmarkFolder> top =
+        BookmarkFileReader(Export(ExportFormat::Bookmarks, sessions)).Read();
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_EQ(top[0].folders.size(), 2u);
+    std::vector<std::string> names;
+    for (const BookmarkFolder& session : top[0].folders)
+        for (const BookmarkFolder& window : session.folders)
+            names.push_back(window.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Window 1", "Window 2", "Closed window 1",
+                                        "Closed tabs of window 1", "Closed tabs of closed window 1",
+                                        "Closed tabs of window 1"}));
 }
 
 // What a reader of each file gets for each hard text, written out by hand.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClosedWindowsFixture.h"
 #include "TestSupport.h"
 #include "export/UrlList.h"
 
@@ -39,6 +40,24 @@ TEST(UrlListText, ListsTheAddressesWindowByWindow)
         WriteFile(temp / "s.session", session.fileText);
         EXPECT_EQ(UrlListText((temp / "s.session").string()).utf8_string(), session.text);
     }
+}
+
+// With the closed windows and tabs, each of them is headed by its name.
+TEST(UrlListText, HeadsClosedWindowsAndTabsWithTheirNames)
+{
+    TempDir temp;
+    const fs::path file = temp / "sessionstore.js";
+    WriteFile(file, ClosedWindowsBody());
+    EXPECT_EQ(UrlListText(file.string()).utf8_string(), kOpenWindowsUrls);
+    EXPECT_EQ(UrlListText(file.string(), WithClosedWindowsAndTabs()).utf8_string(),
+              kClosedWindowsUrls);
+    // A lone window of closed tabs is headed too.
+    WriteFile(file,
+              R"({"windows":[],"_closedWindows":[{"tabs":[{"entries":[)"
+              R"({"url":"https://gone.example/"}]}],"width":1,"height":1,"screenX":0,)"
+              R"("screenY":0}]})");
+    EXPECT_EQ(UrlListText(file.string(), WithClosedWindowsAndTabs()).utf8_string(),
+              "[Closed window 1]\nhttps://gone.example/\n");
 }
 
 // Addresses are UTF-8 in the file and shown decoded as UTF-8 whatever the

@@ -51,6 +51,24 @@ TEST(WindowsJson, WritesOneWindowWithTwoTabsByteForByte)
               R"("url":"about:home","windowId":20}],"top":0,"type":"normal","width":1024}])");
 }
 
+// A closed window and the closed tabs of a window carry their name as
+// Session Buddy's title of a window; an open window has none.
+TEST(WindowsJson, NamesClosedWindowsAndTabsByTheirTitle)
+{
+    SessionData session = SessionWithTabCounts({1, 1, 1});
+    session.windows[1].origin = WindowOrigin::ClosedWindow;
+    session.windows[1].originNumber = 1;
+    session.windows[2].origin = WindowOrigin::ClosedTabsOfWindow;
+    session.windows[2].originNumber = 1;
+    const json windows = json::parse(WindowsJson(session));
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_FALSE(windows[0].contains("nx_title"));
+    EXPECT_EQ(windows[1].at("nx_title"), "Closed window 1");
+    EXPECT_EQ(windows[2].at("nx_title"), "Closed tabs of window 1");
+    EXPECT_NE(WindowsJson(session).find(R"("left":-8,"nx_title":"Closed window 1","tabs":[)"),
+              std::string::npos);
+}
+
 // The text written to a stream as it is made is the same text, also where
 // the stream takes it in many pieces and where one title is longer than a
 // piece; the string is sized to the text exactly.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClosedWindowsFixture.h"
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
 #include "testing/reference/ReferenceReader.h"
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using vandrel::test::ReadFile;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
+using vandrel::test::WithClosedWindowsAndTabs;
 using vandrel::test::WriteFile;
 
 namespace {
@@ -203,11 +205,12 @@ Outcome ReadWithReference(const std::string& path)
 
 // ReadSessionFile, then BuildSessionData copying and moving; reason says why
 // the first of them failed.
-Outcome ReadInTwoSteps(const std::string& path, std::string& reason)
+Outcome ReadInTwoSteps(const std::string& path, std::string& reason,
+                       const SessionReadOptions& options = {})
 {
     Outcome outcome;
     SessionFile file;
-    outcome.read = ReadSessionFile(path, file, reason);
+    outcome.read = ReadSessionFile(path, file, reason, options);
     EXPECT_EQ(outcome.read, reason.empty()) << reason;
     outcome.header = file.name + "@" + std::to_string(file.milliseconds);
     if (!outcome.read)
@@ -226,13 +229,14 @@ Outcome ReadInTwoSteps(const std::string& path, std::string& reason)
 
 // The two steps, and the one-step read, which builds each tab as the parse
 // passes it: it must end alike, with the same session or the same reason.
-Outcome ReadWithReader(const std::string& path)
+Outcome ReadWithReader(const std::string& path, const SessionReadOptions& options = {})
 {
     std::string reason;
-    const Outcome outcome = ReadInTwoSteps(path, reason);
+    const Outcome outcome = ReadInTwoSteps(path, reason, options);
     SessionData streamed;
     std::string streamedReason;
-    EXPECT_EQ(ReadSessionData(path, streamed, streamedReason), outcome.read && outcome.built);
+    EXPECT_EQ(ReadSessionData(path, streamed, streamedReason, options),
+              outcome.read && outcome.built);
     EXPECT_EQ(streamedReason, reason);
     if (outcome.built) {
         EXPECT_EQ(DescribeSession(streamed), outcome.session);
@@ -337,6 +341,24 @@ protected:
         return actual;
     }
 
+    // The file at m_path read with its closed windows and tabs too: both ways
+    // alike; the same as without them when the bytes mention none, else the
+    // same open windows followed by others.
+    void CompareWithClosed(const std::string& bytes, const Outcome& withoutClosed)
+    {
+        SCOPED_TRACE("with the closed windows and tabs");
+        const Outcome withClosed = ReadWithReader(m_path.string(), WithClosedWindowsAndTabs());
+        EXPECT_EQ(withClosed.read, withoutClosed.read);
+        EXPECT_EQ(withClosed.header, withoutClosed.header);
+        if (bytes.find("_closed") == std::string::npos) {
+            EXPECT_EQ(withClosed.built, withoutClosed.built);
+            EXPECT_EQ(withClosed.session, withoutClosed.session);
+        } else if (withClosed.built && withoutClosed.built) {
+            EXPECT_EQ(withClosed.session.substr(0, withoutClosed.session.size()),
+                      withoutClosed.session);
+        }
+    }
+
     void CompareParse(const std::string& body)
     {
         const Parsed expected = ParseWith(reference::ParseSessionBody, body);
@@ -356,6 +378,7 @@ protected:
     {
         SCOPED_TRACE(input.label);
         const Outcome whole = CompareRead(input.bytes);
+        CompareWithClosed(input.bytes, whole);
         const std::string body = BodyOf(input.bytes);
         CompareParse(body);
 

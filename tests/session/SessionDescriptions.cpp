@@ -46,8 +46,9 @@ std::string DescribeSession(const SessionData& data)
 {
     std::string text = data.name + "@" + std::to_string(data.milliseconds);
     for (const WindowData& window : data.windows)
-        text += std::string(window.selected ? "*[" : "[") + window.screenX + "," + window.screenY
-            + "," + window.width + "," + window.height + ","
+        text += std::string(window.selected ? "*[" : "[")
+            + (window.origin == WindowOrigin::Open ? "" : ClosedWindowLabel(window) + "|")
+            + window.screenX + "," + window.screenY + "," + window.width + "," + window.height + ","
             + std::to_string(static_cast<int>(window.state)) + ":" + DescribeTabs(window.tabs)
             + "]";
     return text;

@@ -31,6 +31,7 @@
     using Base::m_selectNoneButton;               \
     using Base::m_selectAllButton;                \
     using Base::m_viewUrlsButton;                 \
+    using Base::m_closedCheckBox;                 \
     using Base::m_staticLine;                     \
     using Base::m_okButton;                       \
     using Base::m_cancelButton;                   \

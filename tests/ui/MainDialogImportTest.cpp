@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "ClosedWindowsFixture.h"
 #include "MainDialogFixture.h"
 #include "import/WindowsJson.h"
 #include "session/SessionFile.h"
@@ -129,6 +130,53 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
     Click(dialog.m_viewUrlsButton);
     EXPECT_TRUE(urls->IsShown());
     EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(cases[0].text));
+}
+
+// Ticks or clears the check box as a click on it would.
+void SetChecked(wxCheckBox* box, bool checked)
+{
+    box->SetValue(checked);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(checked ? 1 : 0);
+    box->ProcessWindowEvent(click);
+}
+
+// "Include closed windows and tabs", unchecked at first, reaches the URL
+// view at once, and the export and the import that follow.
+TEST_F(MainDialogImportTest, TheClosedChoiceReachesTheUrlViewExportAndImport)
+{
+    AddSessions(m_fixture, {{"closed.session", "Closed", ClosedWindowsBody()}});
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    EXPECT_FALSE(dialog.m_closedCheckBox->IsChecked());
+    Click(dialog.m_viewUrlsButton);
+    Highlight(dialog, RowOf(dialog, "Closed"));
+    EXPECT_EQ(UrlText(dialog), kOpenWindowsUrls);
+    SetChecked(dialog.m_closedCheckBox, true);
+    EXPECT_EQ(UrlText(dialog), kClosedWindowsUrls);
+
+    const fs::path exported = m_fixture.temp / "sessions.html";
+    SaveDialogSeen seen;
+    EXPECT_EQ(PressExport(dialog, PathText(exported), 1, seen).message,
+              "1 of 1 exported successfully");
+    EXPECT_NE(ReadFile(exported).find(">Closed tabs of closed window 1</H3>"), std::string::npos);
+
+    EXPECT_EQ(PressOk(dialog).message, "1 of 1 imported successfully");
+    SessionData session;
+    std::string reason;
+    ASSERT_TRUE(ReadSessionData((m_fixture.sessions / "closed.session").string(), session, reason,
+                                WithClosedWindowsAndTabs()))
+        << reason;
+    ASSERT_EQ(session.windows.size(), 5u);
+    std::string windows;
+    BuildWindowsJson(session, windows);
+    EXPECT_EQ(ImportedRows(m_fixture.database),
+              (std::vector<std::vector<std::string>>{{"Closed", windows}}));
+
+    // Cleared, the URL view shows the open windows again.
+    SetChecked(dialog.m_closedCheckBox, false);
+    EXPECT_EQ(UrlText(dialog), kOpenWindowsUrls);
 }
 
 const std::vector<FixtureSession> kImportSessions = {

@@ -64,6 +64,7 @@ TEST_F(MainDialogLayoutTest, LabelsAndButtonsReadAsWritten)
         {dialog.m_selectNoneButton, dialog.m_sessionsPanel, "Select None"},
         {dialog.m_selectAllButton, dialog.m_sessionsPanel, "Select All"},
         {dialog.m_viewUrlsButton, dialog.m_sessionsPanel, "View URLs for Highlighted"},
+        {dialog.m_closedCheckBox, dialog.m_sessionsPanel, "Include closed windows and tabs"},
         {dialog.m_chromeHintText, dialog.m_locationsPanel,
          "Not found - use Export... for today's Session Buddy"},
         {dialog.m_exportButton, &dialog, "Export..."},
@@ -110,6 +111,7 @@ TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
     // Empty stands for the default, which the field's hint names.
     EXPECT_EQ(dialog.m_keyStorePathText->GetHint(), "The sessions folder's profile");
     EXPECT_EQ(dialog.m_sessionChecklist->GetCount(), 0u);
+    EXPECT_FALSE(dialog.m_closedCheckBox->IsChecked());
 }
 
 // Returns where a control sits inside its dialog's client area.
@@ -245,6 +247,7 @@ protected:
     VANDREL_RECORD(OnSelectNone, wxCommandEvent)
     VANDREL_RECORD(OnSelectAll, wxCommandEvent)
     VANDREL_RECORD(OnViewUrls, wxCommandEvent)
+    VANDREL_RECORD(OnClosedChoiceChanged, wxCommandEvent)
     VANDREL_RECORD(OnCancel, wxCommandEvent)
     VANDREL_RECORD(OnHelp, wxCommandEvent)
     VANDREL_RECORD(OnOK, wxCommandEvent)
@@ -279,6 +282,7 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
         {dialog.m_selectNoneButton, wxEVT_BUTTON, "OnSelectNone"},
         {dialog.m_selectAllButton, wxEVT_BUTTON, "OnSelectAll"},
         {dialog.m_viewUrlsButton, wxEVT_BUTTON, "OnViewUrls"},
+        {dialog.m_closedCheckBox, wxEVT_CHECKBOX, "OnClosedChoiceChanged"},
         {dialog.m_cancelButton, wxEVT_BUTTON, "OnCancel"},
         {dialog.m_helpButton, wxEVT_BUTTON, "OnHelp"},
         {dialog.m_okButton, wxEVT_BUTTON, "OnOK"},
