@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -639,9 +640,25 @@ std::string WriterOutput(ExportFormat format, const std::vector<FilePath>& paths
     return out.str();
 }
 
-// Two exports alike but for what identifies the Session Buddy backup run.
+// The bookmarks text with the export folder's dates, the second the export
+// ran, taken out.
+std::string WithoutExportFolderDates(const std::string& bookmarks)
+{
+    static const std::regex exportFolder(
+        R"((<DT><H3) ADD_DATE="\d+" LAST_MODIFIED="\d+"(>Saved sessions ))");
+    EXPECT_TRUE(std::regex_search(bookmarks, exportFolder)) << bookmarks;
+    return std::regex_replace(bookmarks, exportFolder, "$1$2",
+                              std::regex_constants::format_first_only);
+}
+
+// Two exports alike but for what identifies the export run: the Session
+// Buddy backup's id and time, the bookmarks export folder's time.
 void ExpectSameExport(ExportFormat format, const std::string& actual, const std::string& expected)
 {
+    if (format == ExportFormat::Bookmarks) {
+        EXPECT_EQ(WithoutExportFolderDates(actual), WithoutExportFolderDates(expected));
+        return;
+    }
     if (format != ExportFormat::SessionBuddy) {
         EXPECT_EQ(actual, expected);
         return;
