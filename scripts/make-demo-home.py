@@ -380,6 +380,19 @@ def add_firefox_session_files(profile):
                     "https://en.wikipedia.org/favicon.ico", 1797415950000)],
                (640, 60, 1280, 960), "Crash (computing) - Wikipedia"),
     ]
+    # A tab closed in the second window and a window closed before the crash,
+    # which "Include closed windows and tabs" brings back.
+    recovered[1]["_closedTabs"] = [{
+        "state": tab(ids, [("https://www.bbc.co.uk/weather", "BBC Weather")],
+                     "https://www.bbc.co.uk/favicon.ico", 1797415700000),
+        "title": "BBC Weather", "image": "https://www.bbc.co.uk/favicon.ico",
+        "closedAt": 1797415960000, "pos": 1}]
+    closed_windows = [dict(
+        window([tab(ids, [("https://developer.mozilla.org/en-US/docs/Web/HTML",
+                           "HTML: HyperText Markup Language | MDN")],
+                    "https://developer.mozilla.org/favicon.ico", 1797415600000)],
+               (100, 80, 1024, 768), "HTML: HyperText Markup Language | MDN"),
+        closedAt=1797415650000)]
     previous = [
         window([tab(ids, [("https://www.openstreetmap.org/", "OpenStreetMap")], None,
                         1797329000000)],
@@ -388,9 +401,10 @@ def add_firefox_session_files(profile):
     backups = profile / "sessionstore-backups"
     backups.mkdir(parents=True)
     # Saved at 2026-12-16 10:13:20 and 2026-12-15 10:13:20 UTC.
-    for name, windows, saved_ms in (("recovery.jsonlz4", recovered, 1797416000000),
-                                    ("previous.jsonlz4", previous, 1797329600000)):
-        body = session_body(windows, [], saved_ms)
+    for name, windows, closed, saved_ms in (
+            ("recovery.jsonlz4", recovered, closed_windows, 1797416000000),
+            ("previous.jsonlz4", previous, [], 1797329600000)):
+        body = session_body(windows, closed, saved_ms)
         (backups / name).write_bytes(mozlz4(body.encode("utf-8")))
 
 

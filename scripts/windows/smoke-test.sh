@@ -164,6 +164,8 @@ database="$chrome_profile/databases/chrome-extension_edacconmaakjimmfgnblocblbcd
 sed '2s/^name=.*/name=Crêpes au café/' "$sessions/recipes.session" >"$sessions/café.session"
 add_japanese_session "$sessions"
 session_count=$(find "$sessions" -maxdepth 1 -type f | wc -l)
+# Firefox's own files of the profile are listed after them.
+firefox_files=$(find "$(dirname "$sessions")/sessionstore-backups" -maxdepth 1 -type f | wc -l)
 # The demo home's damaged file cannot go in, nor its encrypted one here: Wine
 # has no Firefox, whose nss3.dll would decrypt it.
 damaged=old_laptop.session
@@ -180,7 +182,8 @@ step "vandrel-cli.exe list"
 wine "$cli_exe" list >"$out/list.txt" 2>"$out/list.err" || fail "list: $(cat "$out/list.err")"
 tr -d '\r' <"$out/list.txt"
 listed=$(grep -c . "$out/list.txt" || true)
-[ "$listed" -eq "$session_count" ] || fail "list shows $listed sessions, the folder has $session_count"
+[ "$listed" -eq $((session_count + firefox_files)) ] ||
+  fail "list shows $listed sessions, the folder has $session_count and the profile $firefox_files Firefox files"
 check_listed_names "$out/list.txt"
 
 step "vandrel-cli.exe import"
