@@ -119,7 +119,8 @@ bool SameSession(const SessionData& left, const SessionData& right)
 {
     const auto sameTab = [](const TabData& a, const TabData& b) {
         return a.title == b.title && a.url == b.url && a.favicon == b.favicon
-            && a.selected == b.selected && a.pinned == b.pinned;
+            && a.selected == b.selected && a.pinned == b.pinned && a.hidden == b.hidden
+            && a.containerId == b.containerId;
     };
     const auto sameWindow = [&](const WindowData& a, const WindowData& b) {
         return a.screenX == b.screenX && a.screenY == b.screenY && a.width == b.width

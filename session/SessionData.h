@@ -18,7 +18,9 @@ struct TabData
     std::string favicon;
     bool selected = false; // the window's active tab
     bool pinned = false;
-    std::string group; // the name of the tab group it belongs to (Firefox 133 and later)
+    std::string group;   // the name of the tab group it belongs to (Firefox 133 and later)
+    bool hidden = false; // hidden by an add-on: still a tab of the window
+    std::uint32_t containerId = 0; // Firefox's "userContextId"; 0 for no container
 };
 
 // How the window was shown, as Firefox's "sizemode" names it.

@@ -1,6 +1,7 @@
 #include "session/SessionFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -112,6 +113,21 @@ const Node* Member(const std::vector<Node*>& members, std::string_view key)
         if (member->name == key)
             return member;
     return nullptr;
+}
+
+// A container's id as Firefox numbers them (a whole number that fits 32 bits);
+// 0, the default container, for anything else.
+std::uint32_t ContainerId(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    const std::size_t end = text.find_last_not_of(" \t\n\r") + 1;
+    std::uint32_t id = 0;
+    if (first == std::string::npos
+        || !std::all_of(text.begin() + first, text.begin() + end,
+                        [](char byte) { return byte >= '0' && byte <= '9'; }))
+        return 0;
+    const auto read = std::from_chars(text.data() + first, text.data() + end, id);
+    return read.ec == std::errc() && read.ptr == text.data() + end ? id : 0;
 }
 
 // Where a 1-based "selected" or "selectedWindow" points among count items
@@ -301,6 +317,12 @@ private:
         const LeafNode* pinned = nullptr;
         if (AsKind(Member(members, "pinned"), pinned) && pinned)
             tab.pinned = pinned->value == "true";
+        const LeafNode* hidden = nullptr;
+        if (AsKind(Member(members, "hidden"), hidden) && hidden)
+            tab.hidden = hidden->value == "true";
+        const LeafNode* userContextId = nullptr;
+        if (AsKind(Member(members, "userContextId"), userContextId) && userContextId)
+            tab.containerId = ContainerId(userContextId->value);
         // The group's id for now: its name is known once the window's "groups" are.
         const LeafNode* groupId = nullptr;
         if (AsKind(Member(members, "groupId"), groupId) && groupId)

@@ -133,6 +133,10 @@ Wanted Want(Members members, std::string_view key)
             return {true, NodeTypeGroup, Members::Attributes, 2};
         if (Is(key, "xultab"))
             return leaf(64);
+        if (Is(key, "hidden"))
+            return leaf(128);
+        if (Is(key, "userContextId"))
+            return leaf(256);
         return Is(key, "entries") ? Wanted{true, NodeTypeArray, Members::Entry, 4} : skip;
     case Members::Attributes:
         return Is(key, "image") ? leaf(1) : skip;

@@ -48,13 +48,13 @@ void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 // looks at (the first "windows" and "selectedWindow", and the save time
 // "lastUpdate" of the first "session"; in each window its geometry,
 // "selected", "sizemode", "tabs" and the "id" and "name" of its "groups"; in
-// each tab "index", "image", "pinned", "groupId", "xultab", "attributes" with
-// its "image", and "entries" with each entry's "url" and "title"), or those
-// and the closed windows and tabs: the first "_closedWindows", whose windows
-// keep what an open window keeps, and in every window the first "_closedTabs"
-// with the "state" of each, which keeps what a tab keeps. Either way the whole
-// body is checked by the same grammar and fails alike; skipped members cost no
-// node and no copy.
+// each tab "index", "image", "pinned", "hidden", "userContextId", "groupId",
+// "xultab", "attributes" with its "image", and "entries" with each entry's
+// "url" and "title"), or those and the closed windows and tabs: the first
+// "_closedWindows", whose windows keep what an open window keeps, and in every
+// window the first "_closedTabs" with the "state" of each, which keeps what a
+// tab keeps. Either way the whole body is checked by the same grammar and
+// fails alike; skipped members cost no node and no copy.
 enum class BodyNodes {
     All,
     SessionMembers,

@@ -379,6 +379,52 @@ TEST(SessionFile, ReadsWhatFirefoxRecords)
     }
 }
 
+// A tab hidden by an add-on stays a tab; a container is a whole number that
+// fits 32 bits, and anything else is no container. Neither fails the session.
+TEST(SessionFile, ReadsHiddenTabsAndContainers)
+{
+    const struct
+    {
+        const char* members; // of the tab, before its "entries"
+        bool hidden;
+        std::uint32_t containerId;
+    } cases[] = {
+        {"", false, 0},
+        {R"("hidden":true,)", true, 0},
+        {R"("hidden":false,)", false, 0},
+        {R"("hidden":true,"hidden":false,)", true, 0},
+        {R"("hidden":null,)", false, 0},
+        {R"("hidden":{"a":1},)", false, 0},
+        {R"("userContextId":2,)", false, 2},
+        {R"("userContextId":0,)", false, 0},
+        {R"("userContextId": 3 ,)", false, 3},
+        {R"("userContextId":4294967295,)", false, 4294967295u},
+        {R"("userContextId":4294967296,)", false, 0},
+        {R"("userContextId":2.5,)", false, 0},
+        {R"("userContextId":-1,)", false, 0},
+        {R"("userContextId":1e2,)", false, 0},
+        {R"("userContextId":"x",)", false, 0},
+        {R"("userContextId":true,)", false, 0},
+        {R"("userContextId":["7"],)", false, 0},
+        {R"("hidden":true,"pinned":true,"userContextId":5,)", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.members);
+        const Built result = ReadAndBuild(SessionFileText(
+            "s", "1000",
+            R"({"windows":[{"width":1,"height":2,"screenX":3,"screenY":4,"tabs":[{)"
+                + std::string(c.members) + R"("entries":[{"url":"u","title":"t"}]}]}]})"));
+        ASSERT_TRUE(result.read);
+        ASSERT_TRUE(result.built);
+        ASSERT_EQ(result.data.windows.size(), 1u);
+        ASSERT_EQ(result.data.windows[0].tabs.size(), 1u);
+        const TabData& tab = result.data.windows[0].tabs[0];
+        EXPECT_EQ(tab.url, "u");
+        EXPECT_EQ(tab.hidden, c.hidden);
+        EXPECT_EQ(tab.containerId, c.containerId);
+    }
+}
+
 TEST(SessionFile, SessionLevelMembers)
 {
     const struct
