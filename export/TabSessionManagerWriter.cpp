@@ -50,7 +50,14 @@ void WriteTab(std::ostream& out, const TabData& tab, std::size_t id, std::size_t
     WriteJsonString(out, tab.favicon);
     out << ",\"active\":" << (tab.selected ? "true" : "false")
         << ",\"pinned\":" << (tab.pinned ? "true" : "false")
-        << R"(,"incognito":false,"status":"complete"})";
+        << ",\"hidden\":" << (tab.hidden ? "true" : "false")
+        << R"(,"incognito":false,"status":"complete","cookieStoreId":)";
+    // Firefox's names for a tab's cookie store; the add-on opens the tab in
+    // it, and without it when the container is gone.
+    if (tab.containerId == 0)
+        out << R"("firefox-default"})";
+    else
+        out << R"("firefox-container-)" << std::to_string(tab.containerId) << "\"}";
 }
 
 // The browser refuses a window whose geometry is not a whole number: rounded,

@@ -293,8 +293,8 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
                 const ordered_json& written = tabs[tabKeys.back()];
                 EXPECT_EQ(Keys(written),
                           (std::vector<std::string>{"id", "index", "windowId", "url", "title",
-                                                    "favIconUrl", "active", "pinned", "incognito",
-                                                    "status"}));
+                                                    "favIconUrl", "active", "pinned", "hidden",
+                                                    "incognito", "status", "cookieStoreId"}));
                 EXPECT_EQ(written["id"], tabId);
                 EXPECT_EQ(written["index"], t);
                 EXPECT_EQ(written["windowId"], windowId);
@@ -303,6 +303,11 @@ void CheckTabSessionManager(const std::string& text, const std::vector<SessionDa
                 EXPECT_EQ(written["favIconUrl"], Decoded(tab.favicon));
                 EXPECT_EQ(written["active"], tab.selected);
                 EXPECT_EQ(written["pinned"], tab.pinned);
+                EXPECT_EQ(written["hidden"], tab.hidden);
+                EXPECT_EQ(written["cookieStoreId"],
+                          tab.containerId == 0
+                              ? "firefox-default"
+                              : "firefox-container-" + std::to_string(tab.containerId));
                 EXPECT_EQ(written["incognito"], false);
                 EXPECT_EQ(written["status"], "complete");
             }
@@ -655,9 +660,10 @@ SessionData SparseSession()
 }
 
 // What a session file records beyond the texts: a selected tab and window
-// other than the last, a pinned tab, each window state, a time to the
-// millisecond, a plain name with backslashes, a group, a window without tabs,
-// fractional geometry, addresses that HTML and Chromium's reader trip over.
+// other than the last, a pinned tab, a hidden tab in a container, each window
+// state, a time to the millisecond, a plain name with backslashes, a group, a
+// window without tabs, fractional geometry, addresses that HTML and
+// Chromium's reader trip over.
 SessionData RecordedSession()
 {
     SessionData session = SessionWithTabCounts({2, 0, 3, 1, 1});
@@ -669,6 +675,8 @@ SessionData RecordedSession()
     windows[4].selected = false;
     windows[0].tabs[0].selected = windows[0].tabs[0].pinned = true;
     windows[0].tabs[1].selected = false;
+    windows[0].tabs[1].hidden = true;
+    windows[0].tabs[1].containerId = 2;
     windows[2].state = WindowState::Maximized;
     windows[2].tabs[1].group = windows[2].tabs[2].group = R"(Reading \u00e9)";
     windows[2].screenX = "-7.5";
@@ -876,6 +884,10 @@ TEST(SessionWriters, WriteWhatTheFileRecords)
     EXPECT_EQ(first["21"]["active"], true);
     EXPECT_EQ(first["22"]["pinned"], false);
     EXPECT_EQ(first["22"]["active"], false);
+    EXPECT_EQ(first["21"]["hidden"], false);
+    EXPECT_EQ(first["21"]["cookieStoreId"], "firefox-default");
+    EXPECT_EQ(first["22"]["hidden"], true);
+    EXPECT_EQ(first["22"]["cookieStoreId"], "firefox-container-2");
 
     const std::string html = Export(ExportFormat::Bookmarks, {session});
     for (
@@ -1157,10 +1169,12 @@ TEST(SessionWriters, WriteTheDocumentedLayoutByteForByte)
     EXPECT_EQ(Export(ExportFormat::TabSessionManager, {session}),
               R"([{"windows":{"20":{"21":{"id":21,"index":0,"windowId":20,)"
               R"("url":"https://example.org/","title":"Title","favIconUrl":"","active":false,)"
-              R"("pinned":false,"incognito":false,"status":"complete"},)"
+              R"("pinned":false,"hidden":false,"incognito":false,"status":"complete",)"
+              R"("cookieStoreId":"firefox-default"},)"
               R"("22":{"id":22,"index":1,"windowId":20,"url":"about:home","title":"Say \"hi\"",)"
               R"("favIconUrl":"https://example.org/favicon.ico","active":true,"pinned":false,)"
-              R"("incognito":false,"status":"complete"}}},"windowsNumber":1,)"
+              R"("hidden":false,"incognito":false,"status":"complete",)"
+              R"("cookieStoreId":"firefox-default"}}},"windowsNumber":1,)"
               R"("windowsInfo":{"20":{"id":20,"left":4,"top":0,"width":1024,"height":768,)"
               R"("state":"normal","type":"normal","incognito":false,"focused":true}},)"
               R"("tabsNumber":2,"name":"Session name","date":1338700000000,)"
