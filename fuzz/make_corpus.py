@@ -198,6 +198,10 @@ FILES = {
     "firefox-container-cut": mozlz4(firefox_state())[:-7],
     "firefox-container-bad-magic": "mozLz41" + mozlz4(firefox_state())[7:],
     "encrypted-body": session_file(encrypted_body()),
+    # Session Manager's closed windows file: entries apart by an empty line,
+    # each a name line and a window's state.
+    "closed-windows-file": ("Work window\n" + ONE_WINDOW + "\n\nNews\n"
+                            + TWO_WINDOWS + "\n").replace("\n", "\r\n"),
 }
 
 WRITER_FILES = {

@@ -7,15 +7,18 @@
 // file's INI body, which has no end to miss: cut at a line's end it reads as
 // fewer sections, never as more windows). Read with the closed windows and
 // tabs too, it keeps the same promises, and when it reads, it reads the same
-// open windows followed by closed ones only.
+// open windows followed by closed ones only. Read as Session Manager's closed
+// windows file, each entry reads or fails with a reason.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "session/ClosedWindowsFile.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionFile.h"
 #include "session/SessionHeader.h"
@@ -85,6 +88,24 @@ bool HasIniBody(const std::uint8_t* data, std::size_t size)
         && form.body == SessionBodyForm::Ini;
 }
 
+// The same bytes as Session Manager's closed windows file: each entry's
+// name is one line, and its first entries each read as a session or fail
+// with a reason.
+void ReadAsClosedWindowsFile(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<ClosedWindowEntry> entries =
+        SplitClosedWindows(std::string(reinterpret_cast<const char*>(data), size));
+    for (const ClosedWindowEntry& entry : entries)
+        FUZZ_CHECK(entry.name.find_first_of("\r\n") == std::string::npos);
+    const std::string& path = Input().Write(data, size);
+    for (std::size_t index = 0; index < std::min<std::size_t>(entries.size(), 2); ++index) {
+        SessionData window;
+        std::string reason;
+        FUZZ_CHECK(ReadClosedWindow(path, index, window, reason, SessionReadOptions{})
+                   == reason.empty());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -104,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         withClosed.windows.erase(firstClosed, withClosed.windows.end());
         FUZZ_CHECK(vandrel::fuzz::SameSession(withClosed, whole));
     }
+    ReadAsClosedWindowsFile(data, size);
     if (!built)
         return 0;
     // Every cut of a small file, and 64 cuts spread over a larger one.
