@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -642,13 +641,16 @@ std::string WriterOutput(ExportFormat format, const std::vector<FilePath>& paths
 
 // The bookmarks text with the export folder's dates, the second the export
 // ran, taken out.
-std::string WithoutExportFolderDates(const std::string& bookmarks)
+std::string WithoutExportFolderDates(std::string bookmarks)
 {
-    static const std::regex exportFolder(
-        R"((<DT><H3) ADD_DATE="\d+" LAST_MODIFIED="\d+"(>Saved sessions ))");
-    EXPECT_TRUE(std::regex_search(bookmarks, exportFolder)) << bookmarks;
-    return std::regex_replace(bookmarks, exportFolder, "$1$2",
-                              std::regex_constants::format_first_only);
+    const std::size_t folder = bookmarks.find(">Saved sessions ");
+    const std::size_t dates = bookmarks.rfind(" ADD_DATE=\"", folder);
+    EXPECT_TRUE(folder != std::string::npos && dates != std::string::npos
+                && bookmarks.find(" LAST_MODIFIED=\"", dates) < folder)
+        << bookmarks;
+    if (folder != std::string::npos && dates != std::string::npos)
+        bookmarks.erase(dates, folder - dates);
+    return bookmarks;
 }
 
 // Two exports alike but for what identifies the export run: the Session

@@ -102,7 +102,10 @@ void LockHolder::Send(const std::string& text)
 
 void LockHolder::Commit()
 {
-    Send("COMMIT;\n");
+    // A program that is reading the database at this moment holds off the
+    // commit for as long as its read lasts: the shell waits for it, as a
+    // browser's own connection would, instead of failing at once.
+    Send(".timeout 10000\nCOMMIT;\n");
     close(m_input);
     m_input = -1;
     int status = 0;
