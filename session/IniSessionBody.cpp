@@ -17,12 +17,6 @@ namespace {
 // As deep as ParseSessionBody goes, so that deeper text fails there alike.
 constexpr std::size_t kMaxDepth = 999;
 
-constexpr char kBadEntry[] = "a line of the INI body is neither a section nor key=value";
-constexpr char kBadSection[] = "a section name of the INI body has an empty part";
-constexpr char kRepeated[] = "a section or key of the INI body is given twice or out of order";
-constexpr char kBadNumber[] = "a section of the INI body skips a number of its list";
-constexpr char kBadEscape[] = "a value of the INI body has a broken %-escape";
-constexpr char kTooDeep[] = "a section name of the INI body is nested too deep";
 
 // The add-on's own names for its INI names.
 std::string JsonName(const std::string& name)
@@ -74,7 +68,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const char* message) { throw SessionParseError(message, m_lineOffset); }
+    [[noreturn]] void Fail(ReadError code) { throw SessionParseError(code, m_lineOffset); }
 
     bool ReadLine()
     {
@@ -103,7 +97,7 @@ private:
     {
         std::set<std::string>& members = m_members.back();
         if (!members.insert(name).second)
-            Fail(kRepeated);
+            Fail(ReadError::IniRepeated);
         if (members.size() > 1)
             m_out += ',';
         m_out += '"';
@@ -124,9 +118,9 @@ private:
     void OpenSegment(const Segment& segment)
     {
         if (m_open.size() >= kMaxDepth)
-            Fail(kTooDeep);
+            Fail(ReadError::IniTooDeep);
         if (segment.number > 1)
-            Fail(kBadNumber);
+            Fail(ReadError::IniSkippedNumber);
         BeginMember(segment.name);
         m_out += segment.number ? "[{" : "{";
         m_open.push_back(segment);
@@ -166,18 +160,18 @@ private:
     {
         const std::vector<Segment> path = SectionPath();
         if (path.empty())
-            Fail(kBadSection);
+            Fail(ReadError::IniBadSection);
         std::size_t common = 0;
         while (common < path.size() && common < m_open.size() && path[common] == m_open[common])
             ++common;
         if (common == path.size())
-            Fail(kRepeated);
+            Fail(ReadError::IniRepeated);
         std::size_t next = common;
         if (common < m_open.size() && m_open[common].number && path[common].number
             && m_open[common].name == path[common].name) {
             // The next element of an open list.
             if (path[common].number != m_open[common].number + 1)
-                Fail(path[common].number > m_open[common].number ? kBadNumber : kRepeated);
+                Fail(path[common].number > m_open[common].number ? ReadError::IniSkippedNumber : ReadError::IniRepeated);
             CloseTo(common + 1);
             m_out += "},{";
             m_open[common].number = path[common].number;
@@ -194,7 +188,7 @@ private:
     {
         const std::size_t equals = m_line.find('=');
         if (equals == std::string::npos || equals == 0)
-            Fail(kBadEntry);
+            Fail(ReadError::IniBadEntry);
         BeginMember(JsonName(m_line.substr(0, equals)));
         const char* value = m_line.data() + equals + 1;
         const std::size_t size = m_line.size() - equals - 1;
@@ -221,11 +215,11 @@ private:
     unsigned char EscapedByte(std::string_view text, std::size_t at)
     {
         if (at + 3 > text.size() || text[at] != '%')
-            Fail(kBadEscape);
+            Fail(ReadError::IniBadEscape);
         const int high = HexDigitValue(text[at + 1]);
         const int low = HexDigitValue(text[at + 2]);
         if (high < 0 || low < 0)
-            Fail(kBadEscape);
+            Fail(ReadError::IniBadEscape);
         return static_cast<unsigned char>(high * 16 + low);
     }
 
@@ -254,7 +248,7 @@ private:
             }
             const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
             if (lead < 0xC2 || lead > 0xF4)
-                Fail(kBadEscape);
+                Fail(ReadError::IniBadEscape);
             decoded += static_cast<char>(lead);
             for (std::size_t k = 1; k < length; ++k) {
                 const unsigned char next = EscapedByte(text, i + 3 * k);
@@ -265,7 +259,7 @@ private:
                     : lead == 0xF4         ? next >= 0x80 && next <= 0x8F
                                            : next >= 0x80 && next <= 0xBF;
                 if (!inRange)
-                    Fail(kBadEscape);
+                    Fail(ReadError::IniBadEscape);
                 decoded += static_cast<char>(next);
             }
             i += 3 * length;

@@ -523,10 +523,11 @@ void ParseBody(ReadBuffer& input, SessionBodyForm form, SessionFile& file, TabRe
         ParseSessionBody(convertedInput, file.root, KeptNodes(file), tabs);
     } catch (const SessionParseError& error) {
         // Its offset is one in the converted text, not in the file.
-        throw std::runtime_error(
-            std::string("the body, converted from Session Manager's older format, is not "
-                        "readable: ")
-            + error.what() + " at byte " + std::to_string(error.Offset()) + " of the conversion");
+        ReadFailure failure;
+        failure.code = error.Code();
+        failure.offset = error.Offset();
+        failure.offsetIn = OffsetIn::Converted;
+        throw std::runtime_error(ReadFailureText(failure));
     }
 }
 
@@ -645,8 +646,11 @@ bool ReadEncryptedFile(ReadBuffer& input, SessionBodyForm form, SessionFile& fil
     try {
         ParseBody(decrypted, form, file, tabs);
     } catch (const SessionParseError& error) {
-        reason = std::string("the decrypted body is not readable: ") + error.what() + " at byte "
-            + std::to_string(error.Offset()) + " of the decrypted body";
+        ReadFailure failure;
+        failure.code = error.Code();
+        failure.offset = error.Offset();
+        failure.offsetIn = OffsetIn::Decrypted;
+        reason = ReadFailureText(failure);
         return false;
     }
     return true;
@@ -674,13 +678,16 @@ bool ReadContainer(SessionFileSource& source, const char* prefix, std::size_t pr
 // Runs read, which parses a body: false with the reason when it throws; a
 // parse error's byte offset counts where offsetIn says.
 template <typename Read>
-bool ReadGuarded(std::string& reason, const char*& offsetIn, Read read)
+bool ReadGuarded(std::string& reason, const OffsetIn& offsetIn, Read read)
 {
     try {
         return read();
     } catch (const SessionParseError& error) {
-        reason = std::string("the body is not readable: ") + error.what() + " at byte "
-            + std::to_string(error.Offset()) + offsetIn;
+        ReadFailure failure;
+        failure.code = error.Code();
+        failure.offset = error.Offset();
+        failure.offsetIn = offsetIn;
+        reason = ReadFailureText(failure);
     } catch (const std::runtime_error& error) {
         reason = error.what(); // a read error, or an older body that did not convert
     } catch (const std::bad_alloc&) {
@@ -696,7 +703,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
     file.group.clear();
     file.withClosed = options.closedWindowsAndTabs;
     SessionFileSource source;
-    const char* offsetIn = ""; // where a parse error's byte offset counts
+    OffsetIn offsetIn = OffsetIn::File; // where a parse error's byte offset counts
     return ReadGuarded(reason, offsetIn, [&] {
         if (!source.Open(path, reason))
             return false;
@@ -705,7 +712,7 @@ bool ReadFile(const FilePath& path, SessionFile& file, std::string& reason, TabR
         for (std::size_t got = 1; got != 0 && started < sizeof start; started += got)
             got = source.Read(start + started, sizeof start - started);
         if (HasMozLz4Magic(start, started) || IsMozLz4FileName(FileNameOf(path))) {
-            offsetIn = " of the decompressed contents";
+            offsetIn = OffsetIn::Decompressed;
             if (!ReadContainer(source, start, started, file, reason, tabs))
                 return false;
             NameFirefoxSession(path, source, file);
@@ -795,7 +802,7 @@ bool ReadSessionText(std::string body, SessionData& data, std::string& reason,
     SessionFile file;
     file.withClosed = options.closedWindowsAndTabs;
     TabStream tabs;
-    const char* offsetIn = "";
+    const OffsetIn offsetIn = OffsetIn::File;
     return ReadGuarded(reason, offsetIn,
                        [&] {
                            TextSource source(std::move(body));

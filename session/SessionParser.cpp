@@ -21,16 +21,6 @@ namespace {
 // destructors, so its depth must stay far below what the stack can take.
 constexpr std::size_t kMaxOpenContainers = 1000;
 
-constexpr char kBadStart[] = "Parsing failed with unexpected character (0)";
-constexpr char kBadKey[] = "Parsing failed with unexpected character";
-constexpr char kNoColon[] = "Parsing failed with unexpected character (1)";
-constexpr char kCloseNotArray[] = "Parsing failed with unexpected character (3)";
-constexpr char kOpenNotArray[] = "Parsing failed with unexpected character (4)";
-constexpr char kBadSeparator[] = "Parsing failed with unexpected character (5)";
-constexpr char kUnexpectedEnd[] = "Parsing failed - unexpected end of input";
-constexpr char kZeroByte[] = "Parsing failed - zero byte in input";
-constexpr char kAfterOuterObject[] = "Parsing failed - content after the outer object";
-constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
 
 // Whose members a container holds, and so which of them become nodes.
 enum class Members : std::uint8_t {
@@ -234,7 +224,7 @@ public:
             ReadSeparatorRun();
             if (!m_input.Available()) {
                 if (!m_open.empty())
-                    Fail(kUnexpectedEnd); // a body cut short, even at a member boundary
+                    Fail(ReadError::BodyUnexpectedEnd); // a body cut short, even at a member boundary
                 return;
             }
         }
@@ -254,15 +244,15 @@ private:
         bool betweenElements = false;
     };
 
-    [[noreturn]] void Fail(const char* message)
+    [[noreturn]] void Fail(ReadError code)
     {
-        throw SessionParseError(message, m_input.SourceOffset(m_input.Cursor()));
+        throw SessionParseError(code, m_input.SourceOffset(m_input.Cursor()));
     }
 
-    void Expect(char byte, const char* message)
+    void Expect(char byte, ReadError code)
     {
         if (m_input.Peek() != byte)
-            Fail(message);
+            Fail(code);
         m_input.Advance();
     }
 
@@ -282,7 +272,7 @@ private:
             m_input.Advance();
             SkipSpace();
         }
-        Expect('{', kBadStart);
+        Expect('{', ReadError::BodyBadStart);
     }
 
     // One "key":value member; true when the value opened a container. False
@@ -291,7 +281,7 @@ private:
     bool ReadMember()
     {
         if (m_open.empty())
-            Fail(kAfterOuterObject);
+            Fail(ReadError::BodyAfterOuterObject);
         // In a compact body the key's quote comes at once: one look.
         if (m_input.Peek() == '"') {
             m_input.Advance();
@@ -299,7 +289,7 @@ private:
             SkipSpace();
             if (*m_input.Cursor() == '}')
                 return false;
-            Expect('"', kBadKey);
+            Expect('"', ReadError::BodyBadMemberName);
         }
         const std::string_view key = ReadKey();
         Frame& container = m_open.back();
@@ -313,7 +303,7 @@ private:
             m_input.Advance();
         } else {
             SkipSpace();
-            Expect(':', kNoColon);
+            Expect(':', ReadError::BodyNoColon);
         }
         // White space before a value that is not a string, object or array
         // stays part of it, as it always has. Compact bodies have none: no
@@ -402,7 +392,7 @@ private:
         std::size_t depth = 1;
         for (;;) {
             if (!m_input.Available())
-                Fail(kUnexpectedEnd);
+                Fail(ReadError::BodyUnexpectedEnd);
             const char* stop = m_input.Cursor();
             while (!kArraySkipStops.stops[static_cast<unsigned char>(*stop)])
                 ++stop;
@@ -414,7 +404,7 @@ private:
                 break;
             case '[':
                 if (m_open.size() + depth >= kMaxOpenContainers)
-                    Fail(kTooDeep);
+                    Fail(ReadError::BodyTooDeep);
                 ++depth;
                 m_input.Advance();
                 break;
@@ -425,7 +415,7 @@ private:
                 break;
             default:
                 if (stop != m_input.End())
-                    Fail(kZeroByte);
+                    Fail(ReadError::BodyZeroByte);
                 break; // the window is used up: refill
             }
         }
@@ -467,7 +457,7 @@ private:
         bool reserved = false;
         for (;;) {
             if (!m_input.Available())
-                Fail(kUnexpectedEnd);
+                Fail(ReadError::BodyUnexpectedEnd);
             const char* start = m_input.Cursor();
             const char* p = start;
             for (;;) {
@@ -497,7 +487,7 @@ private:
                 }
                 if (p != m_input.End()) {
                     m_input.MoveTo(p);
-                    Fail(kZeroByte);
+                    Fail(ReadError::BodyZeroByte);
                 }
                 break;
             }
@@ -557,7 +547,7 @@ private:
             if (ApplySeparator(byte))
                 m_input.Advance();
             else if (!BetweenElements() || !SkipArrayElement(byte))
-                Fail(kBadSeparator);
+                Fail(ReadError::BodyBadSeparator);
         } while (m_input.Available() && (*m_input.Cursor() != '"' || BetweenElements()));
     }
 
@@ -607,14 +597,14 @@ private:
             break;
         case ']':
             if (Top().type != NodeTypeArray)
-                Fail(kCloseNotArray);
+                Fail(ReadError::BodyBadSeparator);
             HandOverLastTab();
             m_open.pop_back();
             break;
         case '{': {
             Frame& array = Top();
             if (array.type != NodeTypeArray)
-                Fail(kOpenNotArray);
+                Fail(ReadError::BodyBadValue);
             HandOverLastTab();
             if (array.node)
                 array.node->BeginElement();
@@ -638,7 +628,7 @@ private:
     Frame& Top()
     {
         if (m_open.empty())
-            Fail(kAfterOuterObject);
+            Fail(ReadError::BodyAfterOuterObject);
         return m_open.back();
     }
 
@@ -664,7 +654,7 @@ private:
         if (container)
             Add(container);
         if (m_open.size() >= kMaxOpenContainers)
-            Fail(kTooDeep);
+            Fail(ReadError::BodyTooDeep);
         m_open.push_back({container, type, members, 0, false});
     }
 

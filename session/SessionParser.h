@@ -6,24 +6,27 @@
 #include <stdexcept>
 
 #include "session/Node.h"
+#include "session/ReadFailure.h"
 
 namespace vandrel {
 
 class ReadBuffer;
 
-// A parse failure: what() is the parser's fixed message; Offset() is where
-// in the input the parse stopped, counting from the first byte the ReadBuffer
+// A parse failure: Code() says what broke the grammar; Offset() is where in
+// the input the parse stopped, counting from the first byte the ReadBuffer
 // delivered (for a session file, from the start of the file).
 class SessionParseError : public std::runtime_error
 {
 public:
-    SessionParseError(const char* message, std::uint64_t offset)
-        : std::runtime_error(message), m_offset(offset)
+    SessionParseError(ReadError code, std::uint64_t offset)
+        : std::runtime_error("the body breaks the grammar"), m_code(code), m_offset(offset)
     {
     }
+    ReadError Code() const { return m_code; }
     std::uint64_t Offset() const { return m_offset; }
 
 private:
+    ReadError m_code;
     std::uint64_t m_offset;
 };
 
@@ -37,7 +40,7 @@ private:
 // included, up to the next ',', '}' or ']'.
 // Creates root (a GroupingNode named "root") before reading anything, so the
 // nodes built so far stay under it when the parse fails. Throws
-// SessionParseError (a std::runtime_error) with a fixed message at the first
+// SessionParseError (a std::runtime_error) with its code at the first
 // character the grammar does not allow, also at a zero byte, at more than 1000
 // containers open at once, and at input that ends inside a string or with any
 // object or array still open. Reads through a 32 KiB window, whatever the

@@ -14,11 +14,6 @@ namespace {
 // As deep as ParseSessionBody goes, so that deeper text fails there alike.
 constexpr std::size_t kMaxDepth = 1000;
 
-constexpr char kUnexpected[] = "unexpected character in the older body";
-constexpr char kUnexpectedEnd[] = "the older body ends inside a string";
-constexpr char kUnknownWord[] = "unknown word in the older body";
-constexpr char kZeroByte[] = "zero byte in the older body";
-constexpr char kTooDeep[] = "the older body is nested too deep";
 
 bool IsSpace(char byte)
 {
@@ -54,7 +49,7 @@ public:
                 continue;
             }
             if (outerClosed)
-                Fail(kUnexpected);
+                Fail(ReadError::OlderUnexpectedCharacter);
             if (byte == '(' && out.empty() && !outerParenthesis) {
                 outerParenthesis = true;
                 m_input.Advance();
@@ -73,11 +68,11 @@ public:
 private:
     std::uint64_t Offset() const { return m_input.SourceOffset(m_input.Cursor()); }
 
-    [[noreturn]] void Fail(const char* message, std::uint64_t offset)
+    [[noreturn]] void Fail(ReadError code, std::uint64_t offset)
     {
-        throw SessionParseError(message, offset);
+        throw SessionParseError(code, offset);
     }
-    [[noreturn]] void Fail(const char* message) { Fail(message, Offset()); }
+    [[noreturn]] void Fail(ReadError code) { Fail(code, Offset()); }
 
     void ConvertToken(char byte, std::string& out)
     {
@@ -87,7 +82,7 @@ private:
         case '{':
         case '[':
             if (m_open.size() >= kMaxDepth)
-                Fail(kTooDeep);
+                Fail(ReadError::OlderTooDeep);
             m_open.push_back(byte);
             m_keyNext = byte == '{';
             break;
@@ -110,10 +105,10 @@ private:
             ConvertVoid(out);
             return;
         case '\0':
-            Fail(kZeroByte);
+            Fail(ReadError::OlderZeroByte);
         default:
             if (!IsWordByte(byte))
-                Fail(kUnexpected);
+                Fail(ReadError::OlderUnexpectedCharacter);
             ConvertWord(key, out);
             return;
         }
@@ -150,7 +145,7 @@ private:
             out += "null";
             return;
         }
-        Fail(kUnknownWord, start);
+        Fail(ReadError::OlderUnknownWord, start);
     }
 
     // toSource's "(void 0)" for undefined.
@@ -159,7 +154,7 @@ private:
         static constexpr std::string_view kVoid = "(void 0)";
         for (const char expected : kVoid) {
             if (m_input.Peek() != expected)
-                Fail(kUnexpected);
+                Fail(ReadError::OlderUnexpectedCharacter);
             m_input.Advance();
         }
         out += "null";
@@ -172,7 +167,7 @@ private:
         out += '"';
         for (;;) {
             if (!m_input.Available())
-                Fail(kUnexpectedEnd);
+                Fail(ReadError::OlderEndsInsideString);
             const char byte = m_input.Peek();
             m_input.Advance();
             if (byte == quote) {
@@ -201,7 +196,7 @@ private:
     void ConvertEscape(std::string& out)
     {
         if (!m_input.Available())
-            Fail(kUnexpectedEnd);
+            Fail(ReadError::OlderEndsInsideString);
         const char byte = m_input.Peek();
         m_input.Advance();
         std::string digits;

@@ -62,6 +62,8 @@ std::string DescribeConversion(std::string (*convert)(ReadBuffer&), const std::s
     try {
         return convert(input);
     } catch (const SessionParseError& error) {
-        return std::string("error: ") + error.what() + " at " + std::to_string(error.Offset());
+        ReadFailure failure;
+        failure.code = error.Code();
+        return "error: " + ReadFailureText(failure) + " at " + std::to_string(error.Offset());
     }
 }

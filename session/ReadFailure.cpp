@@ -1,0 +1,244 @@
+#include "session/ReadFailure.h"
+
+#include <string_view>
+
+namespace vandrel {
+
+namespace {
+
+constexpr char kNotSessionFile[] = "not a Session Manager file: ";
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string WindowText(const ReadPlace& place)
+{
+    return (place.closedWindow ? "closed window " : "window ") + std::to_string(place.window);
+}
+
+std::string TabText(const ReadPlace& place)
+{
+    return (place.closedTab ? "closed tab " : "tab ") + std::to_string(place.tab) + " of "
+        + WindowText(place);
+}
+
+// The grammar's own words for a body that breaks it.
+const char* SyntaxText(ReadError code)
+{
+    switch (code) {
+    case ReadError::BodyBadStart:
+        return "Parsing failed - the body does not begin with \"{\"";
+    case ReadError::BodyBadMemberName:
+        return "Parsing failed - a member name is not a quoted string";
+    case ReadError::BodyNoColon:
+        return "Parsing failed - no \":\" after a member name";
+    case ReadError::BodyBadValue:
+        return "Parsing failed - a value is not a string, number, object, list, true, false or "
+               "null";
+    case ReadError::BodyBadSeparator:
+        return "Parsing failed - neither \",\" nor the end of its object or list after a value";
+    case ReadError::BodyUnexpectedEnd:
+        return "Parsing failed - unexpected end of input";
+    case ReadError::BodyZeroByte:
+        return "Parsing failed - zero byte in input";
+    case ReadError::BodyAfterOuterObject:
+        return "Parsing failed - content after the outer object";
+    case ReadError::BodyTooDeep:
+        return "Parsing failed - nesting too deep";
+    case ReadError::OlderUnexpectedCharacter:
+        return "unexpected character in the older body";
+    case ReadError::OlderEndsInsideString:
+        return "the older body ends inside a string";
+    case ReadError::OlderUnknownWord:
+        return "unknown word in the older body";
+    case ReadError::OlderZeroByte:
+        return "zero byte in the older body";
+    case ReadError::OlderTooDeep:
+        return "the older body is nested too deep";
+    case ReadError::IniBadEntry:
+        return "a line of the INI body is neither a section nor key=value";
+    case ReadError::IniBadSection:
+        return "a section name of the INI body has an empty part";
+    case ReadError::IniRepeated:
+        return "a section or key of the INI body is given twice or out of order";
+    case ReadError::IniSkippedNumber:
+        return "a section of the INI body skips a number of its list";
+    case ReadError::IniBadEscape:
+        return "a value of the INI body has a broken %-escape";
+    case ReadError::IniTooDeep:
+        return "a section name of the INI body is nested too deep";
+    default:
+        return nullptr;
+    }
+}
+
+// A body that breaks the grammar: which body, what, and at which byte of it.
+std::string SyntaxFailureText(const ReadFailure& failure, const char* syntax)
+{
+    const std::string at = std::string(syntax) + " at byte " + std::to_string(failure.offset);
+    switch (failure.offsetIn) {
+    case OffsetIn::File:
+        break;
+    case OffsetIn::Decompressed:
+        return "the body is not readable: " + at + " of the decompressed contents";
+    case OffsetIn::Decrypted:
+        return "the decrypted body is not readable: " + at + " of the decrypted body";
+    case OffsetIn::Converted:
+        return "the body, converted from Session Manager's older format, is not readable: " + at
+            + " of the conversion";
+    }
+    return "the body is not readable: " + at;
+}
+
+} // namespace
+
+bool IsKeyStoreRefusal(ReadError code)
+{
+    switch (code) {
+    case ReadError::KeyStoreNoLibrary:
+    case ReadError::KeyStoreNssBusy:
+    case ReadError::KeyStoreMissing:
+    case ReadError::KeyStoreLacksCertificates:
+    case ReadError::KeyStoreCannotOpen:
+    case ReadError::KeyStoreNoKeySlot:
+    case ReadError::PrimaryPasswordNeeded:
+    case ReadError::PrimaryPasswordNotGiven:
+    case ReadError::PrimaryPasswordWrong:
+    case ReadError::KeyStoreLoginFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string ReadFailureText(const ReadFailure& failure)
+{
+    if (const char* syntax = SyntaxText(failure.code))
+        return SyntaxFailureText(failure, syntax);
+    const std::string& detail = failure.detail;
+    const std::string line = "line " + std::to_string(failure.number);
+    switch (failure.code) {
+    case ReadError::None:
+        return std::string();
+    case ReadError::CannotOpen:
+        return "cannot open the file: " + detail;
+    case ReadError::NotRegularFile:
+        return "not a regular file";
+    case ReadError::NameHasZeroByte:
+        return "cannot open the file: the name holds a zero byte";
+    case ReadError::CannotRead:
+        return "cannot read the file: " + detail;
+    case ReadError::ChangedUnderRead:
+        return "the file changed while it was read (Firefox may be saving it): try again";
+    case ReadError::NotEnoughMemory:
+        return "not enough memory to read the file";
+
+    case ReadError::HeaderLineMissing:
+        return kNotSessionFile + line + " is missing";
+    case ReadError::HeaderLineTooLong:
+        return kNotSessionFile + line + " is too long";
+    case ReadError::HeaderFirstLineWrong:
+        return std::string(kNotSessionFile)
+            + "line 1 is not \"[SessionManager v2]\" or \"[SessionManager]\"";
+    case ReadError::HeaderNoName:
+        return std::string(kNotSessionFile) + "line 2 does not start with \"name=\"";
+    case ReadError::HeaderNoTimestamp:
+        return std::string(kNotSessionFile) + "line 3 does not start with \"timestamp=\"";
+
+    case ReadError::NoWindowsList:
+        return "the body has no \"windows\" list";
+    case ReadError::ClosedWindowsNotList:
+        return "the body has a \"_closedWindows\" that is not a list";
+    case ReadError::WindowGeometryUnusable:
+        return WindowText(failure.place) + " has no usable " + Quoted(detail);
+    case ReadError::WindowNoTabsList:
+        return WindowText(failure.place) + " has no \"tabs\" list";
+    case ReadError::TabIndexNotNumber:
+        return TabText(failure.place) + " has an \"index\" that is not a number";
+    case ReadError::TabNoEntriesList:
+        return TabText(failure.place) + " has no \"entries\" list";
+    case ReadError::TabAttributesNotObject:
+        return TabText(failure.place) + " has \"attributes\" that are not an object";
+    case ReadError::TabImageNotText:
+        return TabText(failure.place) + " has an \"image\" that is not text";
+    case ReadError::TabXulTabNotText:
+        return TabText(failure.place) + " has an \"xultab\" that is not text";
+    case ReadError::TabNoHistoryEntry:
+        return TabText(failure.place) + " has no history entry number " + detail;
+    case ReadError::TabNoUrl:
+        return TabText(failure.place) + " has no usable \"url\"";
+    case ReadError::TabTitleNotText:
+        return TabText(failure.place) + " has a \"title\" that is not text";
+    case ReadError::ClosedTabNoState:
+        return TabText(failure.place) + " has no \"state\" object";
+
+    case ReadError::NotMozLz4:
+        return "not a Firefox compressed file: it does not begin with \"mozLz40\"";
+    case ReadError::MozLz4HeaderCut:
+        return "the compressed file ends inside its header";
+    case ReadError::MozLz4SizeImplausible:
+        return "the compressed file states a size of " + std::to_string(failure.number)
+            + " bytes, more than its " + std::to_string(failure.otherNumber) + " bytes can hold";
+    case ReadError::MozLz4NoMemory:
+        return "not enough memory for the " + std::to_string(failure.number) + " bytes it holds";
+    case ReadError::MozLz4Damaged:
+        return "the compressed data is damaged, cut short or larger than its header states";
+    case ReadError::MozLz4SizeMismatch:
+        return "the compressed data holds " + std::to_string(failure.number) + " bytes, not the "
+            + std::to_string(failure.otherNumber) + " its header states";
+    case ReadError::CompressedFileTooLarge:
+        return "the compressed file is larger than 2 GiB";
+
+    case ReadError::NotBase64:
+        return "the body is neither a session nor an encrypted one: byte "
+            + std::to_string(failure.offset) + " of the body is not base64";
+    case ReadError::EncryptedBodyTooLong:
+        return "the encrypted body is longer than " + std::to_string(failure.number) + " MiB";
+    case ReadError::NotSecretDecoderRecord:
+        return "the body looks encrypted, but is not a record of Firefox's secret decoder ring";
+    case ReadError::DecryptedBadEscape:
+        return "the decrypted body has a broken % escape at byte " + std::to_string(failure.offset);
+    case ReadError::EncryptedWithoutKeyStore:
+        return "the session is encrypted, and no key store was given to decrypt it";
+    case ReadError::NotDecryptedWithKeyStore:
+        return "the session does not decrypt with the key store in " + detail
+            + ": it was encrypted with another key store (another Firefox profile's), or it is "
+              "damaged";
+
+    case ReadError::KeyStoreNoLibrary:
+        return "cannot decrypt: " + failure.otherDetail;
+    case ReadError::KeyStoreNssBusy:
+        return "NSS did not close the key store opened before";
+    case ReadError::KeyStoreMissing:
+        return "no key store in " + detail + " (neither key4.db nor key3.db)";
+    case ReadError::KeyStoreLacksCertificates:
+        return "the key store in " + detail + " lacks " + failure.otherDetail
+            + ", which NSS opens with it: copy it from the same profile";
+    case ReadError::KeyStoreCannotOpen:
+        return "the key store in " + detail + " cannot be opened (NSS error "
+            + std::to_string(static_cast<std::int64_t>(failure.number)) + ")";
+    case ReadError::KeyStoreNoKeySlot:
+        return "the key store in " + detail + " has no key slot";
+    case ReadError::PrimaryPasswordNeeded:
+        return "the key store in " + detail + " has a primary password, and none was given";
+    case ReadError::PrimaryPasswordNotGiven:
+        return "no primary password was given for the key store in " + detail;
+    case ReadError::PrimaryPasswordWrong:
+        return "wrong primary password for the key store in " + detail;
+    case ReadError::KeyStoreLoginFailed:
+        return "cannot log in to the key store in " + detail + " (NSS error "
+            + std::to_string(static_cast<std::int64_t>(failure.number)) + ")";
+
+    case ReadError::ClosedWindowsFileTooLarge:
+        return "the closed windows file is larger than 256 MiB";
+    case ReadError::ClosedWindowGone:
+        return "the closed windows file no longer holds window " + std::to_string(failure.number);
+    default:
+        break;
+    }
+    return "unknown failure";
+}
+
+} // namespace vandrel

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vandrel {
+
+// Why a session could not be read, raised where it happened. The text a
+// person reads is made from it in one place, ReadFailureText, so that the
+// codes can be tested and the texts translated.
+enum class ReadError : std::uint8_t {
+    None,
+
+    // The file itself. detail: the system's words, where it gave any.
+    CannotOpen,
+    NotRegularFile,
+    NameHasZeroByte,
+    CannotRead,
+    ChangedUnderRead,
+    NotEnoughMemory,
+
+    // A Session Manager file's header. number: the header line, from 1.
+    HeaderLineMissing,
+    HeaderLineTooLong,
+    HeaderFirstLineWrong,
+    HeaderNoName,
+    HeaderNoTimestamp,
+
+    // The JSON grammar of a body; offset says where (see OffsetIn).
+    BodyBadStart,           // the body does not begin with '{' (or "({")
+    BodyBadMemberName,      // a member name is not a quoted string
+    BodyNoColon,            // no ':' after a member name
+    BodyBadValue,           // a value is not a string, number, object, array or literal
+    BodyBadSeparator,       // neither ',' nor the container's end after a value
+    BodyUnexpectedEnd,      // the body ends inside a string or with a container open
+    BodyZeroByte,
+    BodyAfterOuterObject,   // more than white space after the outer object
+    BodyTooDeep,            // more containers open at once than kMaxBodyDepth
+
+    // Session Manager's older bodies, converted to JSON before the read;
+    // offset: in the file.
+    OlderUnexpectedCharacter,
+    OlderEndsInsideString,
+    OlderUnknownWord,
+    OlderZeroByte,
+    OlderTooDeep,
+    IniBadEntry,
+    IniBadSection,
+    IniRepeated,
+    IniSkippedNumber,
+    IniBadEscape,
+    IniTooDeep,
+
+    // What a body must hold to be a session. place: where.
+    // detail: the member ("width") or the history index as written.
+    NoWindowsList,
+    ClosedWindowsNotList,
+    WindowGeometryUnusable,
+    WindowNoTabsList,
+    TabIndexNotNumber,
+    TabNoEntriesList,
+    TabAttributesNotObject,
+    TabImageNotText,
+    TabXulTabNotText,
+    TabNoHistoryEntry,
+    TabNoUrl,
+    TabTitleNotText,
+    ClosedTabNoState,
+
+    // Firefox's compressed files (mozLz4). number, otherNumber: sizes.
+    NotMozLz4,
+    MozLz4HeaderCut,
+    MozLz4SizeImplausible, // number: stated, otherNumber: the block's size
+    MozLz4NoMemory,        // number: stated
+    MozLz4Damaged,
+    MozLz4SizeMismatch,    // number: decoded, otherNumber: stated
+    CompressedFileTooLarge,
+
+    // Encrypted bodies. offset: in the body.
+    NotBase64,
+    EncryptedBodyTooLong,   // number: the limit in MiB
+    NotSecretDecoderRecord,
+    DecryptedBadEscape,
+    EncryptedWithoutKeyStore,
+    NotDecryptedWithKeyStore, // detail: the key store's folder
+
+    // The key store refused: it stays so for every later session.
+    // detail: the key store's folder as shown; number: NSS's error code.
+    KeyStoreNoLibrary,        // detail: why NSS could not be loaded
+    KeyStoreNssBusy,
+    KeyStoreMissing,
+    KeyStoreLacksCertificates, // otherDetail: the certificate file's name
+    KeyStoreCannotOpen,
+    KeyStoreNoKeySlot,
+    PrimaryPasswordNeeded,     // asked for by the run, never by the store
+    PrimaryPasswordNotGiven,
+    PrimaryPasswordWrong,
+    KeyStoreLoginFailed,
+
+    // Session Manager's closed windows file. number: the entry, from 1.
+    ClosedWindowsFileTooLarge,
+    ClosedWindowGone,
+};
+
+// Where a body's byte offset counts, and so which body the text names.
+enum class OffsetIn : std::uint8_t {
+    File,          // the file as it is on disk
+    Decompressed,  // the contents of a compressed file
+    Decrypted,     // an encrypted body after decryption
+    Converted,     // an older body after its conversion to JSON
+};
+
+// The window and tab a failure is about, both counted from 1 (0: none).
+struct ReadPlace
+{
+    std::uint32_t window = 0;
+    std::uint32_t tab = 0;
+    bool closedWindow = false; // among the closed windows
+    bool closedTab = false;    // among a window's closed tabs
+};
+
+struct ReadFailure
+{
+    ReadError code = ReadError::None;
+    std::uint64_t offset = 0;
+    OffsetIn offsetIn = OffsetIn::File;
+    ReadPlace place;
+    std::uint64_t number = 0;
+    std::uint64_t otherNumber = 0;
+    std::string detail;
+    std::string otherDetail;
+
+    explicit operator bool() const { return code != ReadError::None; }
+};
+
+// A failure of the key store itself rather than of one session: every
+// session it would decrypt fails alike until it is opened again.
+bool IsKeyStoreRefusal(ReadError code);
+
+// The text a person reads for failure.
+std::string ReadFailureText(const ReadFailure& failure);
+
+} // namespace vandrel
