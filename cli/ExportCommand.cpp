@@ -8,7 +8,6 @@
 #include "cli/Terminal.h"
 #include "export/ExportRun.h"
 #include "export/SessionExport.h"
-#include "import/ImportItems.h"
 #include "text/TextConversion.h"
 
 namespace vandrel::cli {
@@ -31,15 +30,14 @@ int RunExport(const ExportOptions& options)
         return kExitUsage;
 
     const FilePath target = PathFromArgument(options.outputFile);
-    std::vector<ImportItem> items =
-        ImportItemsOfRows(catalogue, rows, options.closedWindowsAndTabs);
     CommandLineKeyStore keyStore(options.keyStore, KeyStoreProfile(store));
-    keyStore.Use(items);
-    const ExportResult result = vandrel::RunExport(items, format, target);
+    const ExportResult result =
+        vandrel::RunExport(ChosenSources(catalogue, rows),
+                           keyStore.ReadingOptions(options.closedWindowsAndTabs), format, target);
     for (const FailedSession& failure : result.run.failures) {
         const std::size_t row = rows[failure.item];
         std::cerr << "Failed to export session " << DescribeSession(row, catalogue[row]) << ": "
-                  << failure.reason << '\n';
+                  << FailureText(failure) << '\n';
     }
     const bool toStandardOutput = options.outputFile == "-";
     if (!result.fileProblem.empty())
@@ -48,7 +46,7 @@ int RunExport(const ExportOptions& options)
                     + " was not written: " + result.fileProblem);
     // The summary stays out of an export that goes to standard output.
     (toStandardOutput || result.toStandardOutput ? std::cerr : std::cout)
-        << TerminalText(ExportSummaryMessage(result.run.imported, result.run.checked)) << '\n';
+        << TerminalText(ExportSummaryMessage(result.run.delivered, result.run.attempted)) << '\n';
     return result.run.failures.empty() && result.fileProblem.empty() ? kExitSuccess
                                                                      : kExitSomeFailed;
 }

@@ -6,7 +6,6 @@
 #include "cli/KeyStoreChoice.h"
 #include "cli/SessionChoice.h"
 #include "cli/Terminal.h"
-#include "import/ImportItems.h"
 #include "import/ImportRun.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
@@ -57,27 +56,26 @@ int RunImport(const ImportOptions& options)
     if (!SelectRows(options.only, catalogue, rows))
         return kExitUsage;
 
-    std::vector<ImportItem> items =
-        ImportItemsOfRows(catalogue, rows, options.closedWindowsAndTabs);
+    const std::vector<SessionSource> sources = ChosenSources(catalogue, rows);
     CommandLineKeyStore keyStore(options.keyStore, KeyStoreProfile(store));
-    keyStore.Use(items);
     const ImportMode mode = options.dryRun ? ImportMode::DryRun : ImportMode::Write;
     const Duplicates duplicates = options.allowDuplicates ? Duplicates::Allow : Duplicates::Skip;
-    ImportResult result;
+    RunResult result;
     {
         const ProgressLine progress;
-        result = vandrel::RunImport(items, SavedSessionsDestination(databasePath, mode, duplicates),
-                                    progress.Callback());
+        result = RunSessions(sources, keyStore.ReadingOptions(options.closedWindowsAndTabs),
+                             SavedSessionsDestination(databasePath, mode, duplicates),
+                             progress.Callback());
     }
 
     auto failure = result.failures.begin();
     auto alreadyThere = result.alreadyThere.begin();
-    for (std::size_t item = 0; item < items.size(); ++item) {
+    for (std::size_t item = 0; item < sources.size(); ++item) {
         const std::string session = DescribeSession(rows[item], catalogue[rows[item]]);
         if (failure != result.failures.end() && failure->item == item) {
             std::cerr << (options.dryRun ? "Would fail to import session "
                                          : "Failed to import session ")
-                      << session << ": " << failure->reason << '\n';
+                      << session << ": " << FailureText(*failure) << '\n';
             ++failure;
         } else if (alreadyThere != result.alreadyThere.end() && *alreadyThere == item) {
             std::cout << "Already in Session Buddy, " << (options.dryRun ? "would not be" : "not")
@@ -88,10 +86,10 @@ int RunImport(const ImportOptions& options)
         }
     }
     if (options.dryRun)
-        std::cout << result.imported << " of " << result.checked
+        std::cout << result.delivered << " of " << result.attempted
                   << " would be imported (dry run: the database was not changed)\n";
     else
-        std::cout << TerminalText(ImportSummaryMessage(result.imported, result.checked)) << '\n';
+        std::cout << TerminalText(ImportSummaryMessage(result.delivered, result.attempted)) << '\n';
     if (const std::size_t there = result.alreadyThere.size(); there > 0) {
         const bool one = there == 1;
         std::cout << there << " of them "

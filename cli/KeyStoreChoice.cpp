@@ -4,7 +4,7 @@
 
 #include "cli/Terminal.h"
 #include "platform/Console.h"
-#include "platform/InputFile.h"
+#include "session/ByteSources.h"
 
 namespace vandrel::cli {
 
@@ -17,10 +17,13 @@ bool ReadPasswordFile(const FilePath& path, SecretText& password)
 {
     std::string& text = password.Text();
     const std::size_t room = text.capacity();
-    InputFile file;
+    SessionFileSource file;
+    ReadFailure failure;
     std::string problem;
     try {
-        if (file.Open(path, problem)) {
+        if (!file.Open(path, failure)) {
+            problem = ReadFailureText(failure);
+        } else {
             char byte = 0;
             while (file.Read(&byte, 1) == 1 && byte != '\n' && text.size() < room)
                 text.push_back(byte);
@@ -30,8 +33,10 @@ bool ReadPasswordFile(const FilePath& path, SecretText& password)
                 text.pop_back();
             byte = 0;
         }
-    } catch (const std::runtime_error& error) {
-        problem = error.what();
+    } catch (const FileReadError& error) {
+        failure.code = ReadError::CannotRead;
+        failure.detail = error.what();
+        problem = ReadFailureText(failure);
     }
     if (problem.empty())
         return true;
@@ -59,15 +64,18 @@ PasswordPrompt PromptOf(const KeyStoreOptions& options)
 
 CommandLineKeyStore::CommandLineKeyStore(const KeyStoreOptions& options,
                                          const FilePath& profileFolder)
-    : m_store(options.folder.empty() ? profileFolder : PathFromArgument(options.folder),
-              PromptOf(options))
+    : m_store(options.folder.empty() ? profileFolder : PathFromArgument(options.folder)),
+      m_prompt(PromptOf(options))
 {
 }
 
-void CommandLineKeyStore::Use(std::vector<ImportItem>& items)
+RunOptions CommandLineKeyStore::ReadingOptions(bool closedWindowsAndTabs)
 {
-    for (ImportItem& item : items)
-        item.keyStore = &m_store;
+    RunOptions options;
+    options.read.keyStore = &m_store;
+    options.read.closedWindowsAndTabs = closedWindowsAndTabs;
+    options.askPassword = m_prompt;
+    return options;
 }
 
 } // namespace vandrel::cli

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportRun.h"
+#include "run/SessionRun.h"
 #include "session/FirefoxKeyStore.h"
 
 namespace vandrel::cli {
@@ -23,12 +23,13 @@ class CommandLineKeyStore
 public:
     CommandLineKeyStore(const KeyStoreOptions& options, const FilePath& profileFolder);
 
-    FirefoxKeyStore& Store() { return m_store; }
-    // Each item made to read through this key store.
-    void Use(std::vector<ImportItem>& items);
+    // How a command's run reads its sessions: through this key store, with
+    // the closed windows and tabs when asked for.
+    RunOptions ReadingOptions(bool closedWindowsAndTabs);
 
 private:
     FirefoxKeyStore m_store;
+    PasswordPrompt m_prompt;
 };
 
 } // namespace vandrel::cli

@@ -73,7 +73,7 @@ bool FindRow(const std::string& item, const SessionCatalogue& catalogue, std::si
     }
     const FilePath fileName = PathFromArgument(item);
     const auto named =
-        std::find_if(catalogue.begin(), catalogue.end(), [&](const SessionCatalogueEntry& entry) {
+        std::find_if(catalogue.begin(), catalogue.end(), [&](const SessionSource& entry) {
             return entry.listedName == fileName;
         });
     if (named != catalogue.end()) {
@@ -93,7 +93,7 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
     if (only.empty()) {
         // The folder's own sessions, as the desktop program checks them.
         for (std::size_t row = 0; row < catalogue.size(); ++row) {
-            if (catalogue[row].ownSession)
+            if (catalogue[row].startsChecked)
                 rows.push_back(row);
         }
         if (rows.empty())
@@ -112,7 +112,7 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
     return true;
 }
 
-std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry)
+std::string DescribeSession(std::size_t row, const SessionSource& entry)
 {
     return TerminalText(wxString() << row + 1 << " \"" << entry.displayName << "\" ("
                                    << DisplayPath(entry.path) << ")");

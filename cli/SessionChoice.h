@@ -50,6 +50,6 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
 
 // A session of the catalogue as failure lines name it: its number, its name
 // and its file.
-std::string DescribeSession(std::size_t row, const SessionCatalogueEntry& entry);
+std::string DescribeSession(std::size_t row, const SessionSource& entry);
 
 } // namespace vandrel::cli

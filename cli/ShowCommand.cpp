@@ -8,7 +8,7 @@
 #include "cli/Terminal.h"
 #include "import/ImportRun.h"
 #include "import/WindowsJson.h"
-#include "session/SessionFile.h"
+#include "sources/SourceKinds.h"
 #include "export/UrlList.h"
 
 namespace vandrel::cli {
@@ -19,28 +19,29 @@ namespace {
 // session; kExitSomeFailed when it does not read. Reports all but success.
 int ReadRequestedSession(const ShowOptions& options, SessionData& session)
 {
-    FilePath path = PathFromArgument(options.sessionFile);
+    SessionSource source;
     // The session file lies in a sessions folder, in its profile's folder.
-    FilePath profileFolder = ProfileOfSessionsFolder(path.parent_path());
-    SessionReadOptions readOptions;
-    if (!options.profileFolder.empty()) {
+    FilePath profileFolder;
+    if (options.profileFolder.empty()) {
+        source = SourceOfFile(PathFromArgument(options.sessionFile));
+        profileFolder = ProfileOfSessionsFolder(source.path.parent_path());
+    } else {
         SessionCatalogue catalogue;
         SessionStore store;
         std::size_t row = 0;
         if (LoadCatalogue("", options.profileFolder, catalogue, store) == kExitUsage
             || !FindRow(options.sessionFile, catalogue, row, "FILE"))
             return kExitUsage;
-        path = catalogue[row].path;
+        source = catalogue[row];
         profileFolder = store.profileFolder;
-        readOptions.closedWindow = catalogue[row].closedWindow;
     }
     CommandLineKeyStore keyStore(options.keyStore, profileFolder);
-    readOptions.keyStore = &keyStore.Store();
-    std::string reason;
-    readOptions.closedWindowsAndTabs = options.closedWindowsAndTabs;
-    if (ReadSessionData(path, session, reason, readOptions))
+    ReadFailure failure;
+    if (ReadSessionAsking(source, keyStore.ReadingOptions(options.closedWindowsAndTabs), session,
+                          failure))
         return kExitSuccess;
-    ReportError(std::string(kFailedToReadSession) + " " + ShownPath(path) + ": " + reason);
+    ReportError(std::string(kFailedToReadSession) + " " + ShownPath(source.path) + ": "
+                + ReadFailureText(failure));
     return kExitSomeFailed;
 }
 

@@ -55,7 +55,7 @@ ProgressLine::~ProgressLine()
         std::cerr << '\r' << std::string(m_length, ' ') << '\r' << std::flush;
 }
 
-ImportProgress ProgressLine::Callback() const
+RunProgress ProgressLine::Callback() const
 {
     if (!m_shown)
         return {};

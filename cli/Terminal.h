@@ -43,7 +43,7 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    ImportProgress Callback() const;
+    RunProgress Callback() const;
 
 private:
     void Show(const wxString& text) const;

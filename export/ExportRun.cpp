@@ -22,11 +22,11 @@ std::string SystemReason()
 
 } // namespace
 
-ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format,
-                       const FilePath& target)
+ExportResult RunExport(const std::vector<SessionSource>& sources, const RunOptions& options,
+                       ExportFormat format, const FilePath& target)
 {
     ExportResult result;
-    result.run.checked = static_cast<int>(items.size());
+    result.run.attempted = static_cast<int>(sources.size());
     const FilePath& path = target;
     if (path.empty()) {
         result.fileProblem = "the file name cannot be used on this system";
@@ -50,7 +50,7 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
     // which none reads writes nothing, not even to standard output.
     const auto writer = MakeSessionWriter(format, file.Stream(), CurrentExportStamp());
     bool begun = false;
-    result.run = RunImport(items, [&](SessionData&& session, std::string&) {
+    result.run = RunSessions(sources, options, [&](SessionData&& session, std::string&) {
         if (!begun)
             writer->Begin();
         begun = true;
@@ -59,14 +59,14 @@ ExportResult RunExport(const std::vector<ImportItem>& items, ExportFormat format
     });
     if (!begun) {
         result.fileProblem = "no session could be read";
-        result.run.imported = 0;
+        result.run.delivered = 0;
         return result;
     }
     writer->Finish();
     errno = 0;
     if (!file.Commit()) {
         result.fileProblem = "writing it failed" + SystemReason();
-        result.run.imported = 0;
+        result.run.delivered = 0;
     }
     return result;
 }

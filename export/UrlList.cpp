@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "session/SessionFile.h"
+#include "run/SessionRun.h"
 
 namespace vandrel {
 
@@ -22,11 +22,11 @@ wxString UrlListText(const SessionData& session)
     return text;
 }
 
-wxString UrlListText(const FilePath& sessionPath, const SessionReadOptions& options)
+wxString UrlListText(const SessionSource& source, const RunOptions& options)
 {
     SessionData session;
-    std::string reason;
-    if (!ReadSessionData(sessionPath, session, reason, options))
+    ReadFailure failure;
+    if (!ReadSessionAsking(source, options, session, failure))
         return kFailedToReadSession;
     return UrlListText(session);
 }

@@ -3,7 +3,7 @@
 #include <wx/string.h>
 
 #include "session/SessionData.h"
-#include "session/SessionFile.h"
+#include "run/SessionRun.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
@@ -22,9 +22,9 @@ inline constexpr char kFailedToReadSession[] = "Failed to read session";
 // replaced).
 wxString UrlListText(const SessionData& session);
 
-// The same for the session file at sessionPath, read as the import run reads
-// it with options, or kFailedToReadSession (without a line end) when it cannot
-// be read.
-wxString UrlListText(const FilePath& sessionPath, const SessionReadOptions& options = {});
+// The same for source, read as a run reads it with options (asking for a
+// primary password), or kFailedToReadSession (without a line end) when it
+// cannot be read.
+wxString UrlListText(const SessionSource& source, const RunOptions& options);
 
 } // namespace vandrel

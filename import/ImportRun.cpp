@@ -5,23 +5,9 @@
 #include <utility>
 
 #include "import/SavedSessionInsert.h"
-#include "session/SessionFile.h"
+#include "text/TextConversion.h"
 
 namespace vandrel {
-
-namespace {
-
-// How the run reads item.
-SessionReadOptions ReadOptionsOf(const ImportItem& item)
-{
-    SessionReadOptions options;
-    options.keyStore = item.keyStore;
-    options.closedWindow = item.closedWindow;
-    options.closedWindowsAndTabs = item.closedWindowsAndTabs;
-    return options;
-}
-
-} // namespace
 
 SessionDestination SavedSessionsDestination(const FilePath& databasePath, ImportMode mode,
                                             Duplicates duplicates)
@@ -32,9 +18,9 @@ SessionDestination SavedSessionsDestination(const FilePath& databasePath, Import
     const bool dryRun = mode == ImportMode::DryRun;
     const bool skipIdentical = duplicates == Duplicates::Skip;
     return [databasePath, dryRun, skipIdentical, foundInDryRun](SessionData&& session,
-                                                                std::string& reason) {
+                                                                std::string& refusal) {
         switch (AddSavedSession(std::move(session), databasePath, dryRun, skipIdentical,
-                                *foundInDryRun, reason)) {
+                                *foundInDryRun, refusal)) {
         case SavedSessionOutcome::Inserted:
             return Handover::Taken;
         case SavedSessionOutcome::AlreadyThere:
@@ -44,42 +30,6 @@ SessionDestination SavedSessionsDestination(const FilePath& databasePath, Import
         }
         return Handover::Refused;
     };
-}
-
-ImportResult RunImport(const std::vector<ImportItem>& items, const SessionDestination& destination,
-                       const ImportProgress& progress)
-{
-    ImportResult result;
-    for (std::size_t item = 0; item < items.size(); ++item) {
-        if (progress && !progress(item, items.size(), items[item].displayName)) {
-            result.notAttempted = static_cast<int>(items.size() - item);
-            break;
-        }
-        // Nothing of one session carries over to the next.
-        SessionData session;
-        std::string reason;
-        ++result.checked;
-        const Handover handover =
-            ReadSessionData(items[item].path, session, reason, ReadOptionsOf(items[item]))
-            ? destination(std::move(session), reason)
-            : Handover::Refused;
-        if (handover == Handover::Refused) {
-            result.failures.push_back({item, reason});
-            continue;
-        }
-        ++result.imported;
-        if (handover == Handover::AlreadyThere)
-            result.alreadyThere.push_back(item);
-    }
-    return result;
-}
-
-wxString GroupedNumber(std::size_t number)
-{
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
 }
 
 wxString ImportProgressText(std::size_t item, std::size_t count, const wxString& name)

@@ -277,30 +277,6 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
     return true;
 }
 
-bool InsertSavedSession(const SessionData& session, const FilePath& databasePath,
-                        std::string& reason)
-{
-    RowValues row;
-    return BuildRowValues(session, row, reason)
-        && WriteRow(session.name, row, databasePath, false, false, reason)
-        == SavedSessionOutcome::Inserted;
-}
-
-bool InsertSavedSession(const SessionData& session, const FilePath& databasePath)
-{
-    std::string reason;
-    return InsertSavedSession(session, databasePath, reason);
-}
-
-bool CheckSavedSessionInsert(const SessionData& session, const FilePath& databasePath,
-                             std::string& reason)
-{
-    RowValues row;
-    return BuildRowValues(session, row, reason)
-        && WriteRow(session.name, row, databasePath, true, false, reason)
-        == SavedSessionOutcome::Inserted;
-}
-
 SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
                                     bool dryRun, bool skipIdentical,
                                     std::set<SavedSessionKey>& foundInDryRun, std::string& reason)

@@ -12,26 +12,6 @@
 
 namespace vandrel {
 
-// Inserts session as one new row of SavedSessions in the Session Buddy
-// database at databasePath. True exactly when the row was inserted;
-// a failed call leaves the database as it was and creates no file.
-bool InsertSavedSession(const SessionData& session, const FilePath& databasePath);
-// The same, with reason set to why the row was not inserted when the result
-// is false (the session's values, or the database: locked, read-only, a
-// SavedSessions table of another shape, a trigger that dropped the row, ...).
-bool InsertSavedSession(const SessionData& session, const FilePath& databasePath,
-                        std::string& reason);
-
-// Every step of InsertSavedSession but the write, for a dry run: builds the
-// row, prepares and binds the same INSERT, and checks that the write could
-// happen now (the file and the real file's folder writable, the write lock
-// free). True, or false with reason, exactly when InsertSavedSession would
-// return that at this moment, a trigger that drops the row aside. Writes
-// nothing: the INSERT is never run, and the write lock is taken and released
-// at once, as the insert's commit would take it.
-bool CheckSavedSessionInsert(const SessionData& session, const FilePath& databasePath,
-                             std::string& reason);
-
 // What makes two SavedSessions rows the same session: the name, the
 // creationDateTime text and the windows text (kept as its SHA-256, so that
 // a dry run over large sessions does not hold their texts).
@@ -39,7 +19,14 @@ using SavedSessionKey = std::tuple<std::string, std::string, Sha256::Digest>;
 
 enum class SavedSessionOutcome { Inserted, AlreadyThere, Failed };
 
-// InsertSavedSession, or with dryRun CheckSavedSessionInsert. With
+// Inserts session as one new row of SavedSessions in the Session Buddy
+// database at databasePath (Inserted), or fails with reason (the session's
+// values, or the database: locked, read-only, a SavedSessions table of
+// another shape, a trigger that dropped the row, ...), leaving the database
+// as it was and creating no file. With dryRun, every step of that but the
+// write: the row is built, the same INSERT prepared and bound, and the
+// write lock taken and released at once, as the insert's commit would take
+// it. With
 // skipIdentical, a session whose identical row (same key, not marked deleted)
 // is in SavedSessions is not written (AlreadyThere): the look-up and the
 // insert run in one write transaction, so that two imports at once never

@@ -16,9 +16,10 @@ namespace vandrel {
 
 namespace {
 
-std::string CannotOpen()
+// The system's words for the failed open.
+std::string SystemWords()
 {
-    return std::string("cannot open the file: ") + std::strerror(errno);
+    return std::strerror(errno);
 }
 
 #ifdef _WIN32
@@ -46,47 +47,44 @@ InputFile::~InputFile()
         close(m_descriptor);
 }
 
-bool InputFile::Open(const FilePath& path, std::string& reason)
+InputFile::Opening InputFile::Open(const FilePath& path)
 {
 #ifdef _WIN32
     // Windows has no pipes or devices among a folder's files, so looking
     // first is enough there.
     struct _stat64 status;
     if (_wstat64(path.c_str(), &status) != 0) {
-        reason = CannotOpen();
-        return false;
+        m_systemWords = SystemWords();
+        return Opening::CannotOpen;
     }
     if ((status.st_mode & S_IFMT) != S_IFREG) {
-        reason = "not a regular file";
-        return false;
+        return Opening::NotRegularFile;
     }
     m_descriptor = _wopen(path.c_str(), O_RDONLY | O_BINARY);
     if (m_descriptor < 0) {
-        reason = CannotOpen();
-        return false;
+        m_systemWords = SystemWords();
+        return Opening::CannotOpen;
     }
 #else
     // Opened without blocking, so that opening a pipe returns at once and
     // fstat can turn it away. The C library would stop at a zero byte.
     if (path.native().find('\0') != std::string::npos) {
-        reason = "cannot open the file: the name holds a zero byte";
-        return false;
+        return Opening::NameHasZeroByte;
     }
     m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_descriptor < 0) {
-        reason = CannotOpen();
-        return false;
+        m_systemWords = SystemWords();
+        return Opening::CannotOpen;
     }
     struct stat status;
     if (fstat(m_descriptor, &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) {
-        reason = "not a regular file";
-        return false;
+        return Opening::NotRegularFile;
     }
 #endif
     m_size = static_cast<std::uint64_t>(status.st_size);
     m_modifiedSeconds = static_cast<std::int64_t>(status.st_mtime);
     m_modifiedNanoseconds = ModifiedNanoseconds(status);
-    return true;
+    return Opening::Opened;
 }
 
 bool InputFile::UnchangedSinceOpen() const
@@ -114,15 +112,14 @@ std::size_t InputFile::Read(char* bytes, std::size_t size)
         if (read >= 0)
             return static_cast<std::size_t>(read);
         if (errno != EINTR)
-            throw std::runtime_error(std::string("cannot read the file: ") + std::strerror(errno));
+            throw FileReadError(std::strerror(errno));
     }
 }
 
 std::string ReadSmallFile(const FilePath& path, std::uint64_t maxSize)
 {
     InputFile file;
-    std::string reason;
-    if (!file.Open(path, reason) || file.Size() > maxSize)
+    if (file.Open(path) != InputFile::Opening::Opened || file.Size() > maxSize)
         return std::string();
     std::string text(static_cast<std::size_t>(file.Size()), '\0');
     std::size_t filled = 0;
@@ -133,7 +130,7 @@ std::string ReadSmallFile(const FilePath& path, std::uint64_t maxSize)
                 break;
             filled += got;
         }
-    } catch (const std::runtime_error&) {
+    } catch (const FileReadError&) {
         return std::string();
     }
     text.resize(filled);

@@ -33,7 +33,7 @@ bool IsLineSpace(char byte)
 }
 
 // Standard base64 with '=' padding; white space (the line's end) is skipped.
-bool DecodeBase64(std::string_view text, std::string& bytes, std::string& reason)
+bool DecodeBase64(std::string_view text, std::string& bytes, ReadFailure& failure)
 {
     bytes.clear();
     bytes.reserve(text.size() / 4 * 3);
@@ -48,8 +48,8 @@ bool DecodeBase64(std::string_view text, std::string& bytes, std::string& reason
         if (digit == '=' && padding < 2)
             ++padding;
         else if (value < 0 || padding) {
-            reason = "the body is neither a session nor an encrypted one: byte "
-                + std::to_string(at) + " of the body is not base64";
+            failure.code = ReadError::NotBase64;
+            failure.offset = at;
             return false;
         } else {
             bits = (bits << 6) | static_cast<std::uint32_t>(value);
@@ -102,7 +102,7 @@ bool IsDecryptedState(std::string_view plain)
 }
 
 // decodeURIComponent on bytes: each %XX becomes its byte.
-bool DecodeUriComponent(std::string_view text, std::string& decoded, std::string& reason)
+bool DecodeUriComponent(std::string_view text, std::string& decoded, ReadFailure& failure)
 {
     decoded.clear();
     decoded.reserve(text.size());
@@ -114,7 +114,8 @@ bool DecodeUriComponent(std::string_view text, std::string& decoded, std::string
         const int high = at + 2 < text.size() ? HexDigitValue(text[at + 1]) : -1;
         const int low = high >= 0 ? HexDigitValue(text[at + 2]) : -1;
         if (low < 0) {
-            reason = "the decrypted body has a broken % escape at byte " + std::to_string(at);
+            failure.code = ReadError::DecryptedBadEscape;
+            failure.offset = at;
             return false;
         }
         decoded.push_back(static_cast<char>(high * 16 + low));
@@ -125,14 +126,14 @@ bool DecodeUriComponent(std::string_view text, std::string& decoded, std::string
 
 } // namespace
 
-bool ReadEncryptedBody(ReadBuffer& input, std::string& text, std::string& reason)
+bool ReadEncryptedBody(ReadBuffer& input, std::string& text, ReadFailure& failure)
 {
     text.clear();
     while (input.Available()) {
         const std::size_t size = static_cast<std::size_t>(input.End() - input.Cursor());
         if (size > kMaxEncryptedBodySize - text.size()) {
-            reason = "the encrypted body is longer than "
-                + std::to_string(kMaxEncryptedBodySize >> 20) + " MiB";
+            failure.code = ReadError::EncryptedBodyTooLong;
+            failure.number = kMaxEncryptedBodySize >> 20;
             return false;
         }
         text.append(input.Cursor(), size);
@@ -142,30 +143,29 @@ bool ReadEncryptedBody(ReadBuffer& input, std::string& text, std::string& reason
 }
 
 bool DecryptSessionBody(std::string_view text, FirefoxKeyStore& keys, BodyEncoding encoding,
-                        std::string& body, std::string& reason)
+                        std::string& body, ReadFailure& failure)
 {
     std::string record;
-    if (!DecodeBase64(text, record, reason))
+    if (!DecodeBase64(text, record, failure))
         return false;
     if (!IsSecretDecoderRingRecord(record)) {
-        reason = "the body looks encrypted, but is not a record of Firefox's secret decoder ring";
+        failure.code = ReadError::NotSecretDecoderRecord;
         return false;
     }
     std::string plain;
-    const FirefoxKeyStore::Outcome outcome = keys.Decrypt(record, plain, reason);
+    const FirefoxKeyStore::Outcome outcome = keys.Decrypt(record, plain, failure);
     if (outcome == FirefoxKeyStore::Outcome::Refused)
         return false;
     if (outcome == FirefoxKeyStore::Outcome::NotDecrypted || !IsDecryptedState(plain)) {
-        reason = "the session does not decrypt with the key store in " + keys.ShownFolder()
-            + ": it was encrypted with another key store (another Firefox profile's), "
-              "or it is damaged";
+        failure.code = ReadError::NotDecryptedWithKeyStore;
+        failure.detail = keys.ShownFolder();
         return false;
     }
     if (encoding == BodyEncoding::AsWrittenOrUriComponent && plain.find(':') != std::string::npos) {
         body = std::move(plain);
         return true;
     }
-    return DecodeUriComponent(plain, body, reason);
+    return DecodeUriComponent(plain, body, failure);
 }
 
 } // namespace vandrel

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "session/ReadFailure.h"
+
 namespace vandrel {
 
 class FirefoxKeyStore;
@@ -28,16 +30,16 @@ enum class BodyEncoding {
 // An encrypted body is held in memory whole: at most this many bytes.
 constexpr std::size_t kMaxEncryptedBodySize = std::size_t{256} << 20;
 
-// Reads the rest of input, the body, into text; false with the reason when
+// Reads the rest of input, the body, into text; false with the failure when
 // it is longer than kMaxEncryptedBodySize.
-bool ReadEncryptedBody(ReadBuffer& input, std::string& text, std::string& reason);
+bool ReadEncryptedBody(ReadBuffer& input, std::string& text, ReadFailure& failure);
 
 // Decrypts an encrypted body (text as in the file) with keys and decodes it
 // as encoding says, into body: the state as a plain file holds it. False
-// with the reason when the text is not such a body, the key store cannot be
+// with the failure when the text is not such a body, the key store cannot be
 // used (missing, a wrong or no password), the session was encrypted with
 // another key store, or the decrypted text is not URI-encoded.
 bool DecryptSessionBody(std::string_view text, FirefoxKeyStore& keys, BodyEncoding encoding,
-                        std::string& body, std::string& reason);
+                        std::string& body, ReadFailure& failure);
 
 } // namespace vandrel

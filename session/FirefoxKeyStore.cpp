@@ -54,9 +54,8 @@ FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder)
     return folder.parent_path();
 }
 
-FirefoxKeyStore::FirefoxKeyStore(FilePath folder, PasswordPrompt prompt)
-    : m_folder(std::move(folder)), m_shownFolder(DisplayPath(m_folder).utf8_string()),
-      m_prompt(std::move(prompt))
+FirefoxKeyStore::FirefoxKeyStore(FilePath folder)
+    : m_folder(std::move(folder)), m_shownFolder(DisplayPath(m_folder).utf8_string())
 {
 }
 
@@ -70,35 +69,88 @@ FirefoxKeyStore::~FirefoxKeyStore()
 bool FirefoxKeyStore::Refused() const
 {
     std::lock_guard<std::mutex> lock(g_nssLock);
-    return !m_refusal.empty();
+    return static_cast<bool>(m_refusal);
 }
 
-bool FirefoxKeyStore::OpenLocked(std::string& reason)
+ReadFailure FirefoxKeyStore::Refusal() const
+{
+    std::lock_guard<std::mutex> lock(g_nssLock);
+    return m_refusal;
+}
+
+void FirefoxKeyStore::RefuseLocked(ReadError code, std::string otherDetail, std::int64_t nssError)
+{
+    m_refusal.code = code;
+    m_refusal.detail = m_shownFolder;
+    m_refusal.otherDetail = std::move(otherDetail);
+    m_refusal.number = static_cast<std::uint64_t>(nssError);
+}
+
+void FirefoxKeyStore::Decline(ReadError code)
+{
+    std::lock_guard<std::mutex> lock(g_nssLock);
+    if (!m_refusal)
+        RefuseLocked(code);
+}
+
+bool FirefoxKeyStore::OpenLocked(SecretText* password, ReadFailure& failure)
 {
     if (g_openStore)
         g_openStore->CloseLocked();
     if (g_nssStuck) {
-        reason = "NSS did not close the key store opened before";
+        RefuseLocked(ReadError::KeyStoreNssBusy);
+        failure = m_refusal;
         return false;
     }
+    if (!OpenStoreLocked()) {
+        failure = m_refusal;
+        return false;
+    }
+    std::string unused;
+    const nss::Functions* nss = nss::LoadNss(unused);
+    if (!nss->needLogin(Slot(m_slot)))
+        return true;
+    if (!password) {
+        // Asked for by the caller, who holds no lock while the person answers.
+        CloseLocked();
+        failure = ReadFailure();
+        failure.code = ReadError::PrimaryPasswordNeeded;
+        failure.detail = m_shownFolder;
+        return false;
+    }
+    if (nss->checkUserPassword(Slot(m_slot), password->CString()) != nss::kSuccess) {
+        if (nss->lastError() == nss::kBadPassword)
+            RefuseLocked(ReadError::PrimaryPasswordWrong);
+        else
+            RefuseLocked(ReadError::KeyStoreLoginFailed, std::string(), nss->lastError());
+    }
+    password->Clear();
+    if (!m_refusal)
+        return true;
+    CloseLocked();
+    failure = m_refusal;
+    return false;
+}
+
+bool FirefoxKeyStore::OpenStoreLocked()
+{
     std::string libraryReason;
     const nss::Functions* nss = nss::LoadNss(libraryReason);
     if (!nss) {
-        m_refusal = "cannot decrypt: " + libraryReason;
+        RefuseLocked(ReadError::KeyStoreNoLibrary, libraryReason);
         return false;
     }
     // key4.db first: a profile that Firefox 58 or later migrated keeps its
     // old key3.db beside it.
     const bool key4 = IsFile(m_folder, "key4.db");
     if (!key4 && !IsFile(m_folder, "key3.db")) {
-        m_refusal = "no key store in " + m_shownFolder + " (neither key4.db nor key3.db)";
+        RefuseLocked(ReadError::KeyStoreMissing);
         return false;
     }
     // Read-only, NSS opens a key store only with its certificate store.
     const char* certificates = key4 ? "cert9.db" : "cert8.db";
     if (!IsFile(m_folder, certificates)) {
-        m_refusal = std::string("the key store in ") + m_shownFolder + " lacks " + certificates
-            + ", which NSS opens with it: copy it from the same profile";
+        RefuseLocked(ReadError::KeyStoreLacksCertificates, certificates);
         return false;
     }
     // NSS takes the folder as SQLite takes a name (on Windows UTF-8).
@@ -106,36 +158,18 @@ bool FirefoxKeyStore::OpenLocked(std::string& reason)
     if (nss->initialize(database.c_str(), "", "", "secmod.db",
                         nss::kInitReadOnly | nss::kInitNoModuleDb | nss::kInitNoRootInit)
         != nss::kSuccess) {
-        m_refusal = "the key store in " + m_shownFolder + " cannot be opened (NSS error "
-            + std::to_string(nss->lastError()) + ")";
+        RefuseLocked(ReadError::KeyStoreCannotOpen, std::string(), nss->lastError());
         return false;
     }
     nss::Slot* slot = nss->internalKeySlot();
     if (!slot) {
-        m_refusal = "the key store in " + m_shownFolder + " has no key slot";
+        RefuseLocked(ReadError::KeyStoreNoKeySlot);
         nss->shutdown();
         return false;
     }
     m_slot = slot;
     g_openStore = this;
-    if (!nss->needLogin(slot))
-        return true;
-    SecretText password;
-    if (!m_prompt)
-        m_refusal =
-            "the key store in " + m_shownFolder + " has a primary password, and none was given";
-    else if (!m_prompt(m_folder, password))
-        m_refusal = "no primary password was given for the key store in " + m_shownFolder;
-    else if (nss->checkUserPassword(slot, password.CString()) != nss::kSuccess)
-        m_refusal = nss->lastError() == nss::kBadPassword
-            ? "wrong primary password for the key store in " + m_shownFolder
-            : "cannot log in to the key store in " + m_shownFolder + " (NSS error "
-                + std::to_string(nss->lastError()) + ")";
-    password.Clear();
-    if (m_refusal.empty())
-        return true;
-    CloseLocked();
-    return false;
+    return true;
 }
 
 void FirefoxKeyStore::CloseLocked()
@@ -149,15 +183,30 @@ void FirefoxKeyStore::CloseLocked()
         g_nssStuck = true;
 }
 
-FirefoxKeyStore::Outcome FirefoxKeyStore::Decrypt(std::string_view record, std::string& plain,
-                                                  std::string& reason)
+bool FirefoxKeyStore::LogIn(SecretText& password, ReadFailure& failure)
 {
     std::lock_guard<std::mutex> lock(g_nssLock);
-    if (m_refusal.empty() && g_openStore != this)
-        OpenLocked(reason);
-    if (!m_refusal.empty())
-        reason = m_refusal;
-    if (g_openStore != this)
+    if (m_refusal) {
+        password.Clear();
+        failure = m_refusal;
+        return false;
+    }
+    if (g_openStore == this)
+        CloseLocked(); // opened again, so that the password is checked at once
+    const bool open = OpenLocked(&password, failure);
+    password.Clear();
+    return open;
+}
+
+FirefoxKeyStore::Outcome FirefoxKeyStore::Decrypt(std::string_view record, std::string& plain,
+                                                  ReadFailure& failure)
+{
+    std::lock_guard<std::mutex> lock(g_nssLock);
+    if (m_refusal) {
+        failure = m_refusal;
+        return Outcome::Refused;
+    }
+    if (g_openStore != this && !OpenLocked(nullptr, failure))
         return Outcome::Refused;
     std::string unused;
     const nss::Functions* nss = nss::LoadNss(unused);

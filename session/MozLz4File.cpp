@@ -33,14 +33,14 @@ bool IsMozLz4FileName(const std::string& fileName)
 }
 
 bool DecompressMozLz4(const char* file, std::size_t size, MozLz4Contents& contents,
-                      std::string& reason)
+                      ReadFailure& failure)
 {
     if (!HasMozLz4Magic(file, size)) {
-        reason = "not a Firefox compressed file: it does not begin with \"mozLz40\"";
+        failure.code = ReadError::NotMozLz4;
         return false;
     }
     if (size < kMozLz4HeaderSize) {
-        reason = "the compressed file ends inside its header";
+        failure.code = ReadError::MozLz4HeaderCut;
         return false;
     }
     const auto* sizeField = reinterpret_cast<const unsigned char*>(file + sizeof kMozLz4Magic);
@@ -48,13 +48,15 @@ bool DecompressMozLz4(const char* file, std::size_t size, MozLz4Contents& conten
         | std::uint64_t{sizeField[2]} << 16 | std::uint64_t{sizeField[3]} << 24;
     const std::uint64_t block = size - kMozLz4HeaderSize;
     if (block > INT_MAX || stated >= INT_MAX || stated > block * kMaxExpansion + kExpansionSlack) {
-        reason = "the compressed file states a size of " + std::to_string(stated)
-            + " bytes, more than its " + std::to_string(block) + " bytes can hold";
+        failure.code = ReadError::MozLz4SizeImplausible;
+        failure.number = stated;
+        failure.otherNumber = block;
         return false;
     }
     contents.bytes.reset(new (std::nothrow) char[stated + 1]);
     if (!contents.bytes) {
-        reason = "not enough memory for the " + std::to_string(stated) + " bytes it holds";
+        failure.code = ReadError::MozLz4NoMemory;
+        failure.number = stated;
         return false;
     }
     // One byte more room than stated, so that a block that decodes to more
@@ -63,10 +65,9 @@ bool DecompressMozLz4(const char* file, std::size_t size, MozLz4Contents& conten
                                             static_cast<int>(block), static_cast<int>(stated + 1));
     if (decoded < 0 || static_cast<std::uint64_t>(decoded) != stated) {
         contents.bytes.reset();
-        reason = decoded < 0
-            ? "the compressed data is damaged, cut short or larger than its header states"
-            : "the compressed data holds " + std::to_string(decoded) + " bytes, not the "
-                + std::to_string(stated) + " its header states";
+        failure.code = decoded < 0 ? ReadError::MozLz4Damaged : ReadError::MozLz4SizeMismatch;
+        failure.number = decoded < 0 ? 0 : static_cast<std::uint64_t>(decoded);
+        failure.otherNumber = stated;
         return false;
     }
     contents.size = static_cast<std::size_t>(stated);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "session/ReadFailure.h"
+
 namespace vandrel {
 
 // Firefox's compressed JSON files (sessionstore.jsonlz4, recovery.baklz4,
@@ -29,9 +31,9 @@ struct MozLz4Contents
 };
 
 // Decompresses a whole container (magic included) into contents: false with
-// the reason when the magic is wrong, the stated size is more than the block
+// the failure when the magic is wrong, the stated size is more than the block
 // could ever decode to, or the block does not decode to exactly that size.
 bool DecompressMozLz4(const char* file, std::size_t size, MozLz4Contents& contents,
-                      std::string& reason);
+                      ReadFailure& failure);
 
 } // namespace vandrel

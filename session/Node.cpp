@@ -87,8 +87,8 @@ Node* ArrayNode::FindChild(std::uint32_t index, const std::string& key) const
     return FirstNamed(elements[index], key);
 }
 
-LeafNode::LeafNode(std::string nodeName, std::string text)
-    : Node(std::move(nodeName), kType), value(std::move(text))
+LeafNode::LeafNode(std::string nodeName, std::string text, bool isString)
+    : Node(std::move(nodeName), kType), value(std::move(text)), quoted(isString)
 {
 }
 

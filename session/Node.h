@@ -69,11 +69,13 @@ class LeafNode : public Node
 public:
     static constexpr std::int32_t kType = NodeTypeLeaf;
 
-    LeafNode(std::string nodeName, std::string text);
+    LeafNode(std::string nodeName, std::string text, bool isString = true);
 
     void AddChild(Node* child) override; // throws std::runtime_error
 
     std::string value;
+    // A JSON string; false for a number or literal kept as written.
+    bool quoted;
 };
 
 } // namespace vandrel

@@ -6,26 +6,6 @@
 
 namespace vandrel {
 
-StreamSource::StreamSource(std::istream& stream) : m_buffer(stream.rdbuf())
-{
-    if (!stream || !m_buffer)
-        throw std::runtime_error("Failed to create ReadBuffer - stream not open");
-}
-
-std::size_t StreamSource::Read(char* bytes, std::size_t size)
-{
-    const std::streamsize read = m_buffer->sgetn(bytes, static_cast<std::streamsize>(size));
-    return read > 0 ? static_cast<std::size_t>(read) : 0;
-}
-
-std::size_t MemorySource::Read(char* bytes, std::size_t size)
-{
-    const std::size_t read = std::min(size, static_cast<std::size_t>(m_end - m_next));
-    std::memcpy(bytes, m_next, read);
-    m_next += read;
-    return read;
-}
-
 ReadBuffer::ReadBuffer(ByteSource& source)
     : m_source(source), m_window(new char[kWindowSize + 1 + kScanPadding])
 {

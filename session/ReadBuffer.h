@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <vector>
 
@@ -18,35 +17,6 @@ public:
     virtual std::size_t Read(char* bytes, std::size_t size) = 0;
     // At most how many bytes are left to read, when that is known; 0 otherwise.
     virtual std::uint64_t RemainingBound() const { return 0; }
-};
-
-// A stream's buffer as a ByteSource.
-class StreamSource : public ByteSource
-{
-public:
-    // Throws std::runtime_error when the stream is in a failed state.
-    explicit StreamSource(std::istream& stream);
-    std::size_t Read(char* bytes, std::size_t size) override;
-
-private:
-    std::streambuf* m_buffer;
-};
-
-// Bytes in memory as a ByteSource; they must outlive it.
-class MemorySource : public ByteSource
-{
-public:
-    MemorySource(const char* bytes, std::size_t size) : m_next(bytes), m_end(bytes + size) {}
-    std::size_t Read(char* bytes, std::size_t size) override;
-    std::uint64_t RemainingBound() const override
-    {
-        const auto left = static_cast<std::uint64_t>(m_end - m_next);
-        return left ? left : 1;
-    }
-
-private:
-    const char* m_next;
-    const char* m_end;
 };
 
 // The reader's window onto a session file: a 32 KiB block refilled from the

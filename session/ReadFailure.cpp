@@ -155,6 +155,8 @@ std::string ReadFailureText(const ReadFailure& failure)
         return WindowText(failure.place) + " has no usable " + Quoted(detail);
     case ReadError::WindowNoTabsList:
         return WindowText(failure.place) + " has no \"tabs\" list";
+    case ReadError::WindowClosedTabsNotList:
+        return WindowText(failure.place) + " has a \"_closedTabs\" that is not a list";
     case ReadError::TabIndexNotNumber:
         return TabText(failure.place) + " has an \"index\" that is not a number";
     case ReadError::TabNoEntriesList:

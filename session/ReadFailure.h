@@ -57,6 +57,7 @@ enum class ReadError : std::uint8_t {
     ClosedWindowsNotList,
     WindowGeometryUnusable,
     WindowNoTabsList,
+    WindowClosedTabsNotList,
     TabIndexNotNumber,
     TabNoEntriesList,
     TabAttributesNotObject,

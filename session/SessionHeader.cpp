@@ -1,5 +1,7 @@
 #include "session/SessionHeader.h"
 
+#include "session/ByteSources.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -13,7 +15,6 @@ constexpr char kFirstLine[] = "[SessionManager v2]";
 constexpr char kOlderFirstLine[] = "[SessionManager]";
 constexpr char kNamePrefix[] = "name=";
 constexpr char kTimestampPrefix[] = "timestamp=";
-constexpr char kNotSessionFile[] = "not a Session Manager file: ";
 constexpr std::size_t kNameLookReadSize = 4096;
 
 enum class LineRead {
@@ -64,19 +65,21 @@ bool StartsWith(const std::string& text, const char* prefix, std::size_t prefixS
     return text.compare(0, prefixSize, prefix) == 0;
 }
 
-// Line number of the header, with the reason when it is absent or too long.
-bool ReadLine(ReadBuffer& input, int number, char& lineEnd, std::string& line, std::string& reason)
+// Line number of the header, with the failure when it is absent or too long.
+bool ReadLine(ReadBuffer& input, int number, char& lineEnd, std::string& line, ReadFailure& failure)
 {
     switch (ReadHeaderLine(input, lineEnd, line)) {
     case LineRead::Line:
         return true;
     case LineRead::Missing:
-        reason = kNotSessionFile + ("line " + std::to_string(number)) + " is missing";
+        failure.code = ReadError::HeaderLineMissing;
+        failure.number = static_cast<std::uint64_t>(number);
         return false;
     case LineRead::TooLong:
         break;
     }
-    reason = kNotSessionFile + ("line " + std::to_string(number)) + " is too long";
+    failure.code = ReadError::HeaderLineTooLong;
+    failure.number = static_cast<std::uint64_t>(number);
     return false;
 }
 
@@ -87,55 +90,25 @@ bool IsStreamSpace(char byte)
 
 } // namespace
 
-SessionFileSource::SessionFileSource(std::size_t readSize) : m_readSize(readSize)
-{
-}
-
-bool SessionFileSource::Open(const FilePath& path, std::string& reason)
-{
-    return m_file.Open(path, reason);
-}
-
-bool SessionFileSource::ReadWholeUnchanged() const
-{
-    return m_read == m_file.Size() && m_file.UnchangedSinceOpen();
-}
-
-std::size_t SessionFileSource::Read(char* bytes, std::size_t size)
-{
-    const std::size_t read = m_file.Read(bytes, size < m_readSize ? size : m_readSize);
-    m_read += read;
-    return read;
-}
-
-std::uint64_t SessionFileSource::RemainingBound() const
-{
-    // A file that grows while it is read makes the bound too small; that
-    // costs only a reallocation.
-    return m_file.Size() > m_read ? m_file.Size() - m_read : 1;
-}
-
 namespace {
 
 // Lines 1 and 2; older is set once line 1 is read, lineEnd (0 before) to the
 // byte that ends line 1.
 bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, char& lineEnd,
-                   std::string& reason)
+                   ReadFailure& failure)
 {
     std::string line;
-    if (!ReadLine(input, 1, lineEnd, line, reason))
+    if (!ReadLine(input, 1, lineEnd, line, failure))
         return false;
     older = line == kOlderFirstLine;
     if (line != kFirstLine && !older) {
-        reason = std::string(kNotSessionFile) + "line 1 is not \"" + kFirstLine + "\" or \""
-            + kOlderFirstLine + "\"";
+        failure.code = ReadError::HeaderFirstLineWrong;
         return false;
     }
-    if (!ReadLine(input, 2, lineEnd, line, reason))
+    if (!ReadLine(input, 2, lineEnd, line, failure))
         return false;
     if (!StartsWith(line, kNamePrefix, sizeof kNamePrefix - 1)) {
-        reason =
-            std::string(kNotSessionFile) + "line 2 does not start with \"" + kNamePrefix + "\"";
+        failure.code = ReadError::HeaderNoName;
         return false;
     }
     name.assign(line, sizeof kNamePrefix - 1, std::string::npos);
@@ -146,12 +119,12 @@ bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, char& line
 // begins with a letter; a body begins with a bracket), then the empty lines
 // before the body.
 bool ReadOlderHeaderRest(ReadBuffer& input, char lineEnd, std::string& group,
-                         SessionHeaderForm& form, std::string& reason)
+                         SessionHeaderForm& form, ReadFailure& failure)
 {
     const char first = input.Peek();
     if (first >= 'a' && first <= 'z') {
         std::string line;
-        if (!ReadLine(input, 4, lineEnd, line, reason))
+        if (!ReadLine(input, 4, lineEnd, line, failure))
             return false;
         group = SessionGroupFromSettings(line);
     }
@@ -163,38 +136,37 @@ bool ReadOlderHeaderRest(ReadBuffer& input, char lineEnd, std::string& group,
 
 } // namespace
 
-bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason)
+bool ReadSessionNameLines(ReadBuffer& input, std::string& name, ReadFailure& failure)
 {
     bool older = false;
     char lineEnd = 0;
-    return ReadNameLines(input, name, older, lineEnd, reason);
+    return ReadNameLines(input, name, older, lineEnd, failure);
 }
 
 bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
-                       std::string& group, SessionHeaderForm& form, std::string& reason)
+                       std::string& group, SessionHeaderForm& form, ReadFailure& failure)
 {
     form = SessionHeaderForm();
     group.clear();
     bool older = false;
     char lineEnd = 0;
-    if (!ReadNameLines(input, name, older, lineEnd, reason))
+    if (!ReadNameLines(input, name, older, lineEnd, failure))
         return false;
     std::string line;
-    if (!ReadLine(input, 3, lineEnd, line, reason))
+    if (!ReadLine(input, 3, lineEnd, line, failure))
         return false;
     if (older && line.empty()) {
         form.timestamped = false;
-        return ReadOlderHeaderRest(input, lineEnd, group, form, reason);
+        return ReadOlderHeaderRest(input, lineEnd, group, form, failure);
     }
     if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
-        reason = std::string(kNotSessionFile) + "line 3 does not start with \"" + kTimestampPrefix
-            + "\"";
+        failure.code = ReadError::HeaderNoTimestamp;
         return false;
     }
     milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
     if (older)
-        return ReadOlderHeaderRest(input, lineEnd, group, form, reason);
-    if (!ReadLine(input, 4, lineEnd, line, reason))
+        return ReadOlderHeaderRest(input, lineEnd, group, form, failure);
+    if (!ReadLine(input, 4, lineEnd, line, failure))
         return false;
     group = SessionGroupFromSettings(line);
     return true;
@@ -217,14 +189,14 @@ std::string SessionGroupFromSettings(const std::string& settings)
 
 bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
 {
-    std::string reason;
+    ReadFailure failure;
     SessionFileSource source(kNameLookReadSize);
     try {
-        if (!source.Open(path, reason))
+        if (!source.Open(path, failure))
             return false;
         ReadBuffer input(source);
-        return ReadSessionNameLines(input, name, reason);
-    } catch (const std::runtime_error&) {
+        return ReadSessionNameLines(input, name, failure);
+    } catch (const FileReadError&) {
         // A read error (the file replaced meanwhile, a failing disk) is no header.
         return false;
     }

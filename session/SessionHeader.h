@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/InputFile.h"
+#include "platform/FilePath.h"
 #include "session/ReadBuffer.h"
+#include "session/ReadFailure.h"
 
 namespace vandrel {
 
@@ -28,42 +29,6 @@ namespace vandrel {
 
 constexpr std::size_t kMaxHeaderLineLength = 1 << 20;
 
-// Why a read failed when the file changed under it.
-constexpr char kFileChangedUnderRead[] =
-    "the file changed while it was read (Firefox may be saving it): try again";
-
-// A session file opened for reading by its path, but only a regular file (see
-// InputFile). Closed with the object.
-class SessionFileSource : public ByteSource
-{
-public:
-    // readSize bounds each read, so that a look at the first lines reads
-    // little more than those.
-    explicit SessionFileSource(std::size_t readSize = ReadBuffer::kWindowSize);
-    SessionFileSource(const SessionFileSource&) = delete;
-    SessionFileSource& operator=(const SessionFileSource&) = delete;
-
-    // False with the reason when the file cannot be opened or is not a
-    // regular file.
-    bool Open(const FilePath& path, std::string& reason);
-    // Throws std::runtime_error ("cannot read the file: ...") on a read error.
-    std::size_t Read(char* bytes, std::size_t size) override;
-    std::uint64_t RemainingBound() const override;
-    // The file's size and its modification time (seconds since 1970) when
-    // it was opened.
-    std::uint64_t Size() const { return m_file.Size(); }
-    std::int64_t ModifiedSeconds() const { return m_file.ModifiedSeconds(); }
-    // True when exactly the size at open was read and the file's size and
-    // time of change are still those at open: nothing changed under the read
-    // (Firefox rewrites its recovery file every 15 seconds).
-    bool ReadWholeUnchanged() const;
-
-private:
-    std::size_t m_readSize;
-    InputFile m_file;
-    std::uint64_t m_read = 0;
-};
-
 // How the body after a header is written.
 enum class SessionBodyForm {
     Json,     // a v2 file's
@@ -80,17 +45,17 @@ struct SessionHeaderForm
     bool timestamped = true;
 };
 
-// Reads lines 1 and 2 of either generation: false with the reason when one is wrong; name
+// Reads lines 1 and 2 of either generation: false with the failure when one is wrong; name
 // receives the rest of line 2.
-bool ReadSessionNameLines(ReadBuffer& input, std::string& name, std::string& reason);
+bool ReadSessionNameLines(ReadBuffer& input, std::string& name, ReadFailure& failure);
 
 // Reads the header, leaving input at the body (for an older file, past the
 // empty lines before it). name is set once line 2 is accepted, milliseconds
 // once line 3 is, group (empty when none) once the settings line is; form
-// says how the body is written. False with the reason when a line is wrong or
+// says how the body is written. False with the failure when a line is wrong or
 // missing, or longer than kMaxHeaderLineLength.
 bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
-                       std::string& group, SessionHeaderForm& form, std::string& reason);
+                       std::string& group, SessionHeaderForm& form, ReadFailure& failure);
 
 // The value of "group=" among the settings line's tab-separated pairs; empty
 // when there is none.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "session/DecimalPrefix.h"
+#include "session/ByteSources.h"
 #include "session/ReadBuffer.h"
 
 namespace vandrel {
@@ -351,7 +352,7 @@ private:
                 value = m_space;
             ReadRawScalar(keep ? &value : nullptr);
             if (keep)
-                Add(new LeafNode(std::move(name), std::move(value)));
+                Add(new LeafNode(std::move(name), std::move(value), false));
             return false;
         }
         }

@@ -44,12 +44,6 @@ bool HasSavedSessionsTable(const FilePath& path, std::string& problem)
     return false;
 }
 
-bool HasSavedSessionsTable(const FilePath& path)
-{
-    std::string problem;
-    return HasSavedSessionsTable(path, problem);
-}
-
 FilePath SessionBuddyDatabasePath(const FilePath& folder, const std::string& fileName)
 {
     FilePath path = folder;

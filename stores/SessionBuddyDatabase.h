@@ -10,12 +10,10 @@ namespace vandrel {
 // candidate file and the search over the names it may have, shared by the
 // main dialog and the command-line tool so that both find the same file.
 
-// True when the file at path opens read-only as an SQLite database
-// and counting the rows of SavedSessions yields a row. Never creates a file.
-bool HasSavedSessionsTable(const FilePath& path);
-
-// The same; when the result is false, problem tells why a database that is
-// there cannot be used (locked by another program, damaged, unreadable), and
+// True when the file at path opens read-only as an SQLite database and
+// counting the rows of SavedSessions yields a row. Never creates a file.
+// When the result is false, problem tells why a database that is there
+// cannot be used (locked by another program, damaged, unreadable), and
 // is empty when the file is simply not Session Buddy's database (missing, not
 // SQLite, without SavedSessions).
 bool HasSavedSessionsTable(const FilePath& path, std::string& problem);

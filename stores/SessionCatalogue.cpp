@@ -25,7 +25,7 @@ struct ListedSession
 {
     FilePath::string_type fileName;
     NaturalSortKey nameKey;
-    SessionCatalogueEntry entry;
+    SessionSource entry;
 };
 
 using ListingOrder = std::vector<const ListedSession*>;
@@ -136,7 +136,7 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
         path += FilePath::preferred_separator;
         path += fileNames[index];
         std::string name;
-        if (!ReadSessionName(path, name))
+        if (!ReadSessionNameFromFile(path, name))
             return;
         wxString shownName = DisplayText(name);
         NaturalSortKey nameKey(shownName);
@@ -147,8 +147,9 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
         listed[index].emplace(
             ListedSession{std::move(fileNames[index]),
                           std::move(nameKey),
-                          {std::move(path), std::move(shownName), std::move(listedName),
-                           wxString::FromUTF8(subfolder.label), ownSession}});
+                          {std::move(path), SourceKind::SessionManagerFile, 0, std::move(shownName),
+                           std::move(listedName), wxString::FromUTF8(subfolder.label),
+                           ownSession}});
     });
     for (const ListedSession* session : CatalogueOrder(listed))
         catalogue.push_back(session->entry);
@@ -267,9 +268,14 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue)
     return ListSessionFiles(folder, catalogue, listingProblem);
 }
 
-bool ReadSessionName(const FilePath& path, std::string& name)
+std::vector<SessionSource> ChosenSources(const SessionCatalogue& catalogue,
+                                         const std::vector<std::size_t>& rows)
 {
-    return ReadSessionNameFromFile(path, name);
+    std::vector<SessionSource> sources;
+    sources.reserve(rows.size());
+    for (const std::size_t row : rows)
+        sources.push_back(catalogue[row]);
+    return sources;
 }
 
 } // namespace vandrel

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "session/SessionFile.h"
+#include "sources/SessionSource.h"
 #include "text/TextConversion.h"
 
 namespace vandrel {
@@ -14,23 +14,15 @@ namespace vandrel {
 // The session files of a Session Manager folder, in natural, case-insensitive
 // order of their names, ties broken by file name; then those of the
 // subfolders the add-on moved sessions into, one subfolder after the other,
-// each in the same order.
-struct SessionCatalogueEntry
-{
-    FilePath path;        // the folder as given, a separator, listedName
-    wxString displayName; // the rest of the file's "name=" line, as DisplayText shows it
-    FilePath listedName;  // the file name, after its subfolder's name for a subfolder's session
-    wxString
-        subfolderLabel; // empty for the folder's own sessions, else the subfolder's ("Deleted")
-    // One of the folder's own sessions: checked in the desktop program, and
-    // taken by import and export without --only. The rest (subfolders' sessions,
-    // closed windows, Firefox's own files) are there to be picked.
-    bool ownSession = true;
-    // The entry of a closed windows file that this session is, else kWholeFile.
-    std::size_t closedWindow = SessionReadOptions::kWholeFile;
-};
+// each in the same order. A store's catalogue goes on with the profile's
+// other sources (SessionStore.h).
+using SessionCatalogue = std::vector<SessionSource>;
 
-using SessionCatalogue = std::vector<SessionCatalogueEntry>;
+// The sources of the chosen rows of a catalogue (0-based indices into it,
+// each less than its size), in the order given: what the main dialog's check
+// marks and vandrel-cli's --only choose alike.
+std::vector<SessionSource> ChosenSources(const SessionCatalogue& catalogue,
+                                         const std::vector<std::size_t>& rows);
 
 // The subfolders in which Session Manager kept sessions apart from the
 // folder's own, in the catalogue's order: deleted sessions, unreadable ones,
@@ -59,9 +51,5 @@ bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue);
 // listed as "Deleted" before the others.
 bool ListSessionFiles(const FilePath& folder, SessionCatalogue& catalogue,
                       std::string& listingProblem, const std::string& deletedSubfolder = "");
-
-// True when the file at path starts with a Session Manager header; name
-// receives the session's name, byte for byte.
-bool ReadSessionName(const FilePath& path, std::string& name);
 
 } // namespace vandrel

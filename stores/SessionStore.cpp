@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "platform/FolderListing.h"
-#include "session/ClosedWindowsFile.h"
 #include "session/FirefoxKeyStore.h"
+#include "sources/ClosedWindowsReader.h"
+#include "sources/FirefoxSessionFiles.h"
+#include "sources/FirefoxSessionReader.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/StoreLocations.h"
 
 namespace vandrel {
 
 namespace {
-
-constexpr char kBackupsFolder[] = "sessionstore-backups";
 
 bool Exists(const FilePath& path)
 {
@@ -27,34 +27,6 @@ bool Exists(const FilePath& path)
 std::string PrefsJsOf(const FilePath& profileFolder)
 {
     return ReadPrefsJs(profileFolder / "prefs.js");
-}
-
-// Where a Firefox session file's name puts it in the list, or -1 for a file
-// that is none: the compressed files of today, then the plain ones of
-// Firefox before 56, each in the order of what they hold.
-int FirefoxFileRank(const std::string& fileName, bool inBackups)
-{
-    static const char* const kBackupNames[] = {
-        "recovery.jsonlz4", "recovery.baklz4", "previous.jsonlz4", "upgrade.jsonlz4-",
-        "recovery.js",      "recovery.bak",    "previous.js",      "upgrade.js-"};
-    static const char* const kProfileNames[] = {"sessionstore.jsonlz4", "sessionstore.js",
-                                                "sessionstore.bak"};
-    // Each profile name's place among the backups' ranks.
-    static const int kProfileRanks[] = {4, 9, 10};
-    if (!inBackups) {
-        for (int i = 0; i < 3; ++i)
-            if (fileName == kProfileNames[i])
-                return kProfileRanks[i];
-        return -1;
-    }
-    for (int i = 0; i < 8; ++i) {
-        const std::string name = kBackupNames[i];
-        const bool prefix = name.back() == '-';
-        if (prefix ? fileName.size() > name.size() && fileName.compare(0, name.size(), name) == 0
-                   : fileName == name)
-            return i < 4 ? i : i + 1;
-    }
-    return -1;
 }
 
 struct FirefoxFile
@@ -72,10 +44,10 @@ void CollectFirefoxFiles(const FilePath& folder, bool inBackups, std::vector<Fir
         [&](FilePath::string_type&& name) {
             const FilePath fileName(std::move(name));
             const std::string narrow = NarrowPath(fileName);
-            const int rank = FirefoxFileRank(narrow, inBackups);
+            const int rank = FirefoxSessionFileRank(narrow, inBackups);
             if (rank >= 0)
                 files.push_back(
-                    {rank, narrow, inBackups ? FilePath(kBackupsFolder) / fileName : fileName});
+                    {rank, narrow, inBackups ? FilePath(kFirefoxBackupsFolder) / fileName : fileName});
         },
         reason);
 }
@@ -84,19 +56,20 @@ void AppendFirefoxFiles(const FilePath& profileFolder, SessionCatalogue& catalog
 {
     std::vector<FirefoxFile> files;
     CollectFirefoxFiles(profileFolder, false, files);
-    CollectFirefoxFiles(profileFolder / kBackupsFolder, true, files);
+    CollectFirefoxFiles(profileFolder / kFirefoxBackupsFolder, true, files);
     // Files of one rank are upgrade files: the newest build id first.
     std::sort(files.begin(), files.end(), [](const FirefoxFile& left, const FirefoxFile& right) {
         return left.rank != right.rank ? left.rank < right.rank : left.fileName > right.fileName;
     });
     for (const FirefoxFile& file : files) {
-        SessionCatalogueEntry entry;
+        SessionSource entry;
         entry.path = profileFolder / file.listedName;
+        entry.kind = SourceKind::FirefoxSessionFile;
         std::string name;
-        ReadFirefoxSessionName(entry.path, name);
+        ListedFirefoxSessionName(entry.path, name);
         entry.displayName = DisplayText(name);
         entry.listedName = file.listedName;
-        entry.ownSession = false;
+        entry.startsChecked = false;
         catalogue.push_back(std::move(entry));
     }
 }
@@ -108,18 +81,19 @@ void AppendClosedWindows(const FilePath& profileFolder, SessionCatalogue& catalo
         return;
     std::vector<ClosedWindowEntry> windows;
     std::int64_t modifiedSeconds = 0;
-    std::string reason;
-    if (!ReadClosedWindows(path, windows, modifiedSeconds, reason)) {
+    ReadFailure failure;
+    if (!ReadClosedWindows(path, windows, modifiedSeconds, failure)) {
         // Listed all the same: reading it says why it fails.
-        windows.push_back({"(" + reason + ")", std::string()});
+        windows.push_back({"(" + ReadFailureText(failure) + ")", std::string()});
     }
     for (std::size_t index = 0; index < windows.size(); ++index) {
-        SessionCatalogueEntry entry;
+        SessionSource entry;
         entry.path = path;
+        entry.kind = SourceKind::ClosedWindowsEntry;
+        entry.entry = index;
         entry.displayName = DisplayText(ClosedWindowSessionName(windows[index].name));
         entry.listedName = FilePath(kClosedWindowsFileName);
-        entry.ownSession = false;
-        entry.closedWindow = index;
+        entry.startsChecked = false;
         catalogue.push_back(std::move(entry));
     }
 }
@@ -130,7 +104,7 @@ bool IsFirefoxProfileFolder(const FilePath& folder)
 {
     return !folder.empty()
         && (Exists(folder / "prefs.js") || Exists(folder / "times.json")
-            || Exists(folder / kBackupsFolder));
+            || Exists(folder / kFirefoxBackupsFolder));
 }
 
 SessionStore StoreOfProfile(const FilePath& profileFolder)

@@ -41,11 +41,12 @@ SessionStore DefaultSessionStore();
 // subfolders (see ListSessionFiles; the deleted sessions' folder as the
 // profile's prefs.js names it), then each window of the profile's closed
 // windows file, named "Closed window: <name>", then Firefox's own session
-// files of the profile, named by ReadFirefoxSessionName, in this order: the
+// files of the profile, named by ListedFirefoxSessionName, in the order of
+// kFirefoxSessionFileNames: the
 // crash recovery file and its backup, the previous session, the files kept
 // before updates (newest build first), the file of the last clean exit; then
 // the plain files of Firefox before 56 in the same order. Only the folder's
-// own sessions are ownSession. True when any session was listed;
+// own sessions start checked. True when any session was listed;
 // listingProblem as ListSessionFiles sets it.
 bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
                        std::string& listingProblem);

@@ -113,4 +113,12 @@ FilePath PathFromText(const wxString& text)
     return NativeFromText(text, FilePath::string_type());
 }
 
+wxString GroupedNumber(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
 } // namespace vandrel

@@ -46,4 +46,8 @@ std::string LocaleText(const wxString& text);
 // UTF-16 form.
 FilePath PathFromText(const wxString& text);
 
+// A count with a comma between groups of three digits, as the program's
+// English texts write it: 2,006.
+wxString GroupedNumber(std::size_t number);
+
 } // namespace vandrel

@@ -1,5 +1,9 @@
 #include "text/UtcTime.h"
 
+#include <ctime>
+
+#include <wx/datetime.h>
+
 namespace vandrel {
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
@@ -27,6 +31,11 @@ UtcTime BreakDownUtc(std::int64_t seconds)
     time.minute = static_cast<int>(secondOfDay / 60 % 60);
     time.second = static_cast<int>(secondOfDay % 60);
     return time;
+}
+
+std::string LocalMinuteText(std::int64_t seconds)
+{
+    return wxDateTime(static_cast<std::time_t>(seconds)).Format("%Y-%m-%d %H:%M").utf8_string();
 }
 
 } // namespace vandrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vandrel {
 
@@ -19,6 +20,9 @@ struct UtcTime
 // the year in 64 bits, before 1970 too: no gmtime, which stops at 3000 on
 // Windows, at 2038 with a 32-bit time_t, and before 1970 on some platforms.
 UtcTime BreakDownUtc(std::int64_t seconds);
+
+// seconds since 1970 as a local date and time to the minute, "2026-12-16 10:33".
+std::string LocalMinuteText(std::int64_t seconds);
 
 // value / divisor rounded toward minus infinity (divisor > 0).
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor);

@@ -18,7 +18,6 @@
 #include <wx/utils.h>
 
 #include "export/ExportRun.h"
-#include "import/ImportItems.h"
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
 #include "export/UrlList.h"
@@ -51,8 +50,8 @@ constexpr long kProgressDelayMs = 500;
 // that was not written, a cancelled run, the failed sessions under
 // failedHeading (a plain line first: GTK shows no icon) each with its reason,
 // and how many were already there.
-wxString RunDetails(const wxString& failedHeading, const std::vector<ImportItem>& items,
-                    const ImportResult& result, const wxString& fileProblem)
+wxString RunDetails(const wxString& failedHeading, const std::vector<SessionSource>& sources,
+                    const RunResult& result, const wxString& fileProblem)
 {
     constexpr std::size_t kMaxListed = 20;
     // "1 checked session was", "2,006 checked sessions were".
@@ -72,7 +71,9 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<ImportItem>
         wxString failed = failedHeading;
         for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i) {
             const FailedSession& failure = result.failures[i];
-            failed << "\n" << items[failure.item].displayName << ": " << wxString(failure.reason);
+            failed << "\n"
+                   << sources[failure.item].displayName << ": "
+                   << wxString::FromUTF8(FailureText(failure));
         }
         if (result.failures.size() > kMaxListed)
             failed << "\nand " << result.failures.size() - kMaxListed << " more";
@@ -87,13 +88,13 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<ImportItem>
 // The message box that ends a run over the checked sessions: the summary,
 // and as its extended text the run's details.
 void ShowRunReport(const wxString& caption, const wxString& summary, const wxString& failedHeading,
-                   const std::vector<ImportItem>& items, const ImportResult& result,
+                   const std::vector<SessionSource>& sources, const RunResult& result,
                    const wxString& fileProblem = wxString())
 {
     const bool allWell = result.failures.empty() && fileProblem.empty();
     wxMessageDialog report(nullptr, summary, caption,
                            wxOK | wxCENTRE | (allWell ? wxICON_INFORMATION : wxICON_EXCLAMATION));
-    const wxString details = RunDetails(failedHeading, items, result, fileProblem);
+    const wxString details = RunDetails(failedHeading, sources, result, fileProblem);
     if (!details.empty())
         report.SetExtendedMessage(details);
     report.ShowModal();
@@ -189,7 +190,7 @@ MainDialog::MainDialog(wxWindow* parent)
     SetPathText(m_chromePathText, path);
 }
 
-FirefoxKeyStore& MainDialog::KeyStoreForRun()
+RunOptions MainDialog::RunOptionsOfDialog()
 {
     const wxString named = m_keyStorePathText->GetValue();
     const FilePath folder = named.empty()
@@ -198,15 +199,18 @@ FirefoxKeyStore& MainDialog::KeyStoreForRun()
     if (!m_keyStore || m_keyStore->Folder() != folder || m_keyStore->Refused()) {
         // The store before is closed first: NSS holds one at a time.
         m_keyStore.reset();
-        // Asked during a read, with every window but the question disabled,
-        // so that no second read can start meanwhile.
-        m_keyStore = std::make_unique<FirefoxKeyStore>(
-            folder, [this](const FilePath& keyStoreFolder, SecretText& password) {
-                PrimaryPasswordDialog question(this, keyStoreFolder);
-                return question.Ask(password);
-            });
+        m_keyStore = std::make_unique<FirefoxKeyStore>(folder);
     }
-    return *m_keyStore;
+    RunOptions options;
+    options.read.keyStore = m_keyStore.get();
+    options.read.closedWindowsAndTabs = m_closedCheckBox->IsChecked();
+    // Asked during a read, with every window but the question disabled, so
+    // that no second read can start meanwhile.
+    options.askPassword = [this](const FilePath& keyStoreFolder, SecretText& password) {
+        PrimaryPasswordDialog question(this, keyStoreFolder);
+        return question.Ask(password);
+    };
+    return options;
 }
 
 void MainDialog::RefreshSessionList()
@@ -224,7 +228,7 @@ void MainDialog::RefreshSessionList()
         m_sessionsPanel->Enable();
         wxArrayString names;
         names.reserve(m_sessionFiles.size());
-        for (const SessionCatalogueEntry& entry : m_sessionFiles)
+        for (const SessionSource& entry : m_sessionFiles)
             names.push_back(entry.subfolderLabel.empty()
                                 ? entry.displayName
                                 : entry.subfolderLabel + ": " + entry.displayName);
@@ -233,7 +237,7 @@ void MainDialog::RefreshSessionList()
         // closed windows and Firefox's own files are there to be picked, not
         // taken by default.
         for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
-            m_sessionChecklist->Check(row, m_sessionFiles[row].ownSession);
+            m_sessionChecklist->Check(row, m_sessionFiles[row].startsChecked);
         UpdateExportButton();
         m_sessionsFound = true;
         if (m_databaseFound)
@@ -265,12 +269,8 @@ void MainDialog::RefreshUrlList()
         m_urlDialog.SetText(wxString());
         return;
     }
-    const SessionCatalogueEntry& entry = m_sessionFiles[static_cast<std::size_t>(row)];
-    SessionReadOptions options;
-    options.keyStore = &KeyStoreForRun();
-    options.closedWindow = entry.closedWindow;
-    options.closedWindowsAndTabs = m_closedCheckBox->IsChecked();
-    m_urlDialog.SetText(UrlListText(entry.path, options));
+    m_urlDialog.SetText(
+        UrlListText(m_sessionFiles[static_cast<std::size_t>(row)], RunOptionsOfDialog()));
 }
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
@@ -310,16 +310,6 @@ std::vector<std::size_t> MainDialog::CheckedRows() const
             rows.push_back(i);
     }
     return rows;
-}
-
-std::vector<ImportItem> MainDialog::ItemsToRun(const std::vector<std::size_t>& rows)
-{
-    std::vector<ImportItem> items =
-        ImportItemsOfRows(m_sessionFiles, rows, m_closedCheckBox->IsChecked());
-    FirefoxKeyStore& keyStore = KeyStoreForRun();
-    for (ImportItem& item : items)
-        item.keyStore = &keyStore;
-    return items;
 }
 
 void MainDialog::OnSessionListKey(wxKeyEvent& event)
@@ -424,8 +414,8 @@ void MainDialog::OnHelp(wxCommandEvent&)
 void MainDialog::OnOK(wxCommandEvent&)
 {
     const std::vector<std::size_t> rows = CheckedRows();
-    const std::vector<ImportItem> items = ItemsToRun(rows);
-    ImportResult result;
+    const std::vector<SessionSource> sources = ChosenSources(m_sessionFiles, rows);
+    RunResult result;
     {
         // The busy cursor until the progress window takes over, whose Cancel
         // button must look pressable.
@@ -448,20 +438,21 @@ void MainDialog::OnOK(wxCommandEvent&)
         };
         const FilePath databasePath = SessionBuddyDatabasePath(
             PathFromText(m_chromePathText->GetValue()), m_databasePath.ToStdString());
-        result = RunImport(items, SavedSessionsDestination(databasePath, ImportMode::Write),
-                           showProgress);
+        result = RunSessions(sources, RunOptionsOfDialog(),
+                             SavedSessionsDestination(databasePath, ImportMode::Write),
+                             showProgress);
     }
     // What is in Session Buddy now is unchecked: the list shows what is left.
     auto failure = result.failures.begin();
-    for (std::size_t item = 0; item < static_cast<std::size_t>(result.checked); ++item) {
+    for (std::size_t item = 0; item < static_cast<std::size_t>(result.attempted); ++item) {
         if (failure != result.failures.end() && failure->item == item)
             ++failure;
         else
             m_sessionChecklist->Check(static_cast<unsigned int>(rows[item]), false);
     }
     UpdateExportButton();
-    ShowRunReport("Import Finished", ImportSummaryMessage(result.imported, result.checked),
-                  "Some of the checked sessions were not imported:", items, result);
+    ShowRunReport("Import Finished", ImportSummaryMessage(result.delivered, result.attempted),
+                  "Some of the checked sessions were not imported:", sources, result);
 }
 
 void MainDialog::OnExport(wxCommandEvent&)
@@ -484,17 +475,19 @@ void MainDialog::OnExport(wxCommandEvent&)
             != wxYES)
         return;
 
-    const std::vector<ImportItem> items = ItemsToRun(CheckedRows());
+    const std::vector<SessionSource> sources = ChosenSources(m_sessionFiles, CheckedRows());
     ExportResult result;
     {
         const wxBusyCursor busy;
-        result = RunExport(items, format, PathFromText(target.GetFullPath()));
+        result = RunExport(sources, RunOptionsOfDialog(), format,
+                           PathFromText(target.GetFullPath()));
     }
     const wxString fileProblem = result.fileProblem.empty()
         ? wxString()
         : wxString::Format("\"%s\" was not written: %s.", target.GetFullPath(),
                            wxString(result.fileProblem));
-    ShowRunReport("Export Finished", ExportSummaryMessage(result.run.imported, result.run.checked),
-                  "Some of the checked sessions were not exported:", items, result.run,
+    ShowRunReport("Export Finished",
+                  ExportSummaryMessage(result.run.delivered, result.run.attempted),
+                  "Some of the checked sessions were not exported:", sources, result.run,
                   fileProblem);
 }

@@ -56,13 +56,14 @@ private:
     // A path field shows only the end of a long path: its tooltip holds the
     // whole text. Lets the event go on to the field's change handler.
     void OnPathTextChanged(wxCommandEvent& event);
-    // The key store that decrypts encrypted sessions for one read or run:
-    // the profile folder in the Key store field, else the one holding the
-    // Session Manager folder. Kept from one run to the next, logged in, so
-    // that its primary password is asked for once; made afresh after a
-    // refusal (a declined or wrong password), so that the next run asks
-    // again.
-    vandrel::FirefoxKeyStore& KeyStoreForRun();
+    // How one read or run reads: with the closed windows and tabs when the
+    // check box says so, through the key store of the profile folder in the
+    // Key store field, else the one holding the Session Manager folder,
+    // asking for its primary password with a dialog. The key store is kept
+    // from one run to the next, logged in, so that its primary password is
+    // asked for once; made afresh after a refusal (a declined or wrong
+    // password), so that the next run asks again.
+    vandrel::RunOptions RunOptionsOfDialog();
     // Rescans the Session Manager folder in its field and rebuilds the list.
     void RefreshSessionList();
     // The disabled Sessions page with its single placeholder row.
@@ -78,12 +79,10 @@ private:
     void UpdateExportButton();
     // The rows of the checked sessions, in list order, and their sessions.
     std::vector<std::size_t> CheckedRows() const;
-    // The run's items for rows, each read with KeyStoreForRun.
-    std::vector<vandrel::ImportItem> ItemsToRun(const std::vector<std::size_t>& rows);
 
     vandrel::SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     UrlListDialog m_urlDialog;
-    std::unique_ptr<vandrel::FirefoxKeyStore> m_keyStore; // see KeyStoreForRun
+    std::unique_ptr<vandrel::FirefoxKeyStore> m_keyStore; // see RunOptionsOfDialog
     bool m_sessionsFound = false; // the last scan of the Session Manager folder found sessions
     bool m_databaseFound = false; // the last probe of the Session Buddy folder found the database
     wxString m_databasePath;      // the database's file name inside the Session Buddy folder

@@ -1,9 +1,11 @@
-#include "session/ClosedWindowsFile.h"
+#include "sources/ClosedWindowsReader.h"
 
 #include <new>
-#include <stdexcept>
+#include <utility>
 
-#include "session/SessionHeader.h"
+#include "session/ByteSources.h"
+#include "session/ReadGuard.h"
+#include "sources/SessionManagerReader.h"
 
 namespace vandrel {
 
@@ -44,33 +46,31 @@ std::string ClosedWindowSessionName(const std::string& name)
 }
 
 bool ReadClosedWindows(const FilePath& path, std::vector<ClosedWindowEntry>& entries,
-                       std::int64_t& modifiedSeconds, std::string& reason)
+                       std::int64_t& modifiedSeconds, ReadFailure& failure)
 {
     SessionFileSource source;
-    if (!source.Open(path, reason))
+    if (!source.Open(path, failure))
         return false;
     if (source.Size() > kMaxClosedWindowsFileSize) {
-        reason = "the closed windows file is larger than 256 MiB";
+        failure = ReadFailure();
+        failure.code = ReadError::ClosedWindowsFileTooLarge;
         return false;
     }
     std::string text;
-    try {
-        text.resize(static_cast<std::size_t>(source.Size()));
-        for (std::size_t read = 0; read < text.size();) {
-            const std::size_t got = source.Read(&text[read], text.size() - read);
-            if (got == 0)
-                break;
-            read += got;
-        }
-    } catch (const std::runtime_error& error) {
-        reason = error.what();
+    if (!CatchReadFailure(OffsetIn::File, failure, [&] {
+            text.resize(static_cast<std::size_t>(source.Size()));
+            for (std::size_t read = 0; read < text.size();) {
+                const std::size_t got = source.Read(&text[read], text.size() - read);
+                if (got == 0)
+                    break;
+                read += got;
+            }
+            return true;
+        }))
         return false;
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read the file";
-        return false;
-    }
     if (!source.ReadWholeUnchanged()) {
-        reason = kFileChangedUnderRead;
+        failure = ReadFailure();
+        failure.code = ReadError::ChangedUnderRead;
         return false;
     }
     modifiedSeconds = source.ModifiedSeconds();
@@ -78,20 +78,29 @@ bool ReadClosedWindows(const FilePath& path, std::vector<ClosedWindowEntry>& ent
     return true;
 }
 
-bool ReadClosedWindow(const FilePath& path, std::size_t index, SessionData& data,
-                      std::string& reason, const SessionReadOptions& options)
+bool ClosedWindowsReader::Recognizes(std::string_view, const std::string&) const
 {
+    // Its entries are told apart only by the listing of a profile.
+    return false;
+}
+
+bool ClosedWindowsReader::Read(const SessionSource& source, const SessionReadOptions& options,
+                               SessionData& data, ReadFailure& failure) const
+{
+    data = SessionData();
     std::vector<ClosedWindowEntry> entries;
     std::int64_t modifiedSeconds = 0;
-    if (!ReadClosedWindows(path, entries, modifiedSeconds, reason))
+    if (!ReadClosedWindows(source.path, entries, modifiedSeconds, failure))
         return false;
-    if (index >= entries.size()) {
-        reason = "the closed windows file no longer holds window " + std::to_string(index + 1);
+    if (source.entry >= entries.size()) {
+        failure = ReadFailure();
+        failure.code = ReadError::ClosedWindowGone;
+        failure.number = source.entry + 1;
         return false;
     }
-    if (!ReadSessionText(std::move(entries[index].state), data, reason, options))
+    if (!ReadSessionManagerBody(std::move(entries[source.entry].state), options, data, failure))
         return false;
-    data.name = ClosedWindowSessionName(entries[index].name);
+    data.name = ClosedWindowSessionName(entries[source.entry].name);
     data.milliseconds = modifiedSeconds * 1000;
     return true;
 }

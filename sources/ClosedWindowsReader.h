@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/FilePath.h"
-#include "session/SessionData.h"
-#include "session/SessionFile.h"
+#include "sources/SessionReader.h"
 
 namespace vandrel {
 
@@ -36,17 +35,21 @@ std::vector<ClosedWindowEntry> SplitClosedWindows(const std::string& text);
 // The name a closed window is listed and imported under.
 std::string ClosedWindowSessionName(const std::string& name);
 
-// Reads the file at path whole into entries; false with the reason when it
+// Reads the file at path whole into entries; false with the failure when it
 // cannot be read, is larger than kMaxClosedWindowsFileSize or changes under
 // the read. modifiedSeconds receives its time of change.
 bool ReadClosedWindows(const FilePath& path, std::vector<ClosedWindowEntry>& entries,
-                       std::int64_t& modifiedSeconds, std::string& reason);
+                       std::int64_t& modifiedSeconds, ReadFailure& failure);
 
-// Reads entry index of the file at path as a session of one window, named by
-// ClosedWindowSessionName and dated by the file's time of change. False with
-// the reason when the file does not read, holds no such entry, or the
-// entry's state does not read (options.keyStore decrypts an encrypted one).
-bool ReadClosedWindow(const FilePath& path, std::size_t index, SessionData& data,
-                      std::string& reason, const SessionReadOptions& options);
+// One entry of the file (SessionSource::entry) as a session of one window,
+// named by ClosedWindowSessionName and dated by the file's time of change;
+// an encrypted entry is decrypted with the run's key store.
+class ClosedWindowsReader : public SessionReader
+{
+public:
+    bool Recognizes(std::string_view start, const std::string& fileName) const override;
+    bool Read(const SessionSource& source, const SessionReadOptions& options, SessionData& data,
+              ReadFailure& failure) const override;
+};
 
 } // namespace vandrel
