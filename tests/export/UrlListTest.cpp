@@ -6,6 +6,7 @@
 #include "ClosedWindowsFixture.h"
 #include "TestSupport.h"
 #include "export/UrlList.h"
+#include "sources/SourceKinds.h"
 
 using namespace vandrel;
 
@@ -38,7 +39,7 @@ TEST(UrlListText, ListsTheAddressesWindowByWindow)
         SCOPED_TRACE(session.label);
         TempDir temp;
         WriteFile(temp / "s.session", session.fileText);
-        EXPECT_EQ(UrlListText((temp / "s.session").string()).utf8_string(), session.text);
+        EXPECT_EQ(UrlListText(SourceOfFile(temp / "s.session"), RunReading()).utf8_string(), session.text);
     }
 }
 
@@ -48,15 +49,15 @@ TEST(UrlListText, HeadsClosedWindowsAndTabsWithTheirNames)
     TempDir temp;
     const fs::path file = temp / "sessionstore.js";
     WriteFile(file, ClosedWindowsBody());
-    EXPECT_EQ(UrlListText(file.string()).utf8_string(), kOpenWindowsUrls);
-    EXPECT_EQ(UrlListText(file.string(), WithClosedWindowsAndTabs()).utf8_string(),
+    EXPECT_EQ(UrlListText(SourceOfFile(file), RunReading()).utf8_string(), kOpenWindowsUrls);
+    EXPECT_EQ(UrlListText(SourceOfFile(file), RunReading(WithClosedWindowsAndTabs())).utf8_string(),
               kClosedWindowsUrls);
     // A lone window of closed tabs is headed too.
     WriteFile(file,
               R"({"windows":[],"_closedWindows":[{"tabs":[{"entries":[)"
               R"({"url":"https://gone.example/"}]}],"width":1,"height":1,"screenX":0,)"
               R"("screenY":0}]})");
-    EXPECT_EQ(UrlListText(file.string(), WithClosedWindowsAndTabs()).utf8_string(),
+    EXPECT_EQ(UrlListText(SourceOfFile(file), RunReading(WithClosedWindowsAndTabs())).utf8_string(),
               "[Closed window 1]\nhttps://gone.example/\n");
 }
 
@@ -75,12 +76,12 @@ TEST(UrlListText, ShowsAddressesDecodedAsUtf8InEveryLocale)
         SCOPED_TRACE(localeName);
         const ScopedLocale locale(localeName);
         ASSERT_TRUE(locale.IsSet());
-        EXPECT_EQ(UrlListText(file.string()),
+        EXPECT_EQ(UrlListText(SourceOfFile(file), RunReading()),
                   wxString(L"https://de.wikipedia.org/wiki/K\u00e4se\n"
                            L"https://example.org/\ufffd\ufffd?q=\u65e5\n"
                            L"https://example.org/\ufffd\n"
                            L"about:blank\n"));
-        EXPECT_EQ(UrlListText((temp / "missing.session").string()), "Failed to read session");
+        EXPECT_EQ(UrlListText(SourceOfFile(temp / "missing.session"), RunReading()), "Failed to read session");
     }
 }
 

@@ -44,13 +44,13 @@ wxString WxPath(const fs::path& path)
 void ImportInto(const std::string& database, const std::vector<std::string>& sessionPaths,
                 ImportCount& count)
 {
-    std::vector<ImportItem> items;
+    std::vector<SessionSource> items;
     for (const std::string& path : sessionPaths)
-        items.push_back({path, DisplayText(path)});
-    const ImportResult result =
-        RunImport(items, SavedSessionsDestination(database, ImportMode::Write));
-    count.checked += result.checked;
-    count.imported += result.imported;
+        items.push_back(FileSource(path, path));
+    const RunResult result =
+        RunSessions(items, RunReading(), SavedSessionsDestination(database, ImportMode::Write));
+    count.checked += result.attempted;
+    count.imported += result.delivered;
 }
 
 Rows SavedRowsFrom(const fs::path& database, int firstNewId)

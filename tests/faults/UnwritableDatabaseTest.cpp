@@ -34,16 +34,17 @@ protected:
     {
         CreateSessionBuddyDatabase(m_database);
         WriteSessionFile(m_session, MakeSession("Kept out", {{"https://a.example/"}}));
-        ASSERT_TRUE(HasSavedSessionsTable(m_database.string()));
+        std::string problem;
+        ASSERT_TRUE(HasSavedSessionsTable(m_database.string(), problem)) << problem;
         m_before = ReadFile(m_database);
     }
 
-    ImportResult Run(ImportMode mode) const
+    RunResult Run(ImportMode mode) const
     {
-        return RunImport({{m_session.string(), "Kept out"}},
+        return RunSessions({FileSource(m_session.string(), "Kept out")}, RunReading(),
                          SavedSessionsDestination(m_database.string(), mode));
     }
-    bool Import() const { return Run(ImportMode::Write).imported == 1; }
+    bool Import() const { return Run(ImportMode::Write).delivered == 1; }
 
     TempDir m_dir;
     const fs::path m_folder = m_dir / "databases";
@@ -85,8 +86,8 @@ TEST_P(ReadOnlyDatabaseTest, InsertFailsAndTheDatabaseStaysAsItWas)
     // The dry run first promises exactly what the import then does: nothing,
     // for the same reason.
     const std::optional<bool> refusedAlike = RunInChildProcess([this] {
-        const ImportResult dryRun = Run(ImportMode::DryRun);
-        const ImportResult import = Run(ImportMode::Write);
+        const RunResult dryRun = Run(ImportMode::DryRun);
+        const RunResult import = Run(ImportMode::Write);
         return Describe(dryRun) == Describe(import)
             && Describe(import) == "0 of 1; 0: the database is read-only";
     });
@@ -137,11 +138,11 @@ TEST_F(UnwritableDatabaseTest, ALinkedDatabaseIsJudgedByTheFolderOfTheRealFile)
         fs::permissions(linkFolder, c.linkFolder);
         // The child's results reach this process only as its exit status.
         const std::optional<bool> ran = RunInChildProcess([&] {
-            const std::vector<ImportItem> items = {{m_session.string(), "Kept out"}};
+            const std::vector<SessionSource> items = {FileSource(m_session, "Kept out")};
             const std::string dryRun = Describe(
-                RunImport(items, SavedSessionsDestination(link.string(), ImportMode::DryRun)));
+                RunSessions(items, RunReading(), SavedSessionsDestination(link.string(), ImportMode::DryRun)));
             const std::string import = Describe(
-                RunImport(items, SavedSessionsDestination(link.string(), ImportMode::Write)));
+                RunSessions(items, RunReading(), SavedSessionsDestination(link.string(), ImportMode::Write)));
             return dryRun == import && import == c.outcome;
         });
         fs::permissions(m_folder, fs::perms(0755));

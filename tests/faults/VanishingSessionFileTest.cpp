@@ -87,8 +87,8 @@ TEST_P(VanishingSessionFileTest, ThatSessionFailsTheOthersGoIn)
     GetParam().apply(dir / "sessions" / "third.session");
     ImportCount count;
     std::vector<std::vector<std::string>> expectedRows;
-    for (const SessionCatalogueEntry& entry : catalogue) {
-        ImportInto(database.string(), {entry.path}, count);
+    for (const SessionSource& entry : catalogue) {
+        ImportInto(database.string(), {entry.path.string()}, count);
         const std::string name = entry.displayName.ToStdString();
         if (name != "third")
             expectedRows.push_back(ExpectedRow(sessionsByName.at(name)));

@@ -55,28 +55,28 @@ struct RunCase
     const char* label;
     std::string fileText; // empty: no file at all
     std::optional<DatabaseFile> store;
-    std::string reason; // empty: imported
-    bool exactReason;   // database reasons are exact, reading reasons only named
+    ReadError readError; // None: read
+    std::string refusal; // the database's reason; empty: imported
 };
 
 const RunCase kRunCases[] = {
-    {"good file", kGood, DatabaseFile::SessionBuddy, "", true},
-    {"missing file", "", DatabaseFile::SessionBuddy, "open", false},
+    {"good file", kGood, DatabaseFile::SessionBuddy, ReadError::None, ""},
+    {"missing file", "", DatabaseFile::SessionBuddy, ReadError::CannotOpen, ""},
     {"not a Session Manager file", "[SessionManager]\nname=s\n", DatabaseFile::SessionBuddy,
-     "Session Manager", false},
-    {"body cut off", kGood.substr(0, kGood.find("\"B\"") + 2), DatabaseFile::SessionBuddy, "body",
-     false},
+     ReadError::HeaderLineMissing, ""},
+    {"body cut off", kGood.substr(0, kGood.find("\"B\"") + 2), DatabaseFile::SessionBuddy,
+     ReadError::BodyUnexpectedEnd, ""},
     {"tab without entries",
      SessionFileText(
          "s", "1",
          R"({"windows":[{"tabs":[{"attributes":{},"index":1}],"width":1,"height":1,"screenX":0,"screenY":0}]})"),
-     DatabaseFile::SessionBuddy, "window", false},
-    {"database without SavedSessions", kGood, DatabaseFile::OtherSchema,
-     "the database has no SavedSessions table", true},
-    {"SavedSessions of thirteen columns", kGood, DatabaseFile::ThirteenColumns,
-     "the SavedSessions table has another shape", true},
-    {"no database file", kGood, std::nullopt,
-     "the database cannot be opened (was it moved or deleted?)", true},
+     DatabaseFile::SessionBuddy, ReadError::TabNoEntriesList, ""},
+    {"database without SavedSessions", kGood, DatabaseFile::OtherSchema, ReadError::None,
+     "the database has no SavedSessions table"},
+    {"SavedSessions of thirteen columns", kGood, DatabaseFile::ThirteenColumns, ReadError::None,
+     "the SavedSessions table has another shape"},
+    {"no database file", kGood, std::nullopt, ReadError::None,
+     "the database cannot be opened (was it moved or deleted?)"},
 };
 
 TEST(RunImport, InsertsOneRowPerSessionOrKeepsTheReasonWhyNot)
@@ -90,22 +90,19 @@ TEST(RunImport, InsertsOneRowPerSessionOrKeepsTheReasonWhyNot)
         const fs::path database = MakeStore(temp.Path(), run.store);
         const int rowsBefore = CountSavedSessions(database);
 
-        const ImportResult result =
-            RunImport({{session.string(), "s"}},
+        const RunResult result =
+            RunSessions({FileSource(session.string(), "s")}, RunReading(),
                       SavedSessionsDestination(database.string(), ImportMode::Write));
 
-        const bool imported = run.reason.empty();
-        EXPECT_EQ(result.checked, 1);
-        EXPECT_EQ(result.imported, imported ? 1 : 0);
+        const bool imported = run.readError == ReadError::None && run.refusal.empty();
+        EXPECT_EQ(result.attempted, 1);
+        EXPECT_EQ(result.delivered, imported ? 1 : 0);
         ASSERT_EQ(result.failures.size(), imported ? 0u : 1u);
         if (!imported) {
             EXPECT_EQ(result.failures[0].item, 0u);
-            if (run.exactReason) {
-                EXPECT_EQ(result.failures[0].reason, run.reason);
-            } else {
-                EXPECT_NE(result.failures[0].reason.find(run.reason), std::string::npos)
-                    << result.failures[0].reason;
-            }
+            EXPECT_EQ(result.failures[0].readFailure.code, run.readError)
+                << FailureText(result.failures[0]);
+            EXPECT_EQ(result.failures[0].refusal, run.refusal);
         }
         if (run.store == DatabaseFile::SessionBuddy) {
             EXPECT_EQ(CountSavedSessions(database), rowsBefore + (imported ? 1 : 0));
@@ -139,27 +136,27 @@ TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
     for (const auto& run : cases) {
         SCOPED_TRACE(run.label);
         TempDir temp;
-        std::vector<ImportItem> items;
+        std::vector<SessionSource> items;
         for (const std::string& text : run.files) {
             const fs::path file = temp / ("s" + std::to_string(items.size()) + ".session");
             WriteFile(file, text);
-            items.push_back({file.string(), "s"});
+            items.push_back(FileSource(file.string(), "s"));
         }
         const fs::path database = MakeStore(temp / "buddy", run.store);
         const auto pristine = FolderContents(temp / "buddy");
 
-        const ImportResult dryRun =
-            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
+        const RunResult dryRun =
+            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
         EXPECT_EQ(FolderContents(temp / "buddy"), pristine);
-        const ImportResult import =
-            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
+        const RunResult import =
+            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write));
 
-        EXPECT_EQ(dryRun.imported, run.imported);
+        EXPECT_EQ(dryRun.delivered, run.imported);
         EXPECT_EQ(Describe(dryRun), Describe(import));
         // Predicted again, with the rows now there: all of them already there.
-        const ImportResult again =
-            RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
-        EXPECT_EQ(again.alreadyThere.size(), static_cast<std::size_t>(import.imported));
+        const RunResult again =
+            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
+        EXPECT_EQ(again.alreadyThere.size(), static_cast<std::size_t>(import.delivered));
     }
 }
 
@@ -212,8 +209,7 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
         InsertRow(database, run.present);
         const Rows before = SavedSessionRows(database);
 
-        const ImportResult result = RunImport(
-            {{file.string(), "Alpha"}},
+        const RunResult result = RunSessions({FileSource(file.string(), "Alpha")}, RunReading(),
             SavedSessionsDestination(database.string(), ImportMode::Write, run.duplicates));
 
         EXPECT_EQ(Describe(result), run.alreadyThere ? "1 of 1; 0 already there" : "1 of 1");
@@ -234,26 +230,26 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
 {
     TempDir temp;
     const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
-    std::vector<ImportItem> items;
+    std::vector<SessionSource> items;
     for (int i = 1; i <= 9; ++i) {
         const fs::path file = temp / ("s" + std::to_string(i) + ".session");
         if (i <= 5)
             WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
-        items.push_back({file.string(), "Session " + std::to_string(i)});
+        items.push_back(FileSource(file.string(), "Session " + std::to_string(i)));
     }
     const SessionDestination destination =
         SavedSessionsDestination(database.string(), ImportMode::Write);
-    const ImportResult first = RunImport(items, destination);
-    EXPECT_EQ(first.imported, 5);
+    const RunResult first = RunSessions(items, RunReading(), destination);
+    EXPECT_EQ(first.delivered, 5);
     EXPECT_EQ(first.failures.size(), 4u);
 
     for (int i = 6; i <= 9; ++i)
         WriteSessionFile(temp / ("s" + std::to_string(i) + ".session"),
                          KnownSession("Session " + std::to_string(i)));
-    const ImportResult predicted =
-        RunImport(items, SavedSessionsDestination(database.string(), ImportMode::DryRun));
-    const ImportResult second =
-        RunImport(items, SavedSessionsDestination(database.string(), ImportMode::Write));
+    const RunResult predicted =
+        RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
+    const RunResult second =
+        RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write));
 
     EXPECT_EQ(Describe(second),
               "9 of 9; 0 already there; 1 already there; 2 already there; "
@@ -274,18 +270,17 @@ TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
 {
     TempDir temp;
     const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
-    std::vector<ImportItem> items;
+    std::vector<SessionSource> items;
     for (int i = 0; i < 5; ++i) {
         const fs::path file = temp / ("s" + std::to_string(i) + ".session");
         WriteSessionFile(file, KnownSession("S" + std::to_string(i)));
-        items.push_back({file.string(), "Name " + std::to_string(i)});
+        items.push_back(FileSource(file.string(), "Name " + std::to_string(i)));
     }
     for (std::size_t stopAt = 0; stopAt <= items.size(); ++stopAt) {
         SCOPED_TRACE(stopAt);
         const int rowsBefore = CountSavedSessions(database);
         std::vector<std::string> asked;
-        const ImportResult result = RunImport(
-            items,
+        const RunResult result = RunSessions(items, RunReading(),
             SavedSessionsDestination(database.string(), ImportMode::Write, Duplicates::Allow),
             [&](std::size_t item, std::size_t count, const wxString& name) {
                 asked.push_back(std::to_string(item) + "/" + std::to_string(count) + " "
@@ -297,10 +292,10 @@ TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
         for (std::size_t item = 0; item < items.size() && item <= stopAt; ++item)
             expectedAsked.push_back(std::to_string(item) + "/5 Name " + std::to_string(item));
         EXPECT_EQ(asked, expectedAsked);
-        EXPECT_EQ(result.checked, static_cast<int>(std::min(stopAt, items.size())));
-        EXPECT_EQ(result.imported, result.checked);
-        EXPECT_EQ(result.notAttempted, static_cast<int>(items.size()) - result.checked);
-        EXPECT_EQ(CountSavedSessions(database), rowsBefore + result.imported);
+        EXPECT_EQ(result.attempted, static_cast<int>(std::min(stopAt, items.size())));
+        EXPECT_EQ(result.delivered, result.attempted);
+        EXPECT_EQ(result.notAttempted, static_cast<int>(items.size()) - result.attempted);
+        EXPECT_EQ(CountSavedSessions(database), rowsBefore + result.delivered);
     }
 }
 

@@ -82,11 +82,11 @@ bool StartsWith(const std::string& text, const std::string& start)
     return text.compare(0, start.size(), start) == 0;
 }
 
-std::vector<ImportItem> PeerItems(const fs::path& folder)
+std::vector<SessionSource> PeerItems(const fs::path& folder)
 {
-    std::vector<ImportItem> items;
+    std::vector<SessionSource> items;
     for (const ExpectedSession& session : kPeerSessions)
-        items.push_back({(folder / session.file).string(), session.name});
+        items.push_back(FileSource(folder / session.file, session.name));
     return items;
 }
 
@@ -100,9 +100,9 @@ TEST(OlderSessionFiles, RealFilesImportWithEveryTabTitleAndFavicon)
     CreateSessionBuddyDatabase(database);
     const int firstId = CountSavedSessions(database) + 1;
 
-    const ImportResult result =
-        RunImport(PeerItems(peers / "sessionmanager"),
-                  SavedSessionsDestination(database.string(), ImportMode::Write));
+    const RunResult result =
+        RunSessions(PeerItems(peers / "sessionmanager"), RunReading(),
+                    SavedSessionsDestination(database.string(), ImportMode::Write));
     ASSERT_EQ(Describe(result), "4 of 4");
 
     const Rows rows = Query(database,
@@ -146,7 +146,7 @@ TEST(OlderSessionFiles, RealFilesExportIntoEveryFormat)
         SCOPED_TRACE(ExportFormatKey(format));
         const fs::path target = temp / (std::string("out.") + ExportFileExtension(format));
         const ExportResult result =
-            RunExport(PeerItems(peers / "sessionmanager"), format, target.string());
+            RunExport(PeerItems(peers / "sessionmanager"), RunReading(), format, target.string());
         EXPECT_EQ(result.fileProblem, "");
         EXPECT_EQ(Describe(result.run), "4 of 4");
         const std::string text = ReadFile(target);

@@ -48,8 +48,7 @@ TEST(InputFile, OpensOnlyARegularFileByItsExactName)
     WriteFile(file, "bytes\n");
     {
         InputFile input;
-        std::string reason;
-        ASSERT_TRUE(input.Open(file, reason)) << reason;
+        ASSERT_EQ(input.Open(file), InputFile::Opening::Opened) << input.SystemWords();
         EXPECT_EQ(input.Size(), 6u);
         char bytes[16] = {};
         EXPECT_EQ(input.Read(bytes, sizeof bytes), 6u);
@@ -61,18 +60,19 @@ TEST(InputFile, OpensOnlyARegularFileByItsExactName)
     const struct
     {
         FilePath path;
-        std::string reason;
+        InputFile::Opening opening;
+        std::string systemWords;
     } refused[] = {
-        {temp.Path(), "not a regular file"},
-        {pipe, "not a regular file"},
-        {temp / "missing", "cannot open the file: No such file or directory"},
+        {temp.Path(), InputFile::Opening::NotRegularFile, ""},
+        {pipe, InputFile::Opening::NotRegularFile, ""},
+        {temp / "missing", InputFile::Opening::CannotOpen, "No such file or directory"},
+        {FilePath(std::string("a\0b", 3)), InputFile::Opening::NameHasZeroByte, ""},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.path);
         InputFile input;
-        std::string reason;
-        EXPECT_FALSE(input.Open(c.path, reason));
-        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(input.Open(c.path), c.opening);
+        EXPECT_EQ(input.SystemWords(), c.systemWords);
     }
 }
 

@@ -25,22 +25,26 @@ TEST(FirefoxKeyStore, StoresTakeTurnsWithNss)
         EncryptWithKeyStore(dir / "second", KeyDatabase::Key3, "", "for the second");
 
     int asked = 0; // only by the thread of the first store
-    FirefoxKeyStore first((dir / "first").string(), [&asked](const FilePath&, SecretText& text) {
-        ++asked;
-        text.Text() = "first password";
-        return true;
-    });
+    FirefoxKeyStore first((dir / "first").string());
     FirefoxKeyStore second((dir / "second").string());
     constexpr int kRounds = 5;
-    const auto decryptEach = [](FirefoxKeyStore& store, const std::string& body,
-                                std::vector<std::string>& results) {
+    // As a run does: the password is given after a decryption asked for it,
+    // with no lock of the store held, then the decryption is tried again.
+    const auto decryptEach = [&asked](FirefoxKeyStore& store, const std::string& body,
+                                      std::vector<std::string>& results) {
         for (int round = 0; round < kRounds; ++round) {
             std::string plain;
-            std::string reason;
-            results.push_back(
-                DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, reason)
-                    ? plain
-                    : "failed: " + reason);
+            ReadFailure failure;
+            bool decrypted =
+                DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
+            if (!decrypted && failure.code == ReadError::PrimaryPasswordNeeded) {
+                ++asked;
+                SecretText password;
+                password.Text() = "first password";
+                decrypted = store.LogIn(password, failure)
+                    && DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
+            }
+            results.push_back(decrypted ? plain : "failed: " + ReadFailureText(failure));
         }
     };
     std::vector<std::string> firstResults;

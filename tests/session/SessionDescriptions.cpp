@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "session/ByteSources.h"
 #include "session/SessionParser.h"
 
 using namespace vandrel;

@@ -93,7 +93,6 @@ TEST(HasSavedSessionsTable, FindsOnlyADatabaseWhoseSavedSessionsHasAnId)
         std::string problem = "stale";
         EXPECT_EQ(HasSavedSessionsTable(candidate.string(), problem), c.found);
         EXPECT_EQ(problem, c.problem);
-        EXPECT_EQ(HasSavedSessionsTable(candidate.string()), c.found);
         EXPECT_EQ(FolderSnapshot(folder), before) << "the probe changed the folder";
         EXPECT_EQ(OpenFileDescriptorCount(), descriptors) << "the probe left a file open";
     }
@@ -104,8 +103,9 @@ TEST(HasSavedSessionsTable, TakesAPathWithCharactersOutsideAscii)
     const TempDir root;
     const fs::path candidate = root / u8"Benutzerdaten Zoë 日本" / "1";
     CreateSessionBuddyDatabase(candidate);
-    EXPECT_TRUE(HasSavedSessionsTable(candidate.string()));
-    EXPECT_FALSE(HasSavedSessionsTable((root / u8"Benutzerdaten Zoë 日本" / "2").string()));
+    std::string problem;
+    EXPECT_TRUE(HasSavedSessionsTable(candidate.string(), problem));
+    EXPECT_FALSE(HasSavedSessionsTable((root / u8"Benutzerdaten Zoë 日本" / "2").string(), problem));
 }
 
 // Waits for the lock as long as the busy timeout allows, then gives up and
@@ -125,7 +125,8 @@ TEST(HasSavedSessionsTable, TellsALockedDatabaseFromNoDatabase)
         EXPECT_EQ(fileName, "1");
         EXPECT_EQ(problem, kLocked);
     }
-    EXPECT_TRUE(HasSavedSessionsTable(candidate.string()));
+    std::string problem;
+    EXPECT_TRUE(HasSavedSessionsTable(candidate.string(), problem));
 }
 
 TEST(HasSavedSessionsTable, FindsRealSessionBuddyDatabasesAndNotChromesIndex)
@@ -134,16 +135,17 @@ TEST(HasSavedSessionsTable, FindsRealSessionBuddyDatabasesAndNotChromesIndex)
     if (peerData.empty())
         GTEST_SKIP() << "no peer data folder";
     int databases = 0;
+    std::string problem;
     for (const auto& entry : fs::recursive_directory_iterator(peerData / "sessionbuddy")) {
         const fs::path& path = entry.path();
         SCOPED_TRACE(path.string());
         if (!entry.is_regular_file())
             continue;
         if (path.parent_path().filename() == kSessionBuddyFolder) {
-            EXPECT_TRUE(HasSavedSessionsTable(path.string()));
+            EXPECT_TRUE(HasSavedSessionsTable(path.string(), problem));
             ++databases;
         } else if (path.filename() == "Databases.db") {
-            EXPECT_FALSE(HasSavedSessionsTable(path.string()));
+            EXPECT_FALSE(HasSavedSessionsTable(path.string(), problem));
         }
     }
     EXPECT_GT(databases, 0);

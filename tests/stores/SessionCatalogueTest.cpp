@@ -14,6 +14,7 @@
 
 #include "DiscoveryTestSupport.h"
 #include "TestSupport.h"
+#include "session/SessionHeader.h"
 #include "stores/SessionCatalogue.h"
 
 using namespace vandrel;
@@ -29,7 +30,7 @@ namespace {
 std::vector<std::pair<std::string, wxString>> Entries(const SessionCatalogue& catalogue)
 {
     std::vector<std::pair<std::string, wxString>> entries;
-    for (const SessionCatalogueEntry& entry : catalogue)
+    for (const SessionSource& entry : catalogue)
         entries.emplace_back(entry.path, entry.displayName);
     return entries;
 }
@@ -56,7 +57,11 @@ std::vector<std::string> ListingOrder(const fs::path& folder)
 
 SessionCatalogue StaleCatalogue()
 {
-    return {{"/gone/earlier.session", "Earlier", "earlier.session", ""}};
+    SessionSource earlier;
+    earlier.path = "/gone/earlier.session";
+    earlier.displayName = "Earlier";
+    earlier.listedName = "earlier.session";
+    return {earlier};
 }
 
 // Every catalogue test checks that reading neither logs nor changes the disk
@@ -123,7 +128,7 @@ TEST_F(SessionCatalogueTest, HeaderDecidesWhetherAFileIsASession)
         SCOPED_TRACE(c.what);
         const fs::path file = Write("file" + std::to_string(++index), c.bytes);
         std::string name = "unchanged";
-        EXPECT_EQ(ReadSessionName(file.string(), name), c.accepted);
+        EXPECT_EQ(ReadSessionNameFromFile(file.string(), name), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(name, c.name);
         }
@@ -144,9 +149,9 @@ TEST_F(SessionCatalogueTest, RejectsWhatIsNoRegularFile)
     RememberDisk();
 
     std::string name;
-    EXPECT_FALSE(ReadSessionName((Root() / "missing").string(), name));
-    EXPECT_FALSE(ReadSessionName((Root() / "folder").string(), name));
-    EXPECT_FALSE(ReadSessionName(fifo.string(), name));
+    EXPECT_FALSE(ReadSessionNameFromFile((Root() / "missing").string(), name));
+    EXPECT_FALSE(ReadSessionNameFromFile((Root() / "folder").string(), name));
+    EXPECT_FALSE(ReadSessionNameFromFile(fifo.string(), name));
     close(writer);
 }
 
@@ -169,7 +174,7 @@ TEST_F(SessionCatalogueTest, ReadsNoFurtherThanTheHeader)
     if (before < 0)
         GTEST_SKIP() << "/proc/self/io is not readable";
     std::string name;
-    EXPECT_TRUE(ReadSessionName(file.string(), name));
+    EXPECT_TRUE(ReadSessionNameFromFile(file.string(), name));
     EXPECT_LT(BytesReadByThisProcess() - before, 256 * 1024);
 }
 
@@ -229,7 +234,7 @@ TEST_F(SessionCatalogueTest, ListsTheAddOnsSubfoldersAfterTheFolder)
     SessionCatalogue catalogue;
     EXPECT_TRUE(ListSessionFiles(folder.string(), catalogue));
     std::vector<std::vector<std::string>> listed;
-    for (const SessionCatalogueEntry& entry : catalogue) {
+    for (const SessionSource& entry : catalogue) {
         EXPECT_EQ(entry.path, folder.string() + "/" + entry.listedName.string());
         listed.push_back({entry.listedName.string(), std::string(entry.displayName.utf8_str()),
                           std::string(entry.subfolderLabel.utf8_str())});

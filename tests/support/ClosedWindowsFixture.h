@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "session/SessionFile.h"
+#include "sources/SessionReader.h"
 
 namespace vandrel::test {
 

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <set>
+
+#include "import/SavedSessionInsert.h"
+#include "sources/SourceKinds.h"
 #include "sqlite/Sqlite.h"
 
 using namespace vandrel;
@@ -295,16 +299,50 @@ int CountSavedSessions(const fs::path& path)
     }
 }
 
-std::string Describe(const ImportResult& result)
+std::string Describe(const RunResult& result)
 {
-    std::string text = std::to_string(result.imported) + " of " + std::to_string(result.checked);
+    std::string text =
+        std::to_string(result.delivered) + " of " + std::to_string(result.attempted);
     for (const FailedSession& failure : result.failures)
-        text += "; " + std::to_string(failure.item) + ": " + failure.reason;
+        text += "; " + std::to_string(failure.item) + ": " + FailureText(failure);
     for (const std::size_t item : result.alreadyThere)
         text += "; " + std::to_string(item) + " already there";
     if (result.notAttempted > 0)
         text += "; " + std::to_string(result.notAttempted) + " not attempted";
     return text;
+}
+
+bool ReadSessionFile(const fs::path& path, SessionData& data, ReadFailure& failure,
+                     const SessionReadOptions& options)
+{
+    return ReadSession(SourceOfFile(path), options, data, failure);
+}
+
+SessionSource FileSource(const fs::path& path, const std::string& name)
+{
+    SessionSource source = SourceOfFile(path);
+    source.displayName = wxString::FromUTF8(name);
+    return source;
+}
+
+RunOptions RunReading(const SessionReadOptions& options)
+{
+    RunOptions run;
+    run.read = options;
+    return run;
+}
+
+bool InsertSavedSession(const SessionData& session, const fs::path& database, std::string& reason)
+{
+    std::set<SavedSessionKey> unused;
+    return AddSavedSession(SessionData(session), database, false, false, unused, reason)
+        == SavedSessionOutcome::Inserted;
+}
+
+bool InsertSavedSession(const SessionData& session, const fs::path& database)
+{
+    std::string reason;
+    return InsertSavedSession(session, database, reason);
 }
 
 } // namespace vandrel::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportRun.h"
+#include "run/SessionRun.h"
 #include "session/SessionData.h"
 
 // Helpers shared by the test suites, once each: real folders and files,
@@ -137,10 +137,27 @@ Rows SavedSessionRows(const std::filesystem::path& path, int firstId = 0);
 // Number of rows in SavedSessions, or -1 when the query fails.
 int CountSavedSessions(const std::filesystem::path& path);
 
-// An import run's counts and failures in one line, "imported of checked",
-// each failed item with its reason, the items already there and the number
-// not attempted, for comparing two runs.
-std::string Describe(const vandrel::ImportResult& result);
+// A run's counts and failures in one line, "delivered of attempted", each
+// failed item with its reason, the items already there and the number not
+// attempted, for comparing two runs.
+std::string Describe(const vandrel::RunResult& result);
+
+// Reads the session file at path as a run reads a file given by its path
+// (its kind told from the file) into data; false with failure.
+bool ReadSessionFile(const std::filesystem::path& path, vandrel::SessionData& data,
+                     vandrel::ReadFailure& failure, const vandrel::SessionReadOptions& options = {});
+
+// The file at path as a run's source named name, its kind told from the file.
+vandrel::SessionSource FileSource(const std::filesystem::path& path, const std::string& name);
+
+// The run's options for reading with options, nobody asked for a password.
+vandrel::RunOptions RunReading(const vandrel::SessionReadOptions& options = {});
+
+// Inserts session as one new SavedSessions row, as an import that allows
+// duplicates does; false with reason.
+bool InsertSavedSession(const vandrel::SessionData& session, const std::filesystem::path& database,
+                        std::string& reason);
+bool InsertSavedSession(const vandrel::SessionData& session, const std::filesystem::path& database);
 
 // The sqlite3 shell, a second process, holding a transaction on a database
 // from construction (once it reports the lock taken) until Commit, or rolling
