@@ -1,7 +1,6 @@
 #include "export/TabSessionManagerWriter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "export/ExportIds.h"
 #include "export/ExportText.h"
+#include "text/DecimalText.h"
 
 namespace vandrel {
 
@@ -66,9 +66,7 @@ void WriteGeometry(std::ostream& out, const char* key, const std::string& text)
 {
     const std::string number = GeometryNumber(text);
     double value = 0;
-    const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (number.empty() || read.ec != std::errc() || read.ptr != number.data() + number.size()
-        || !(std::fabs(value) < 2147483648.0))
+    if (!ReadWholeDecimal(number, value) || !(std::fabs(value) < 2147483648.0))
         return;
     out << ",\"" << key << "\":" << std::to_string(std::llround(value));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/BodyLimits.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionParser.h"
 #include "text/JsonText.h"
@@ -13,10 +14,6 @@
 namespace vandrel {
 
 namespace {
-
-// As deep as ParseSessionBody goes, so that deeper text fails there alike.
-constexpr std::size_t kMaxDepth = 999;
-
 
 // The add-on's own names for its INI names.
 std::string JsonName(const std::string& name)
@@ -110,14 +107,19 @@ private:
     {
         while (m_open.size() > depth) {
             m_out += m_open.back().number ? "}]" : "}";
+            m_containers -= Containers(m_open.back());
             m_open.pop_back();
             m_members.pop_back();
         }
     }
 
+    // The JSON containers a section opens: an element of a list opens the
+    // list too.
+    static std::size_t Containers(const Segment& segment) { return segment.number ? 2 : 1; }
+
     void OpenSegment(const Segment& segment)
     {
-        if (m_open.size() >= kMaxDepth)
+        if (m_containers + Containers(segment) > kMaxBodyDepth)
             Fail(ReadError::IniTooDeep);
         if (segment.number > 1)
             Fail(ReadError::IniSkippedNumber);
@@ -125,6 +127,7 @@ private:
         m_out += segment.number ? "[{" : "{";
         m_open.push_back(segment);
         m_members.emplace_back();
+        m_containers += Containers(segment);
     }
 
     std::vector<Segment> SectionPath() const
@@ -171,7 +174,8 @@ private:
             && m_open[common].name == path[common].name) {
             // The next element of an open list.
             if (path[common].number != m_open[common].number + 1)
-                Fail(path[common].number > m_open[common].number ? ReadError::IniSkippedNumber : ReadError::IniRepeated);
+                Fail(path[common].number > m_open[common].number ? ReadError::IniSkippedNumber
+                                                                 : ReadError::IniRepeated);
             CloseTo(common + 1);
             m_out += "},{";
             m_open[common].number = path[common].number;
@@ -272,6 +276,7 @@ private:
     std::string m_line;
     std::uint64_t m_lineOffset = 0;
     std::vector<Segment> m_open;                  // the open sections' parts
+    std::size_t m_containers = 1;                 // JSON containers open, the root's included
     std::vector<std::set<std::string>> m_members; // per open object, the root's first
 };
 

@@ -35,8 +35,8 @@ const char* SyntaxText(ReadError code)
     case ReadError::BodyNoColon:
         return "Parsing failed - no \":\" after a member name";
     case ReadError::BodyBadValue:
-        return "Parsing failed - a value is not a string, number, object, list, true, false or "
-               "null";
+        return "Parsing failed - a value is missing or is not a string, number, object, list, "
+               "true, false or null";
     case ReadError::BodyBadSeparator:
         return "Parsing failed - neither \",\" nor the end of its object or list after a value";
     case ReadError::BodyUnexpectedEnd:

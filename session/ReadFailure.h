@@ -30,7 +30,7 @@ enum class ReadError : std::uint8_t {
     BodyBadStart,           // the body does not begin with '{' (or "({")
     BodyBadMemberName,      // a member name is not a quoted string
     BodyNoColon,            // no ':' after a member name
-    BodyBadValue,           // a value is not a string, number, object, array or literal
+    BodyBadValue,           // a value is missing, or not a string, number, object, array or literal
     BodyBadSeparator,       // neither ',' nor the container's end after a value
     BodyUnexpectedEnd,      // the body ends inside a string or with a container open
     BodyZeroByte,

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "session/DecimalPrefix.h"
+#include "text/DecimalText.h"
 #include "session/ReadGuard.h"
 #include "session/SessionHeader.h"
 #include "session/SessionParser.h"

@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "text/DecimalText.h"
+
 namespace vandrel {
 
 namespace {
@@ -81,11 +83,6 @@ bool ReadLine(ReadBuffer& input, int number, char& lineEnd, std::string& line, R
     failure.code = ReadError::HeaderLineTooLong;
     failure.number = static_cast<std::uint64_t>(number);
     return false;
-}
-
-bool IsStreamSpace(char byte)
-{
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
 } // namespace
@@ -204,25 +201,7 @@ bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
 
 std::int64_t MillisecondsFromText(const std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsStreamSpace(text[i]))
-        ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-    std::uint64_t magnitude = 0;
-    const std::size_t firstDigit = i;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (magnitude > (limit - digit) / 10)
-            return 0;
-        magnitude = magnitude * 10 + digit;
-    }
-    if (i == firstDigit)
-        return 0;
-    // The most negative value has no positive twin: negate in unsigned.
-    return static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude);
+    return ReadInt64Prefix(text);
 }
 
 } // namespace vandrel

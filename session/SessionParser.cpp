@@ -1,27 +1,20 @@
 #include "session/SessionParser.h"
 
-#include <cstddef>
 #include <cstring>
-#include <new>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
-#include "session/DecimalPrefix.h"
+#include "session/BodyLimits.h"
+#include "session/BodyTokens.h"
 #include "session/ByteSources.h"
 #include "session/ReadBuffer.h"
+#include "text/DecimalText.h"
 
 namespace vandrel {
 
 namespace {
-
-// Containers open at once, the root included. The tree is freed by recursive
-// destructors, so its depth must stay far below what the stack can take.
-constexpr std::size_t kMaxOpenContainers = 1000;
-
 
 // Whose members a container holds, and so which of them become nodes.
 enum class Members : std::uint8_t {
@@ -145,54 +138,6 @@ Wanted Want(Members members, std::string_view key)
     return skip;
 }
 
-// A table of the bytes a scan stops at; a zero byte always stops it (also
-// the one that follows the window's data).
-template <char... Bytes>
-struct StopBytes
-{
-    bool stops[256] = {};
-    constexpr StopBytes() : stops()
-    {
-        ((stops[static_cast<unsigned char>(Bytes)] = true), ...);
-        stops[0] = true;
-    }
-};
-
-// The bytes that end a raw scalar.
-constexpr StopBytes<'}', ']', ','> kRawScalarStops;
-// The bytes a skipped array stops at: a string, or a bracket that changes
-// the nesting.
-constexpr StopBytes<'"', '[', ']'> kArraySkipStops;
-
-// JSON's white space between tokens.
-inline bool IsJsonSpace(char byte)
-{
-    return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
-}
-
-// The first '"', '\\' or zero byte at or after text; the ReadBuffer's zero
-// byte after its data (and its padding) ends every scan.
-inline const char* FindStringStop(const char* text)
-{
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i zero = _mm_setzero_si128();
-    for (;; text += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-        const __m128i stops = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-            _mm_cmpeq_epi8(bytes, zero));
-        if (const int mask = _mm_movemask_epi8(stops))
-            return text + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#else
-    while (*text != '"' && *text != '\\' && *text != '\0')
-        ++text;
-    return text;
-#endif
-}
-
 Members RootMembers(BodyNodes nodes)
 {
     switch (nodes) {
@@ -206,464 +151,244 @@ Members RootMembers(BodyNodes nodes)
     return Members::All;
 }
 
+// The grammar is JSON's, whichever members are kept: one object, optionally
+// in parentheses, white space between tokens. What it tolerates beyond JSON,
+// because Session Manager's files have it: the parentheses, and in a string
+// any escape and any control byte (see BodyTokens::ReadStringRest). A member
+// repeated in its object is checked, and only its first occurrence counts.
 class Parser
 {
 public:
     Parser(ReadBuffer& input, GroupingNode& root, BodyNodes nodes, TabReceiver* tabs)
-        : m_input(input), m_tabs(tabs)
+        : m_input(input), m_tokens(input), m_tabs(tabs)
     {
         m_open.reserve(16);
-        m_open.push_back({&root, NodeTypeGroup, RootMembers(nodes), 0});
+        ReadStart(root, RootMembers(nodes));
     }
 
     void Parse()
     {
-        ReadStart();
-        for (;;) {
-            if (ReadMember())
-                continue; // a container was opened: its first member follows directly
-            ReadSeparatorRun();
-            if (!m_input.Available()) {
-                if (!m_open.empty())
-                    Fail(ReadError::BodyUnexpectedEnd); // a body cut short, even at a member boundary
-                return;
+        bool containerOpened = true; // else a value has just ended
+        do {
+            m_tokens.SkipSpace();
+            const char byte = m_input.Peek();
+            if (byte == (m_open.back().type == NodeTypeGroup ? '}' : ']')) {
+                Close();
+                containerOpened = false;
+                continue;
             }
-        }
+            if (!containerOpened) {
+                if (byte != ',')
+                    m_tokens.FailHere(ReadError::BodyBadSeparator);
+                m_input.Advance();
+                m_tokens.SkipSpace();
+            }
+            containerOpened = m_open.back().type == NodeTypeGroup ? ReadMember() : ReadElement();
+        } while (!m_open.empty());
+        ReadEnd();
     }
 
 private:
-    // One container being filled; node is null for a container that is
-    // checked but not kept.
+    // One open object or array; node is what its members or elements are
+    // added to (an object in a kept array adds to the array's last element),
+    // null for a container that is checked but not kept.
     struct Frame
     {
         Node* node;
         std::int32_t type;
-        Members members;
-        std::uint16_t met; // Wanted::bit of the keys already kept here
-        // In an array of objects, whose objects share the frame: true once
-        // the last one has ended.
-        bool betweenElements = false;
+        Members members;   // of an object; of its objects for an array
+        std::uint16_t met; // Wanted::bit of the keys already met here
     };
 
-    [[noreturn]] void Fail(ReadError code)
+    void ReadStart(GroupingNode& root, Members members)
     {
-        throw SessionParseError(code, m_input.SourceOffset(m_input.Cursor()));
-    }
-
-    void Expect(char byte, ReadError code)
-    {
-        if (m_input.Peek() != byte)
-            Fail(code);
-        m_input.Advance();
-    }
-
-    // Compact bodies have no white space: one look at the byte under the
-    // cursor (the zero byte after the window's data when it is used up).
-    void SkipSpace()
-    {
-        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ')
-            while (IsJsonSpace(m_input.Peek()))
-                m_input.Advance();
-    }
-
-    void ReadStart()
-    {
-        SkipSpace();
+        m_tokens.SkipSpace();
         if (m_input.Peek() == '(') {
             m_input.Advance();
-            SkipSpace();
+            m_tokens.SkipSpace();
         }
-        Expect('{', ReadError::BodyBadStart);
+        if (m_input.Peek() != '{')
+            m_tokens.Fail(ReadError::BodyBadStart);
+        m_input.Advance();
+        Push(&root, NodeTypeGroup, members);
     }
 
-    // One "key":value member; true when the value opened a container. False
-    // without reading when an object just opened is empty: the separator run
-    // closes it.
+    void ReadEnd()
+    {
+        m_tokens.SkipSpace();
+        if (m_input.Peek() == ')') {
+            m_input.Advance();
+            m_tokens.SkipSpace();
+        }
+        if (m_input.Available())
+            m_tokens.FailHere(ReadError::BodyAfterOuterObject);
+    }
+
+    // One "key":value member; true when the value opened a container.
     bool ReadMember()
     {
-        if (m_open.empty())
-            Fail(ReadError::BodyAfterOuterObject);
-        // In a compact body the key's quote comes at once: one look.
-        if (m_input.Peek() == '"') {
-            m_input.Advance();
-        } else {
-            SkipSpace();
-            if (*m_input.Cursor() == '}')
-                return false;
-            Expect('"', ReadError::BodyBadMemberName);
-        }
-        const std::string_view key = ReadKey();
+        if (m_input.Peek() != '"')
+            m_tokens.FailHere(ReadError::BodyBadMemberName);
+        m_input.Advance();
+        const std::string_view key = m_tokens.ReadKey();
         Frame& container = m_open.back();
         const Wanted wanted = Want(container.members, key);
-        const bool keep = wanted.keep && (container.met & wanted.bit) == 0;
-        container.met |= keep ? wanted.bit : 0;
+        bool keep = wanted.keep && (container.met & wanted.bit) == 0;
+        container.met |= wanted.bit;
+        if (keep && container.members == Members::All) // no bits: every name counts
+            keep = m_memberNames[m_open.size() - 1].emplace(key).second;
         std::string name;
         if (keep)
             name.assign(key.data(), key.size()); // key is gone once the input moves on
-        if (m_input.Peek() == ':') {
-            m_input.Advance();
-        } else {
-            SkipSpace();
-            Expect(':', ReadError::BodyNoColon);
+        if (m_input.Peek() != ':') {
+            m_tokens.SkipSpace();
+            if (m_input.Peek() != ':')
+                m_tokens.FailHere(ReadError::BodyNoColon);
         }
-        // White space before a value that is not a string, object or array
-        // stays part of it, as it always has. Compact bodies have none: no
-        // string is made or moved for them.
-        bool spaced = false;
-        if (static_cast<unsigned char>(*m_input.Cursor()) <= ' ') {
-            m_space.clear();
-            while (IsJsonSpace(m_input.Peek())) {
-                m_space += m_input.Peek();
-                m_input.Advance();
-            }
-            spaced = !m_space.empty();
-        }
-        const auto inner = [&](std::int32_t kind) {
-            return keep && (wanted.kind == kAnyKind || wanted.kind == kind) ? wanted.inner
-                                                                            : Members::None;
-        };
+        m_input.Advance();
+        // White space before a number or literal stays part of it, as it
+        // always has; compact bodies have none.
+        m_space.clear();
+        m_tokens.SkipSpace(keep ? &m_space : nullptr);
+        return ReadValue(keep ? &name : nullptr, wanted.kind, wanted.inner);
+    }
 
+    // One element of the array on top; true when it opened a container. The
+    // objects of a kept array are its elements; any other element is checked
+    // and skipped.
+    bool ReadElement()
+    {
+        Frame& array = m_open.back();
+        if (m_input.Peek() != '{' || !array.node)
+            return ReadValue(nullptr, kAnyKind, Members::None);
+        CheckDepth();
+        m_input.Advance();
+        array.node->BeginElement();
+        Push(array.node, NodeTypeGroup, array.members);
+        return true;
+    }
+
+    // A value, kept as a node named name when name is not null; true when it
+    // opened a container. Its members become nodes in the members' kind
+    // when the value is of kind (or kind is kAnyKind).
+    bool ReadValue(std::string* name, std::int32_t kind, Members members)
+    {
+        const auto inner = [&](std::int32_t type) {
+            return name && (kind == kAnyKind || kind == type) ? members : Members::None;
+        };
         switch (m_input.Peek()) {
         case '{':
+            CheckDepth();
             m_input.Advance();
-            if (m_input.Peek() == '}') {
-                m_input.Advance();
-                if (keep)
-                    Add(new GroupingNode(std::move(name)));
-                return false;
-            }
-            Open(keep ? new GroupingNode(std::move(name)) : nullptr, NodeTypeGroup,
+            Open(name ? new GroupingNode(std::move(*name)) : nullptr, NodeTypeGroup,
                  inner(NodeTypeGroup));
             return true;
         case '[':
+            CheckDepth();
             m_input.Advance();
-            return ReadArray(keep ? &name : nullptr, inner(NodeTypeArray));
+            return OpenArray(name, inner(NodeTypeArray));
         case '"': {
             m_input.Advance();
-            std::string value;
-            ReadQuotedRest(keep ? &value : nullptr);
-            if (keep)
-                Add(new LeafNode(std::move(name), std::move(value)));
+            std::string text;
+            m_tokens.ReadStringRest(name ? &text : nullptr);
+            if (name)
+                Add(new LeafNode(std::move(*name), std::move(text)));
             return false;
         }
         default: {
-            std::string value;
-            if (spaced)
-                value = m_space;
-            ReadRawScalar(keep ? &value : nullptr);
-            if (keep)
-                Add(new LeafNode(std::move(name), std::move(value), false));
-            return false;
-        }
-        }
-    }
-
-    // After the '[': an array of objects, an empty array, or a number array
-    // that stands for its first number. Any other array (of strings, of
-    // arrays, beginning with 0) is checked and skipped without a node, so a
-    // member that must be a list reads as missing.
-    bool ReadArray(std::string* name, Members inner)
-    {
-        SkipSpace();
-        if (m_input.Peek() == ']') {
-            m_input.Advance();
+            std::string text;
             if (name)
-                Add(new ArrayNode(std::move(*name)));
+                text = m_space;
+            m_tokens.ReadScalar(name ? &text : nullptr);
+            if (name)
+                Add(new LeafNode(std::move(*name), std::move(text), false));
             return false;
         }
-        if (m_input.Peek() == '{') {
-            m_input.Advance();
-            std::unique_ptr<ArrayNode> array(name ? new ArrayNode(std::move(*name)) : nullptr);
-            if (array)
-                array->BeginElement();
-            Open(array.release(), NodeTypeArray, inner);
+        }
+    }
+
+    // After the '[': what is kept of an array is decided by its first
+    // element. An empty array or one of objects becomes an ArrayNode, one
+    // whose first element is a number other than 0 a leaf of that number
+    // (read as ReadDecimalPrefix reads it), any other no node, so that a
+    // member that must be a list reads as missing. True unless the first
+    // element has been read.
+    bool OpenArray(std::string* name, Members members)
+    {
+        m_tokens.SkipSpace();
+        const char first = m_input.Peek();
+        if (name && (first == ']' || first == '{')) {
+            Open(new ArrayNode(std::move(*name)), NodeTypeArray, members);
             return true;
         }
-        const std::int32_t first = ReadDecimalPrefix(m_input);
-        if (name && first != 0)
-            Add(new LeafNode(std::move(*name), std::to_string(first)));
-        SkipRestOfArray();
-        return false;
-    }
-
-    // Up to and consuming the ']' that closes the array the cursor is in,
-    // past its strings and inner arrays.
-    void SkipRestOfArray()
-    {
-        std::size_t depth = 1;
-        for (;;) {
-            if (!m_input.Available())
-                Fail(ReadError::BodyUnexpectedEnd);
-            const char* stop = m_input.Cursor();
-            while (!kArraySkipStops.stops[static_cast<unsigned char>(*stop)])
-                ++stop;
-            m_input.MoveTo(stop);
-            switch (*stop) {
-            case '"':
-                m_input.Advance();
-                ReadQuotedRest(nullptr);
-                break;
-            case '[':
-                if (m_open.size() + depth >= kMaxOpenContainers)
-                    Fail(ReadError::BodyTooDeep);
-                ++depth;
-                m_input.Advance();
-                break;
-            case ']':
-                m_input.Advance();
-                if (--depth == 0)
-                    return;
-                break;
-            default:
-                if (stop != m_input.End())
-                    Fail(ReadError::BodyZeroByte);
-                break; // the window is used up: refill
-            }
-        }
-    }
-
-    // The key of a member whose opening quote is consumed, up to and
-    // consuming its closing quote: in the window itself when it lies there
-    // whole without a backslash, else copied. Valid until the input moves on.
-    std::string_view ReadKey()
-    {
-        const char* start = m_input.Cursor();
-        const char* stop = FindStringStop(start);
-        if (*stop == '"') {
-            m_input.MoveTo(stop + 1);
-            return {start, static_cast<std::size_t>(stop - start)};
-        }
-        m_key.clear();
-        ReadQuotedRest(&m_key);
-        return m_key;
-    }
-
-    // Reads a quoted string whose opening quote is consumed, up to and
-    // consuming the closing quote, appending its text to text (when not null).
-    // A quote is escaped when an odd number of backslashes stands right before
-    // it; it then replaces the last of them. Runs of plain bytes are found 16
-    // bytes at a time and copied whole.
-    void ReadQuotedRest(std::string* text)
-    {
-        // Most strings end in the window without a backslash.
-        const char* first = m_input.Cursor();
-        const char* firstStop = FindStringStop(first);
-        if (*firstStop == '"') {
-            if (text)
-                text->append(first, static_cast<std::size_t>(firstStop - first));
-            m_input.MoveTo(firstStop + 1);
-            return;
-        }
-        std::size_t backslashes = 0; // the run right before p, across refills too
-        bool reserved = false;
-        for (;;) {
-            if (!m_input.Available())
-                Fail(ReadError::BodyUnexpectedEnd);
-            const char* start = m_input.Cursor();
-            const char* p = start;
-            for (;;) {
-                const char* stop = FindStringStop(p);
-                if (stop != p)
-                    backslashes = 0;
-                p = stop;
-                if (*p == '\\') {
-                    for (; *p == '\\'; ++p)
-                        ++backslashes;
-                    continue;
-                }
-                if (*p == '"') {
-                    if (text)
-                        text->append(start, static_cast<std::size_t>(p - start));
-                    m_input.MoveTo(p + 1);
-                    if (backslashes % 2 == 0) {
-                        if (text && reserved && text->capacity() - text->size() > text->size() / 8)
-                            text->shrink_to_fit();
-                        return;
-                    }
-                    if (text)
-                        text->back() = '"';
-                    backslashes = 0;
-                    start = ++p;
-                    continue;
-                }
-                if (p != m_input.End()) {
-                    m_input.MoveTo(p);
-                    Fail(ReadError::BodyZeroByte);
-                }
-                break;
-            }
-            if (text) {
-                text->append(start, static_cast<std::size_t>(p - start));
-                reserved = ReserveForLongText(*text) || reserved;
-            }
-            m_input.MoveTo(p);
-        }
-    }
-
-    // A kept string that has grown past kLongText in pieces of the window is
-    // given room for the rest of the input at once, so that it never stands
-    // in memory twice while it moves to a doubled buffer (the untouched room
-    // costs address space, not memory), and is then trimmed to its size.
-    // True when it reserved.
-    bool ReserveForLongText(std::string& text)
-    {
-        constexpr std::size_t kLongText = 1 << 20;
-        if (text.size() < kLongText || text.capacity() - text.size() >= ReadBuffer::kWindowSize)
+        if (name && (first == '-' || (first >= '0' && first <= '9'))) {
+            std::string number;
+            m_tokens.ReadScalar(&number);
+            if (const std::int32_t value = ReadDecimalPrefix(number))
+                Add(new LeafNode(std::move(*name), std::to_string(value)));
+            Push(nullptr, NodeTypeArray, Members::None);
             return false;
-        const std::uint64_t remaining = m_input.RemainingBound();
-        if (remaining == 0 || remaining >= text.max_size() - text.size())
-            return false;
-        try {
-            text.reserve(text.size() + static_cast<std::size_t>(remaining));
-        } catch (const std::bad_alloc&) {
-            return false; // more room than the system grants at once: grow as usual
         }
+        Push(nullptr, NodeTypeArray, Members::None);
         return true;
     }
 
-    // Everything up to the next '}', ']' or ',' unchanged; a zero byte or the
-    // end of input stops it too and is left to the separator run.
-    void ReadRawScalar(std::string* text)
+    // Consumes the '}' or ']' of the container on top and closes it; a tab
+    // of the kept "windows" is handed over as soon as its object ends.
+    void Close()
     {
-        while (m_input.Available()) {
-            const char* start = m_input.Cursor();
-            const char* stop = start;
-            while (!kRawScalarStops.stops[static_cast<unsigned char>(*stop)])
-                ++stop;
-            if (text)
-                text->append(start, static_cast<std::size_t>(stop - start));
-            m_input.MoveTo(stop);
-            if (stop != m_input.End())
-                return;
-        }
+        m_input.Advance();
+        const Frame closed = m_open.back();
+        m_open.pop_back();
+        if (closed.members == Members::Tab && closed.type == NodeTypeGroup && closed.node && m_tabs)
+            HandOverTab(static_cast<ArrayNode&>(*closed.node));
     }
 
-    // Closes containers, begins array elements and skips an array's elements
-    // that are not objects, up to the next key; the first byte is always
-    // judged, so a value must be followed by a separator.
-    void ReadSeparatorRun()
+    // tabs is the kept "tabs" list on top, of the window object below it,
+    // which is the last element of the "windows" list.
+    void HandOverTab(ArrayNode& tabs)
     {
-        do {
-            const char byte = m_input.Peek();
-            if (ApplySeparator(byte))
-                m_input.Advance();
-            else if (!BetweenElements() || !SkipArrayElement(byte))
-                Fail(ReadError::BodyBadSeparator);
-        } while (m_input.Available() && (*m_input.Cursor() != '"' || BetweenElements()));
-    }
-
-    // True when the top container is an array whose last object has ended,
-    // so that what follows is one more element or the array's end.
-    bool BetweenElements() const
-    {
-        return !m_open.empty() && m_open.back().type == NodeTypeArray
-            && m_open.back().betweenElements;
-    }
-
-    // Skips an element that is not an object, beginning at byte; false when
-    // byte begins none.
-    bool SkipArrayElement(char byte)
-    {
-        switch (byte) {
-        case '"':
-            m_input.Advance();
-            ReadQuotedRest(nullptr);
-            return true;
-        case '[':
-            m_input.Advance();
-            SkipRestOfArray();
-            return true;
-        case '-':
-        case 't':
-        case 'f':
-        case 'n':
-            break;
-        default:
-            if (byte < '0' || byte > '9')
-                return false;
-        }
-        ReadRawScalar(nullptr);
-        return true;
-    }
-
-    // Applies byte; false when it is no separator.
-    bool ApplySeparator(char byte)
-    {
-        switch (byte) {
-        case '}':
-            if (Top().type == NodeTypeGroup)
-                m_open.pop_back();
-            else
-                Top().betweenElements = true; // in an array, '}' only ends one of its objects
-            break;
-        case ']':
-            if (Top().type != NodeTypeArray)
-                Fail(ReadError::BodyBadSeparator);
-            HandOverLastTab();
-            m_open.pop_back();
-            break;
-        case '{': {
-            Frame& array = Top();
-            if (array.type != NodeTypeArray)
-                Fail(ReadError::BodyBadValue);
-            HandOverLastTab();
-            if (array.node)
-                array.node->BeginElement();
-            array.met = 0;
-            array.betweenElements = false;
-            break;
-        }
-        case ',':
-        case ' ':
-        case '\n':
-        case '\r':
-        case '\t':
-        case ')':
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
-
-    Frame& Top()
-    {
-        if (m_open.empty())
-            Fail(ReadError::BodyAfterOuterObject);
-        return m_open.back();
-    }
-
-    // When the array on top is a kept "tabs" list, hands its last tab to the
-    // receiver: it is complete, since another begins or the list ends. The
-    // frame below is that of the "windows" list, whose last window holds it.
-    void HandOverLastTab()
-    {
-        const Frame& tabs = m_open.back();
-        if (!m_tabs || tabs.members != Members::Tab || !tabs.node)
-            return;
-        auto& tabList = static_cast<ArrayNode&>(*tabs.node);
         const auto& windows = static_cast<const ArrayNode&>(*m_open[m_open.size() - 2].node);
-        m_tabs->TabRead(static_cast<std::uint32_t>(windows.elements.size() - 1), tabList,
-                        static_cast<std::uint32_t>(tabList.elements.size() - 1));
+        m_tabs->TabRead(static_cast<std::uint32_t>(windows.elements.size() - 1), tabs,
+                        static_cast<std::uint32_t>(tabs.elements.size() - 1));
+    }
+
+    // Before a container opens: fails at its bracket when it would exceed
+    // the bound.
+    void CheckDepth()
+    {
+        if (m_open.size() >= kMaxBodyDepth)
+            m_tokens.Fail(ReadError::BodyTooDeep);
     }
 
     // Hands node to the container on top, which owns it from then on.
-    void Add(Node* node) { Top().node->AddChild(node); }
+    void Add(Node* node) { m_open.back().node->AddChild(node); }
 
     void Open(Node* container, std::int32_t type, Members members)
     {
         if (container)
             Add(container);
-        if (m_open.size() >= kMaxOpenContainers)
-            Fail(ReadError::BodyTooDeep);
-        m_open.push_back({container, type, members, 0, false});
+        Push(container, type, members);
+    }
+
+    void Push(Node* container, std::int32_t type, Members members)
+    {
+        m_open.push_back({container, type, members, 0});
+        if (members == Members::All && type == NodeTypeGroup) {
+            if (m_memberNames.size() < m_open.size())
+                m_memberNames.resize(m_open.size());
+            m_memberNames[m_open.size() - 1].clear();
+        }
     }
 
     ReadBuffer& m_input;
+    BodyTokens m_tokens;
     TabReceiver* m_tabs;
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
-    std::string m_key;         // a key that ReadKey had to copy, reused
-    std::string m_space;       // the white space before a value, reused
+    // The names met in each open object of the whole tree, by depth: there
+    // the first member of a name is the one kept.
+    std::vector<std::unordered_set<std::string>> m_memberNames;
+    std::string m_space; // the white space before a kept value, reused
 };
 
 } // namespace

@@ -32,19 +32,23 @@ private:
 
 // Parses a session body (one JSON object, optionally wrapped in parentheses,
 // white space allowed between tokens) from the stream's current position into
-// a tree under root. An array of objects becomes an ArrayNode of their
-// members (its other elements are skipped), an array whose first element is a
-// number other than 0 a leaf of that number, and any other array no node. A
-// string's only escape read is \" (the rest stay as written); a value that is
-// not a string, object or array is kept as written, white space around it
-// included, up to the next ',', '}' or ']'.
+// a tree under root. The grammar is JSON's but for two tolerances: the
+// parentheses, and a string's escapes and control bytes are not checked. A
+// string's only escape read is \" (the rest stay as written); a number,
+// true, false or null is kept as written, with the white space around it
+// up to the next ',', '}' or ']'. An array of objects becomes an ArrayNode
+// of their members (its other elements are checked and skipped), an array
+// whose first element is a number other than 0 a leaf of that number, and any
+// other array no node. A member repeated in its object is checked, and only
+// the first one of its name becomes a node.
 // Creates root (a GroupingNode named "root") before reading anything, so the
 // nodes built so far stay under it when the parse fails. Throws
-// SessionParseError (a std::runtime_error) with its code at the first
-// character the grammar does not allow, also at a zero byte, at more than 1000
-// containers open at once, and at input that ends inside a string or with any
-// object or array still open. Reads through a 32 KiB window, whatever the
-// input's size; a CR LF pair reads as a line feed.
+// SessionParseError (a std::runtime_error) with its code at the first byte
+// the grammar does not allow, at a zero byte, at the bracket that would open
+// more than kMaxBodyDepth containers at once (session/BodyLimits.h), and at
+// the end of input inside a string or with any object or array still open.
+// Reads through a 32 KiB window, whatever the input's size; a CR LF pair
+// reads as a line feed.
 void ParseSessionBody(std::istream& stream, std::unique_ptr<Node>& root);
 
 // Which members become nodes: every one, or only those that BuildSessionData
@@ -65,10 +69,10 @@ enum class BodyNodes {
 };
 
 // Takes each tab of the kept "windows" (not of the closed windows, nor a
-// closed tab, which stay in the tree) as soon as the parse is past it: once
-// the next tab begins or its "tabs" list ends, so that no member of it can
-// follow. window and tab count from 0; tabs.elements[tab] holds the tab's
-// kept members, which the receiver may take (the element then stays empty).
+// closed tab, which stay in the tree) as soon as the parse is past it: at the
+// end of its object, so that no member of it can follow. window and tab count from 0;
+// tabs.elements[tab] holds the tab's kept members, which the receiver may take (the element then
+// stays empty).
 class TabReceiver
 {
 public:

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/BodyLimits.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionParser.h"
 #include "text/JsonText.h"
@@ -10,15 +11,6 @@
 namespace vandrel {
 
 namespace {
-
-// As deep as ParseSessionBody goes, so that deeper text fails there alike.
-constexpr std::size_t kMaxDepth = 1000;
-
-
-bool IsSpace(char byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-}
 
 // A byte of an unquoted key or word: names, numbers and any non-ASCII byte
 // (a name may hold letters of any script).
@@ -44,7 +36,7 @@ public:
         bool outerClosed = false;
         while (m_input.Available()) {
             const char byte = m_input.Peek();
-            if (IsSpace(byte)) {
+            if (IsJsonSpace(byte)) {
                 m_input.Advance();
                 continue;
             }
@@ -81,7 +73,8 @@ private:
         switch (byte) {
         case '{':
         case '[':
-            if (m_open.size() >= kMaxDepth)
+            // The outer object counts, as in ParseSessionBody.
+            if (m_open.size() >= kMaxBodyDepth)
                 Fail(ReadError::OlderTooDeep);
             m_open.push_back(byte);
             m_keyNext = byte == '{';

@@ -3,7 +3,6 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -84,8 +83,8 @@ TEST(DeepNestingTest, AnOpenBodyFailsWithTheNestingError)
         try {
             ParseSessionBody(stream, root);
             ADD_FAILURE() << "the parse succeeded";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Parsing failed - nesting too deep");
+        } catch (const SessionParseError& error) {
+            EXPECT_EQ(error.Code(), ReadError::BodyTooDeep);
         }
         EXPECT_NE(root, nullptr);
     }

@@ -1,10 +1,14 @@
 // Bodies of Session Manager 0.4 (INI sections) turned into JSON.
+#include <cstdint>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "SessionDescriptions.h"
 #include "session/IniSessionBody.h"
+#include "session/SessionParser.h"
 
 using namespace vandrel;
 
@@ -17,6 +21,8 @@ TEST(IniSessionBody, ConvertsSectionsAsTheAddOnRead)
         const char* label;
         std::string body;
         std::string json;
+        ReadError error = ReadError::None;
+        std::uint64_t offset = 0;
     } cases[] = {
         {"windows, tabs, entries",
          "[Window1]\nwidth=800\nscreenX=-4\n\n[Window1.Tab1]\nindex=1\n\n"
@@ -40,28 +46,60 @@ TEST(IniSessionBody, ConvertsSectionsAsTheAddOnRead)
         {"the favicon's xultab kept", "[W]\nxultab=image=http://a/i.ico busy=true\n",
          R"({"W":{"xultab":"image=http://a/i.ico busy=true"}})"},
         {"empty", "", "{}"},
-        {"a line without =", "[S]\njunk\n",
-         "error: a line of the INI body is neither a section nor key=value at 4"},
-        {"a key given twice", "[S]\na=1\na=2\n",
-         "error: a section or key of the INI body is given twice or out of order at 8"},
-        {"a section given again", "[Window1]\n[Window1.Tab1]\n[Window1]\n",
-         "error: a section or key of the INI body is given twice or out of order at 25"},
-        {"a list out of order", "[Window2]\n",
-         "error: a section of the INI body skips a number of its list at 0"},
-        {"a list that skips", "[Tab1]\n[Tab3]\n",
-         "error: a section of the INI body skips a number of its list at 7"},
-        {"number 0", "[Tab0]\n",
-         "error: a section of the INI body skips a number of its list at 0"},
-        {"an empty name part", "[Window1..Tab1]\n",
-         "error: a section name of the INI body has an empty part at 0"},
-        {"a broken escape", "[S]\na=100%\n",
-         "error: a value of the INI body has a broken %-escape at 4"},
-        {"a half UTF-8 sequence", "[S]\na=%C3x\n",
-         "error: a value of the INI body has a broken %-escape at 4"},
+        {"a line without =", "[S]\njunk\n", "", ReadError::IniBadEntry, 4},
+        {"a key given twice", "[S]\na=1\na=2\n", "", ReadError::IniRepeated, 8},
+        {"a section given again", "[Window1]\n[Window1.Tab1]\n[Window1]\n", "",
+         ReadError::IniRepeated, 25},
+        {"a list out of order", "[Window2]\n", "", ReadError::IniSkippedNumber, 0},
+        {"a list that skips", "[Tab1]\n[Tab3]\n", "", ReadError::IniSkippedNumber, 7},
+        {"number 0", "[Tab0]\n", "", ReadError::IniSkippedNumber, 0},
+        {"an empty name part", "[Window1..Tab1]\n", "", ReadError::IniBadSection, 0},
+        {"a broken escape", "[S]\na=100%\n", "", ReadError::IniBadEscape, 4},
+        {"a half UTF-8 sequence", "[S]\na=%C3x\n", "", ReadError::IniBadEscape, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(DescribeConversion(ConvertIniSessionBody, c.body), c.json);
+        const Conversion conversion = Convert(ConvertIniSessionBody, c.body);
+        EXPECT_EQ(conversion.json, c.json);
+        EXPECT_EQ(conversion.error, c.error);
+        EXPECT_EQ(conversion.offset, c.offset);
+    }
+}
+
+// A section opens one JSON object, an element of a list two containers (the
+// list and its object); the root is one more. The converter stops at the
+// line that would open more than the parser takes, and within the bound the
+// parser reads what it makes.
+TEST(IniSessionBody, NestingIsBoundedAsInTheParser)
+{
+    const auto section = [](const char* part, std::size_t parts) {
+        std::string name = "[";
+        for (std::size_t i = 0; i < parts; ++i)
+            name += (i ? "." : "") + std::string(part);
+        return "; deep\n" + name + "]\nv=1\n";
+    };
+    const struct
+    {
+        const char* label;
+        std::string body;
+        ReadError error;
+    } cases[] = {
+        {"999 objects", section("S", 999), ReadError::None},
+        {"1000 objects", section("S", 1000), ReadError::IniTooDeep},
+        {"499 list elements", section("L1", 499), ReadError::None},
+        {"500 list elements", section("L1", 500), ReadError::IniTooDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Conversion conversion = Convert(ConvertIniSessionBody, c.body);
+        EXPECT_EQ(conversion.error, c.error);
+        if (c.error != ReadError::None) {
+            EXPECT_EQ(conversion.offset, 7u); // the section's line, after the comment
+            continue;
+        }
+        std::istringstream json(conversion.json);
+        std::unique_ptr<Node> root;
+        EXPECT_NO_THROW(ParseSessionBody(json, root));
     }
 }
 

@@ -55,16 +55,17 @@ std::string DescribeSession(const SessionData& data)
     return text;
 }
 
-std::string DescribeConversion(std::string (*convert)(ReadBuffer&), const std::string& body)
+Conversion Convert(std::string (*convert)(ReadBuffer&), const std::string& body)
 {
     std::istringstream stream(body);
     StreamSource source(stream);
     ReadBuffer input(source);
+    Conversion conversion;
     try {
-        return convert(input);
+        conversion.json = convert(input);
     } catch (const SessionParseError& error) {
-        ReadFailure failure;
-        failure.code = error.Code();
-        return "error: " + ReadFailureText(failure) + " at " + std::to_string(error.Offset());
+        conversion.error = error.Code();
+        conversion.offset = error.Offset();
     }
+    return conversion;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "session/Node.h"
 #include "session/ReadBuffer.h"
+#include "session/ReadFailure.h"
 #include "session/SessionData.h"
 
 // Compact pictures of what the reader gives, for comparing in tests.
@@ -20,7 +22,12 @@ std::string DescribeTabs(const std::vector<vandrel::TabData>& tabs);
 // name@timestamp, then per window [screenX,screenY,width,height:tabs].
 std::string DescribeSession(const vandrel::SessionData& data);
 
-// What convert makes of body, read through a ReadBuffer, or
-// "error: <message> at <offset>" when it throws SessionParseError.
-std::string DescribeConversion(std::string (*convert)(vandrel::ReadBuffer&),
-                               const std::string& body);
+// What convert makes of body, read through a ReadBuffer: its JSON, or the
+// code and offset of the SessionParseError it throws.
+struct Conversion
+{
+    std::string json;
+    vandrel::ReadError error = vandrel::ReadError::None;
+    std::uint64_t offset = 0;
+};
+Conversion Convert(std::string (*convert)(vandrel::ReadBuffer&), const std::string& body);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
 #include "session/SessionFile.h"
+#include "session/ReadBuffer.h"
+#include "session/ReadFailure.h"
 #include "session/SessionParser.h"
 
 using namespace vandrel;
@@ -20,115 +23,219 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr char kBadKey[] = "Parsing failed with unexpected character";
-constexpr char kBadSeparator[] = "Parsing failed with unexpected character (5)";
-constexpr char kUnexpectedEnd[] = "Parsing failed - unexpected end of input";
-constexpr char kAfterOuterObject[] = "Parsing failed - content after the outer object";
-constexpr char kTooDeep[] = "Parsing failed - nesting too deep";
+constexpr ReadError kOk = ReadError::None;
+constexpr ReadError kBadStart = ReadError::BodyBadStart;
+constexpr ReadError kBadName = ReadError::BodyBadMemberName;
+constexpr ReadError kNoColon = ReadError::BodyNoColon;
+constexpr ReadError kBadValue = ReadError::BodyBadValue;
+constexpr ReadError kBadSeparator = ReadError::BodyBadSeparator;
+constexpr ReadError kUnexpectedEnd = ReadError::BodyUnexpectedEnd;
+constexpr ReadError kZeroByte = ReadError::BodyZeroByte;
+constexpr ReadError kAfterOuterObject = ReadError::BodyAfterOuterObject;
+constexpr ReadError kTooDeep = ReadError::BodyTooDeep;
 
 struct Parsed
 {
     std::unique_ptr<Node> root;
-    std::string error; // empty when the parse succeeded
+    ReadError error = kOk;
+    std::uint64_t offset = 0; // where the parse stopped, when it failed
 
     const GroupingNode& Root() const { return static_cast<const GroupingNode&>(*root); }
     std::string Members() const { return root ? DescribeMembers(Root().children) : "(no root)"; }
 };
 
-Parsed Parse(const std::string& body)
+// Runs read(root) and records where it failed.
+template <typename Read>
+Parsed ParseWith(Read read)
 {
     Parsed result;
-    std::istringstream in(body);
     try {
-        ParseSessionBody(in, result.root);
-    } catch (const std::runtime_error& error) {
-        result.error = error.what();
+        read(result.root);
+    } catch (const SessionParseError& error) {
+        result.error = error.Code();
+        result.offset = error.Offset();
     }
     return result;
+}
+
+Parsed Parse(const std::string& body)
+{
+    std::istringstream in(body);
+    return ParseWith([&in](std::unique_ptr<Node>& root) { ParseSessionBody(in, root); });
+}
+
+// The parse that keeps only the members nodes asks for.
+Parsed ParseKept(const std::string& body, BodyNodes nodes)
+{
+    MemorySource source(body.data(), body.size());
+    ReadBuffer input(source);
+    return ParseWith(
+        [&input, nodes](std::unique_ptr<Node>& root) { ParseSessionBody(input, root, nodes); });
 }
 
 struct BodyCase
 {
     std::string body;
     std::string members; // the tree under the root, also what a failed parse keeps
-    std::string error;
+    ReadError error;
+    std::uint64_t offset; // of the failure
 };
 
+// Every body is read in each mode of keeping members: what is accepted, and
+// where a failure stops, must not depend on which members are kept.
 TEST(SessionParser, GrammarCases)
 {
     const BodyCase cases[] = {
-        {"({\"a\":\"x\"})\n", "a=x", ""},
-        {R"({"a":1,"b":true,"c":null})", "a=1;b=true;c=null", ""},
-        {R"({"a": 1})", "a= 1", ""},
-        {R"({"a":1 ,"b":2})", "a=1 ;b=2", ""},
-        // White space between tokens, which stays part of a value that is not
-        // a string, object or array.
+        {"({\"a\":\"x\"})\n", "a=x", kOk, 0},
+        {R"({"a":"x"}))", "a=x", kOk, 0},
+        {R"({"a":1,"b":true,"c":false,"d":null})", "a=1;b=true;c=false;d=null", kOk, 0},
+        {R"({"a":-0.5e+10,"b":0,"c":12E-3,"d":-7})", "a=-0.5e+10;b=0;c=12E-3;d=-7", kOk, 0},
+        // A number or literal is kept as written, white space around it too.
+        {R"({"a": 1})", "a= 1", kOk, 0},
+        {R"({"a":1 ,"b": null })", "a=1 ;b= null ", kOk, 0},
         {"\r\n\t ( { \"a\" : \"x\" , \"b\" : { } , \"w\" : [ { } , {\"x\": 1\n}\t] } )\n",
-         "a=x;b{};w[{}{x= 1\n}]", ""},
-        {"{}", "", ""},
-        {"{\"a\":1,\n\"b\":2}", "a=1;b=2", ""},
-        {R"({"q":"say \"hi\""})", R"(q=say "hi")", ""},
-        {R"({"u":"a\/b\u00e9"})", R"(u=a\/b\u00e9)", ""},
+         "a=x;b{};w[{}{x= 1\n}]", kOk, 0},
+        {"{}", "", kOk, 0},
+        {"{\"a\":1,\n\"b\":2}", "a=1;b=2", kOk, 0},
+        {"{\"a\":1,\r\"b\":2}", "a=1;b=2", kOk, 0},
+        {R"({"q":"say \"hi\""})", R"(q=say "hi")", kOk, 0},
+        {R"({"u":"a\/b\u00e9"})", R"(u=a\/b\u00e9)", kOk, 0},
         // A string ending in an escaped backslash closes at its quote.
-        {R"({"p":"C:\\","n":1})", R"(p=C:\\;n=1)", ""},
-        {R"({"p":"a\\\"b"})", R"(p=a\\"b)", ""},
-        {R"({"w":[{"x":1},{"x":2}]})", "w[{x=1}{x=2}]", ""},
-        {R"({"w":[{"x":1},{}]})", "w[{x=1}{}]", ""},
-        {R"({"e":[],"o":{}})", "e[];o{}", ""},
-        {R"({"w":[{"t":{"u":1},"v":[{"x":1}]}],"z":2})", "w[{t{u=1};v[{x=1}]}];z=2", ""},
-        {R"({"n":[5,6]})", "n=5", ""},
-        {R"({"n":[007],"m":[ +3]})", "n=7;m=3", ""},
-        {R"({"n":[99999999999]})", "n=2147483647", ""},
-        {R"({"n":[-5]})", "n=-5", ""},
+        {R"({"p":"C:\\","n":1})", R"(p=C:\\;n=1)", kOk, 0},
+        {R"({"p":"a\\\"b"})", R"(p=a\\"b)", kOk, 0},
+        {R"({"w":[{"x":1},{"x":2}]})", "w[{x=1}{x=2}]", kOk, 0},
+        {R"({"w":[{"x":1},{}]})", "w[{x=1}{}]", kOk, 0},
+        {R"({"e":[],"o":{}})", "e[];o{}", kOk, 0},
+        {R"({"w":[{"t":{"u":1},"v":[{"x":1}]}],"z":2})", "w[{t{u=1};v[{x=1}]}];z=2", kOk, 0},
+        // An array whose first element is a number stands for that number.
+        {R"({"n":[1,2]})", "n=1", kOk, 0},
+        {R"({"n":[ 7 ],"m":[1.5e3,"x"]})", "n=7;m=1", kOk, 0},
+        {R"({"n":[99999999999]})", "n=2147483647", kOk, 0},
+        {R"({"n":[-5]})", "n=-5", kOk, 0},
         // Other arrays are checked and leave no node: of strings, of arrays,
-        // beginning with 0 or a literal; inner arrays and strings with
-        // brackets are skipped whole.
-        {R"({"version":["sessionrestore",1],"a":1})", "a=1", ""},
-        {R"({"n":[0,1],"s":[],"m":[[1,[2]],["]"],{"a":[3]}],"b":2})", "s[];b=2", ""},
-        {R"({"k":[1,[2,"]["],3],"b":2})", "k=1;b=2", ""},
-        {R"({"l":[true,null]})", "", ""},
+        // beginning with 0 or a literal.
+        {R"({"version":["sessionrestore",1],"a":1})", "a=1", kOk, 0},
+        {R"({"n":[0,1],"s":[],"m":[[1,[2]],["]"],{"a":[3]}],"b":2})", "s[];b=2", kOk, 0},
+        {R"({"k":[1,[2,"]["],3],"b":2})", "k=1;b=2", kOk, 0},
+        {R"({"l":[true,false,null],"e":[[],{}]})", "", kOk, 0},
         // An array of objects keeps the objects' members and skips the rest.
-        {R"({"w":[{"x":1},2,"y",[3],{"x":4}, null ]})", "w[{x=1}{x=4}]", ""},
-        {"{\"a\":1,\r\n\"b\":\"x\r\ny\"}\r\n", "a=1;b=x\ny", ""},
-        {"{\"a\":\"x\ry\"}", "a=x\ry", ""},
+        {R"({"w":[{"x":1},2,"y",[3],{"x":4}, null ]})", "w[{x=1}{x=4}]", kOk, 0},
+        {"{\"a\":1,\r\n\"b\":\"x\r\ny\"}\r\n", "a=1;b=x\ny", kOk, 0},
+        {"{\"a\":\"x\ry\"}", "a=x\ry", kOk, 0},
 
-        {"", "", "Parsing failed with unexpected character (0)"},
-        {R"([{"a":1}])", "", "Parsing failed with unexpected character (0)"},
-        {R"({1:2})", "", kBadKey},
-        {R"({"a" 1})", "", "Parsing failed with unexpected character (1)"},
-        {R"({"a":{"b":1]})", "a{b=1}", "Parsing failed with unexpected character (3)"},
-        {R"({"a":{"b":1}{"c":2}})", "a{b=1}", "Parsing failed with unexpected character (4)"},
-        {R"({"a":"x" ;"b":1})", "a=x", kBadSeparator},
-        {R"({"a":"x")", "a=x", kBadSeparator},
-        {"{\"a\":1,\r\"b\":2}", "a=1;b=2", ""},
-        {R"({"a":"x"};)", "a=x", kBadSeparator},
-        {R"({"a":"x"}})", "a=x", kAfterOuterObject},
-        {R"({"a":"x"}])", "a=x", kAfterOuterObject},
-        {R"({"a":"x"},"b":1)", "a=x", kAfterOuterObject},
-        {R"({"a":1,"b":"x)", "a=1", kUnexpectedEnd},
-        {R"({"a":"x\\\"})", "", kUnexpectedEnd},
-        {R"({"n":[5,6)", "n=5", kUnexpectedEnd},
-        {R"({"n":[[5],[6)", "", kUnexpectedEnd},
-        {R"({"n":["a]"}})", "", kUnexpectedEnd},
-        {R"({"w":[{"x":1},"y)", "w[{x=1}]", kUnexpectedEnd},
+        {"", "", kBadStart, 0},
+        {R"([{"a":1}])", "", kBadStart, 0},
+        {R"({1:2})", "", kBadName, 1},
+        {R"({"a" 1})", "", kNoColon, 5},
+        {R"({"a":{"b":1]})", "a{b=1}", kBadSeparator, 11},
+        {R"({"a":{"b":1}{"c":2}})", "a{b=1}", kBadSeparator, 12},
+        {R"({"a":"x" ;"b":1})", "a=x", kBadSeparator, 9},
+        {"{\"a\":\"x\")", "a=x", kBadSeparator, 8},
+        {R"({"a":1 2})", "a=1 ", kBadSeparator, 7},
+        {R"({"a":1,,"b":2})", "a=1", kBadName, 7},
+        {R"({"a":1,})", "a=1", kBadName, 7},
+        {R"({"a":[1,]})", "a=1", kBadValue, 8},
+        {R"({"a":"x"};)", "a=x", kAfterOuterObject, 9},
+        {R"({"a":"x"}})", "a=x", kAfterOuterObject, 9},
+        {R"({"a":"x"}])", "a=x", kAfterOuterObject, 9},
+        {R"({"a":"x"},"b":1)", "a=x", kAfterOuterObject, 9},
+        {R"(({"a":"x"})))", "a=x", kAfterOuterObject, 11},
+        // A value that is missing or not JSON's.
+        {R"({"a":,"b":1})", "", kBadValue, 5},
+        {R"({"a":})", "", kBadValue, 5},
+        {R"({"a":]})", "", kBadValue, 5},
+        {R"({"a"::1})", "", kBadValue, 5},
+        {R"({"a":x})", "", kBadValue, 5},
+        {R"({"a":+1})", "", kBadValue, 5},
+        {R"({"a":.5})", "", kBadValue, 5},
+        {R"({"a":-})", "", kBadValue, 6},
+        {R"({"a":1.})", "", kBadValue, 7},
+        {R"({"a":1e})", "", kBadValue, 7},
+        {R"({"a":tru})", "", kBadValue, 8},
+        {R"({"a":NaN})", "", kBadValue, 5},
+        {R"({"a":01})", "a=0", kBadSeparator, 6},
+        {R"({"a":truex})", "a=true", kBadSeparator, 9},
+        {R"({"a":0x10})", "a=0", kBadSeparator, 6},
+        // Arrays of numbers are read by the same rule, kept or not.
+        {R"({"a":[3x]})", "a=3", kBadSeparator, 7},
+        {R"({"a":[3,,]})", "a=3", kBadValue, 8},
+        {R"({"a":[3"]})", "a=3", kBadSeparator, 7},
+        {R"({"n":[007]})", "", kBadSeparator, 7},
+        {R"({"m":[+3]})", "", kBadValue, 6},
+        {R"({"n":["a]"}})", "", kBadSeparator, 10},
+        // Found by fuzzing: each was read while a member nobody keeps was
+        // skipped loosely.
+        {R"({"":[3"],"":[1"]})", "=3", kBadSeparator, 6},
+        {R"({"x":[3"],"y":[1"]})", "x=3", kBadSeparator, 7},
+        {"{\"windows\":[{\"tabs\":[{\"\":]\"_closedTabs\":[:],\"_closedTabs\":,\"width\"\n:1,"
+         "\"height\":7,\"screenX\":4,\"screenY\":0]}",
+         "windows[{tabs[{}]}]", kBadValue, 25},
+        // A repeated member is checked like any other.
+        {R"({"x":1,"x":]})", "x=1", kBadValue, 11},
+
+        {R"({"a":1,"b":"x)", "a=1", kUnexpectedEnd, 13},
+        {R"({"a":"x")", "a=x", kUnexpectedEnd, 8},
+        {R"({"a":"x\\\"})", "", kUnexpectedEnd, 12},
+        {R"({"n":[5,6)", "n=5", kUnexpectedEnd, 9},
+        {R"({"n":[[5],[6)", "", kUnexpectedEnd, 12},
+        {R"({"w":[{"x":1},"y)", "w[{x=1}]", kUnexpectedEnd, 16},
+        {R"({"a":nul)", "", kUnexpectedEnd, 8},
         // A body cut short with objects or arrays still open is no session,
         // also when the cut falls right after a member.
-        {R"({"a":"x",)", "a=x", kUnexpectedEnd},
-        {R"({"a":"x")"
-         "\n",
-         "a=x", kUnexpectedEnd},
-        {R"({"w":[{"x":1},)", "w[{x=1}]", kUnexpectedEnd},
-        {R"({"w":[{"x":1}],"o":{"p":2},)", "w[{x=1}];o{p=2}", kUnexpectedEnd},
-        {"{\"a\":\"x\0y\"}"s, "", "Parsing failed - zero byte in input"},
-        {"{\"a\":1\0}"s, "a=1", kBadSeparator},
+        {R"({"a":"x",)", "a=x", kUnexpectedEnd, 9},
+        {"{\"a\":\"x\"\n", "a=x", kUnexpectedEnd, 9},
+        {R"({"w":[{"x":1},)", "w[{x=1}]", kUnexpectedEnd, 14},
+        {R"({"w":[{"x":1}],"o":{"p":2},)", "w[{x=1}];o{p=2}", kUnexpectedEnd, 27},
+        {"{\"a\":\"x\0y\"}"s, "", kZeroByte, 7},
+        {"{\"a\":1\0}"s, "a=1", kZeroByte, 6},
+        {"{\"a\":1}\0"s, "a=1", kZeroByte, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("body: " + c.body);
         const Parsed parsed = Parse(c.body);
         EXPECT_EQ(parsed.error, c.error);
+        if (c.error != kOk) {
+            EXPECT_EQ(parsed.offset, c.offset);
+        }
         ASSERT_TRUE(parsed.root);
         EXPECT_EQ(parsed.root->name, "root");
         EXPECT_EQ(parsed.Members(), c.members);
+        for (const BodyNodes nodes :
+             {BodyNodes::SessionMembers, BodyNodes::SessionAndClosedMembers}) {
+            const Parsed kept = ParseKept(c.body, nodes);
+            EXPECT_EQ(kept.error, parsed.error);
+            EXPECT_EQ(kept.offset, parsed.offset);
+        }
+    }
+}
+
+// The first member of a name is the one read, whichever members are kept,
+// also when it leaves no node (a list that is not one of objects).
+TEST(SessionParser, RepeatedMembersFirstWins)
+{
+    const struct
+    {
+        std::string body;
+        std::string whole;   // every member kept
+        std::string session; // the session's members, with the closed ones
+    } cases[] = {
+        {R"({"a":1,"a":{"b":2},"b":[1],"b":[],"c":{"d":1,"d":2}})", "a=1;b=1;c{d=1}", ""},
+        {R"({"selectedWindow":2,"selectedWindow":1,"windows":[{"width":5,"width":6,"tabs":[)"
+         R"({"index":1,"index":2,"entries":[{"url":"u","url":"v"}]}]}],"windows":[]})",
+         "selectedWindow=2;windows[{width=5;tabs[{index=1;entries[{url=u}]}]}]",
+         "selectedWindow=2;windows[{width=5;tabs[{index=1;entries[{url=u}]}]}]"},
+        {R"({"windows":[{"_closedTabs":["x"],"_closedTabs":[{"state":{"index":1}}],"tabs":[]}]})",
+         "windows[{tabs[]}]", "windows[{tabs[]}]"},
+        {R"({"windows":{"x":1},"windows":[{"tabs":[]}]})", "windows{x=1}", "windows{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("body: " + c.body);
+        const Parsed whole = Parse(c.body);
+        ASSERT_EQ(whole.error, kOk);
+        EXPECT_EQ(whole.Members(), c.whole);
+        const Parsed kept = ParseKept(c.body, BodyNodes::SessionAndClosedMembers);
+        ASSERT_EQ(kept.error, kOk);
+        EXPECT_EQ(kept.Members(), c.session);
     }
 }
 
@@ -148,7 +255,7 @@ TEST(SessionParser, StreamThatIsNotOpenFails)
 TEST(SessionParser, LookupsAndLeafChildren)
 {
     const Parsed parsed = Parse(R"({"a":1,"a":2,"o":{},"w":[{"x":1},{"x":2,"x":3}]})");
-    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.error, kOk);
     const Node* first = parsed.Root().FindChild("a");
     ASSERT_TRUE(first);
     EXPECT_EQ(static_cast<const LeafNode*>(first)->value, "1");
@@ -174,7 +281,8 @@ TEST(SessionParser, LookupsAndLeafChildren)
     }
 }
 
-// Objects and arrays nested depth deep under the root, alternating.
+// Objects and arrays nested depth deep under the root, alternating: an
+// object opens one container, an array of objects two.
 std::string NestedBody(int depth)
 {
     std::string body = "{";
@@ -186,17 +294,22 @@ std::string NestedBody(int depth)
     return body + "}";
 }
 
+// 666 levels open 1 + 333 + 2 * 333 = 1000 containers; the next level's
+// object would be the 1001st, at byte 1 + 333 * 5 + 333 * 6 + 4.
 TEST(SessionParser, NestingIsBounded)
 {
     const struct
     {
         int depth;
-        const char* error;
-    } cases[] = {{998, ""}, {999, ""}, {1000, kTooDeep}, {100000, kTooDeep}};
+        ReadError error;
+    } cases[] = {{665, kOk}, {666, kOk}, {667, kTooDeep}, {100000, kTooDeep}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.depth);
         const Parsed parsed = Parse(NestedBody(c.depth));
         EXPECT_EQ(parsed.error, c.error);
+        if (c.error == kTooDeep) {
+            EXPECT_EQ(parsed.offset, 3668u);
+        }
     }
 }
 
@@ -224,24 +337,36 @@ TEST(SessionParser, FarTooDeepNestingFails)
     };
     const std::string numberArrays =
         R"({"a":)" + std::string(kDepth, '[') + "1" + std::string(kDepth, ']') + "}";
-    const std::pair<const char*, std::string> bodies[] = {{"closed objects", objects(true)},
-                                                          {"open objects", objects(false)},
-                                                          {"closed arrays", arrays(true)},
-                                                          {"open arrays", arrays(false)},
-                                                          {"arrays of arrays", numberArrays}};
-    for (const auto& [label, body] : bodies) {
-        SCOPED_TRACE(label);
-        const Parsed parsed = Parse(body);
+    // Where the 1001st container opens: the 1001st object; the object of
+    // the 501st {"a":[ (the 500 before open 1000); the 1000th bracket.
+    const struct
+    {
+        const char* label;
+        std::string body;
+        std::uint64_t offset;
+    } cases[] = {{"closed objects", objects(true), 1000 * 5},
+                 {"open objects", objects(false), 1000 * 5},
+                 {"closed arrays", arrays(true), 500 * 6},
+                 {"open arrays", arrays(false), 500 * 6},
+                 {"arrays of arrays", numberArrays, 5 + 999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Parsed parsed = Parse(c.body);
         EXPECT_EQ(parsed.error, kTooDeep);
+        EXPECT_EQ(parsed.offset, c.offset);
         EXPECT_TRUE(parsed.root);
 
         const vandrel::test::TempDir dir;
+        const std::string header = vandrel::test::SessionFileText("deep", "1", "");
         vandrel::test::WriteFile(dir / "deep.session",
-                                 vandrel::test::SessionFileText("deep", "1", body));
+                                 vandrel::test::SessionFileText("deep", "1", c.body));
         SessionFile file;
         std::string reason;
         EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file, reason));
-        EXPECT_NE(reason.find(kTooDeep), std::string::npos) << reason;
+        ReadFailure expected;
+        expected.code = kTooDeep;
+        expected.offset = header.size() + c.offset;
+        EXPECT_EQ(reason, ReadFailureText(expected));
     }
 }
 
@@ -267,46 +392,46 @@ TEST(SessionParser, DeepNestingWithinTheBoundParsesWholly)
 {
     std::string objects;
     std::string arrays;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 500; ++i)
         objects += R"({"a":)";
+    for (int i = 0; i < 499; ++i)
         arrays += R"({"a":[)";
-    }
     objects += "1" + std::string(500, '}');
     arrays += R"({"b":1})";
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 499; ++i)
         arrays += "]}";
     // The outermost object is the root; each array holds its objects itself.
-    const std::pair<std::string, int> bodiesAndDepths[] = {{objects, 500}, {arrays, 501}};
+    // The arrays open 2 * 499 + 1 containers at the deepest.
+    const std::pair<std::string, int> bodiesAndDepths[] = {{objects, 500}, {arrays, 500}};
     for (const auto& [body, depth] : bodiesAndDepths) {
         const Parsed parsed = Parse(body);
-        ASSERT_EQ(parsed.error, "");
+        ASSERT_EQ(parsed.error, kOk);
         EXPECT_EQ(TreeDepth(*parsed.root), depth);
     }
 }
 
-// The failure's offset is where the parse stopped, counted in the input.
+// The failure's offset is where the parse stopped, counted in the input,
+// also past the first window and with CR LF pairs read as one byte.
 TEST(SessionParser, ErrorsTellWhereTheParseStopped)
 {
     const std::string pad(100000, 'x');
     const struct
     {
         std::string body;
+        ReadError error;
         std::size_t offset;
     } cases[] = {
-        {R"({"a" ;1})", 5},
-        {"{\"a\":1,\r\n\"b\":\"x\";}", 16},
-        {R"({"p":")" + pad + R"(","b":1])", 6 + pad.size() + 7},
-        {R"({"p":")" + pad, 6 + pad.size()},
+        {R"({"a" ;1})", kNoColon, 5},
+        {"{\"a\":1,\r\n\"b\":\"x\";}", kBadSeparator, 16},
+        {R"({"p":")" + pad + R"(","b":1])", kBadSeparator, 6 + pad.size() + 7},
+        {R"({"p":")" + pad, kUnexpectedEnd, 6 + pad.size()},
+        {R"({"p":")" + pad + R"(","b":[1,2,x])", kBadValue, 6 + pad.size() + 11},
     };
     for (const auto& c : cases) {
-        std::istringstream in(c.body);
-        std::unique_ptr<Node> root;
-        try {
-            ParseSessionBody(in, root);
-            ADD_FAILURE() << "parsed " << c.body.substr(0, 20);
-        } catch (const SessionParseError& error) {
-            EXPECT_EQ(error.Offset(), c.offset) << error.what();
-        }
+        SCOPED_TRACE(c.body.substr(0, 20));
+        const Parsed parsed = Parse(c.body);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.offset, c.offset);
     }
 }
 
@@ -321,7 +446,8 @@ TEST(SessionParser, TokensAcrossReadBoundaries)
     } tokens[] = {
         {R"("s":"q\"r\\\"t\\","e":1)", R"(s=q"r\\"t\\;e=1)"},
         {R"("r":12345,"t":true,"u":null)", "r=12345;t=true;u=null"},
-        {"\"g\":{\"h\":{\"i\":1}},\n,\"j\":2", "g{h{i=1}};j=2"},
+        {"\"g\":{\"h\":{\"i\":1}},\n\"j\":2", "g{h{i=1}};j=2"},
+        {R"("l":[true,false,null,-1.25e-3],"m":[12,"s",[]])", "m=12"},
         {R"("w":[{"x":1},{"x":2}],"y":[5,66,777],"z":[])", "w[{x=1}{x=2}];y=5;z[]"},
         {"\"a\":1,\r\n\"b\":\"x\r\ny\",\"c\":\"p\rq\"", "a=1;b=x\ny;c=p\rq"},
         {R"("o":{},"k":"")", "o{};k="},
@@ -336,7 +462,7 @@ TEST(SessionParser, TokensAcrossReadBoundaries)
                 SCOPED_TRACE("token " + token.members + " at " + std::to_string(start));
                 const Parsed parsed =
                     Parse(padOpen + std::string(padSize, 'x') + padClose + token.members + "}");
-                ASSERT_EQ(parsed.error, "");
+                ASSERT_EQ(parsed.error, kOk);
                 const auto& members = parsed.Root().children;
                 ASSERT_FALSE(members.empty());
                 EXPECT_EQ(static_cast<const LeafNode*>(members.front())->value.size(), padSize);
@@ -358,7 +484,7 @@ TEST(SessionParser, TokensLongerThanTheWindow)
     const std::string digits(40000, '7');
     const Parsed parsed = Parse(R"({"s":")" + written + "\"," + std::string(40000, '\n') + R"("d":)"
                                 + digits + R"(,"e":[{"k":")" + written + "\"}]}");
-    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.error, kOk);
     ASSERT_EQ(parsed.Root().children.size(), 3u);
     EXPECT_EQ(static_cast<const LeafNode*>(parsed.Root().FindChild("s"))->value, text);
     EXPECT_EQ(static_cast<const LeafNode*>(parsed.Root().FindChild("d"))->value, digits);

@@ -1,9 +1,14 @@
 // Bodies of Session Manager 0.5 and 0.6 (toSource() text) turned into JSON.
+#include <cstdint>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "SessionDescriptions.h"
+#include "session/BodyLimits.h"
+#include "session/SessionParser.h"
 #include "session/ToSourceBody.h"
 
 using namespace vandrel;
@@ -17,6 +22,8 @@ TEST(ToSourceBody, ConvertsWhatToSourceWrote)
         const char* label;
         std::string body;
         std::string json;
+        ReadError error = ReadError::None;
+        std::uint64_t offset = 0;
     } cases[] = {
         {"parentheses, unquoted keys, spaces", "({windows:[{tabs:[], width:1062}], index:-1})\n",
          R"({"windows":[{"tabs":[],"width":1062}],"index":-1})"},
@@ -36,18 +43,40 @@ TEST(ToSourceBody, ConvertsWhatToSourceWrote)
         {"JSON unchanged", R"({"windows":[{"tabs":[{"index":1}]}]})",
          R"({"windows":[{"tabs":[{"index":1}]}]})"},
         {"a name of any script", "({caf\xC3\xA9:1})", "{\"caf\xC3\xA9\":1}"},
-        {"an unknown word", "({a:banana})", "error: unknown word in the older body at 4"},
-        {"a string that does not end", R"(({a:"abc}))",
-         "error: the older body ends inside a string at 10"},
-        {"text after the outer parentheses", "({a:1}) x",
-         "error: unexpected character in the older body at 8"},
-        {"a call", "({a:(new Date(1))})", "error: unexpected character in the older body at 5"},
-        {"a zero byte", std::string("({a:\0})", 7), "error: zero byte in the older body at 4"},
+        {"an unknown word", "({a:banana})", "", ReadError::OlderUnknownWord, 4},
+        {"a string that does not end", R"(({a:"abc}))", "", ReadError::OlderEndsInsideString, 10},
+        {"text after the outer parentheses", "({a:1}) x", "", ReadError::OlderUnexpectedCharacter,
+         8},
+        {"a call", "({a:(new Date(1))})", "", ReadError::OlderUnexpectedCharacter, 5},
+        {"a zero byte", std::string("({a:\0})", 7), "", ReadError::OlderZeroByte, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(DescribeConversion(ConvertToSourceBody, c.body), c.json);
+        const Conversion conversion = Convert(ConvertToSourceBody, c.body);
+        EXPECT_EQ(conversion.json, c.json);
+        EXPECT_EQ(conversion.error, c.error);
+        EXPECT_EQ(conversion.offset, c.offset);
     }
+}
+
+// The converter stops at the nesting the parser stops at, so that a deeper
+// body fails where it was written; within the bound the parser reads what it
+// makes.
+TEST(ToSourceBody, NestingIsBoundedAsInTheParser)
+{
+    const auto nested = [](std::size_t arrays) {
+        return "({a:" + std::string(arrays, '[') + "1" + std::string(arrays, ']') + "})";
+    };
+    const Conversion deepest = Convert(ConvertToSourceBody, nested(kMaxBodyDepth - 1));
+    ASSERT_EQ(deepest.error, ReadError::None);
+    std::istringstream json(deepest.json);
+    std::unique_ptr<Node> root;
+    EXPECT_NO_THROW(ParseSessionBody(json, root));
+
+    // The outer object and 999 brackets are open: the next one is at 4 + 999.
+    const Conversion tooDeep = Convert(ConvertToSourceBody, nested(kMaxBodyDepth));
+    EXPECT_EQ(tooDeep.error, ReadError::OlderTooDeep);
+    EXPECT_EQ(tooDeep.offset, 4u + 999u);
 }
 
 } // namespace
