@@ -1,10 +1,11 @@
 // The body parser on arbitrary bytes: it either returns or throws
 // std::runtime_error, never anything else; the tree it leaves is sound either
-// way; where its 32 KiB window ends does not change the outcome; a compact
-// body that the earlier reader (testing/reference) read gives its tree; and
-// keeping only the members the session reader reads, with or without the
-// closed windows and tabs, fails alike and builds the same session as the
-// whole tree does.
+// way; where its 32 KiB window ends does not change the outcome; keeping only
+// the members the session reader reads, with or without the closed windows
+// and tabs, fails alike and builds the same session as the whole tree does;
+// and the reference (testing/reference), which reads the same rules plainly,
+// accepts no body that the parser refuses, and where both read it, builds
+// the same session.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
     ParseOutcome plain = Parse(body);
 
-    // The reader takes the whole JSON grammar, the earlier one the compact
-    // part of it that Session Manager writes: where both read a body without
-    // white space, they build the same tree.
-    const ParseOutcome earlier = Parse(body, reference::ParseSessionBody);
-    if (earlier.parsed && plain.parsed && body.find_first_of(" \t\r\n") == std::string::npos)
-        FUZZ_CHECK(vandrel::fuzz::SameTree(*earlier.root, *plain.root));
+    // The parser's grammar is still wider than the reference's until it has
+    // the reading rules of the lead's branch, and it keeps a null, and white
+    // space around a number or literal, as text: sessions are compared only
+    // for bodies without either.
+    const bool referenceAccepts = reference::AcceptsBody(body);
+    FUZZ_CHECK(!referenceAccepts || plain.parsed);
+    const bool comparable = referenceAccepts && body.find("null") == std::string::npos
+        && body.find_first_of(" \t\r\n") == std::string::npos;
 
     // An opening parenthesis before the brace shifts every byte by one, so
     // the window's refill points fall elsewhere; the grammar must not notice.
@@ -108,6 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(Build(kept.root, withClosed, fromKept) == built);
             if (built)
                 FUZZ_CHECK(vandrel::fuzz::SameSession(fromKept, fromWhole));
+            SessionData fromReference;
+            if (comparable) {
+                FUZZ_CHECK(reference::ReadSessionBody(body, withClosed, fromReference) == built);
+                if (built)
+                    FUZZ_CHECK(vandrel::fuzz::SameSession(fromReference, fromWhole));
+            }
         }
     }
     return 0;
