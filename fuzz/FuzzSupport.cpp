@@ -120,7 +120,7 @@ bool SameSession(const SessionData& left, const SessionData& right)
     const auto sameTab = [](const TabData& a, const TabData& b) {
         return a.title == b.title && a.url == b.url && a.favicon == b.favicon
             && a.selected == b.selected && a.pinned == b.pinned && a.hidden == b.hidden
-            && a.containerId == b.containerId;
+            && a.containerId == b.containerId && a.group == b.group;
     };
     const auto sameWindow = [&](const WindowData& a, const WindowData& b) {
         return a.screenX == b.screenX && a.screenY == b.screenY && a.width == b.width
@@ -129,6 +129,7 @@ bool SameSession(const SessionData& left, const SessionData& right)
             && std::equal(a.tabs.begin(), a.tabs.end(), b.tabs.begin(), b.tabs.end(), sameTab);
     };
     return left.name == right.name && left.milliseconds == right.milliseconds
+        && left.group == right.group
         && std::equal(left.windows.begin(), left.windows.end(), right.windows.begin(),
                       right.windows.end(), sameWindow);
 }

@@ -44,7 +44,7 @@ std::size_t CheckTree(const vandrel::Node& node);
 // Same names, types, texts and shape throughout.
 bool SameTree(const vandrel::Node& left, const vandrel::Node& right);
 
-// Same name, time, windows and tabs, field by field.
+// Same name, time, group, windows and tabs, field by field.
 bool SameSession(const vandrel::SessionData& left, const vandrel::SessionData& right);
 
 // What a successful BuildSessionData promises: exactly one selected tab in

@@ -1,11 +1,11 @@
 // The body parser on arbitrary bytes: it either returns or throws
 // std::runtime_error, never anything else; the tree it leaves is sound either
-// way; where its 32 KiB window ends does not change the outcome; a compact
-// body that the earlier reader (testing/reference) read gives its tree, but
-// for the repeated members it kept; and keeping only the members the session
-// reader reads, with or without the closed windows and tabs, fails alike (the
-// same code at the same byte) and builds the same session as the whole tree
-// does.
+// way; where its 32 KiB window ends does not change the outcome; keeping only
+// the members the session reader reads, with or without the closed windows
+// and tabs, fails alike and builds the same session as the whole tree does;
+// and the reference (testing/reference), which reads the same rules plainly,
+// accepts no body that the parser refuses, and where both read it, builds
+// the same session.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,8 @@
 #include "FuzzSupport.h"
 #include "testing/reference/ReferenceReader.h"
 #include "session/ReadBuffer.h"
-#include "session/SessionFile.h"
+#include "session/ByteSources.h"
+#include "session/SessionBuilder.h"
 #include "session/SessionParser.h"
 
 using namespace vandrel;
@@ -69,37 +70,14 @@ ParseOutcome ParseSessionMembers(const std::string& body, BodyNodes nodes)
     });
 }
 
-// Drops every member after the first of its name in its object: the reader
-// keeps only the first, the earlier one kept them all.
-void DropRepeatedMembers(std::vector<Node*>& members)
+// The session the reader builds from body, with or without its closed
+// windows and tabs.
+bool ReadBody(const std::string& body, bool withClosed, SessionData& session)
 {
-    std::set<std::string> names;
-    std::vector<Node*> first;
-    for (Node* member : members) {
-        if (names.insert(member->name).second) {
-            first.push_back(member);
-            if (member->type == NodeTypeGroup)
-                DropRepeatedMembers(static_cast<GroupingNode*>(member)->children);
-            else if (member->type == NodeTypeArray)
-                for (auto& element : static_cast<ArrayNode*>(member)->elements)
-                    DropRepeatedMembers(element);
-        } else {
-            delete member;
-        }
-    }
-    members = std::move(first);
-}
-
-// Builds the session of the tree, with or without its closed windows and
-// tabs; the tree stays with root.
-bool Build(std::unique_ptr<Node>& root, bool withClosed, SessionData& session)
-{
-    SessionFile file;
-    file.root = std::move(root);
-    file.withClosed = withClosed;
-    const bool built = BuildSessionData(file, session);
-    root = std::move(file.root);
-    return built;
+    TextSource source(body);
+    ReadBuffer input(source);
+    ReadFailure failure;
+    return ReadSessionBody(input, {OffsetIn::File, withClosed}, session, failure);
 }
 
 } // namespace
@@ -109,19 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
     ParseOutcome plain = Parse(body);
 
-    // The reader takes the whole JSON grammar, the earlier one the compact
-    // part of it that Session Manager writes: where both read a body without
-    // white space, they build the same tree.
-    const ParseOutcome earlier = Parse(body, reference::ParseSessionBody);
-    if (earlier.parsed && plain.parsed && body.find_first_of(" \t\r\n") == std::string::npos) {
-        DropRepeatedMembers(static_cast<GroupingNode&>(*earlier.root).children);
-        FUZZ_CHECK(vandrel::fuzz::SameTree(*earlier.root, *plain.root));
-    }
+    // The reader keeps the white space around a number or literal as part
+    // of its text: sessions are compared only for bodies without any.
+    const bool referenceAccepts = reference::AcceptsBody(body);
+    FUZZ_CHECK(!referenceAccepts || plain.parsed);
+    const bool comparable =
+        referenceAccepts && body.find_first_of(" \t\r\n") == std::string::npos;
 
-    // An opening parenthesis before the brace shifts every byte by one, so
-    // the window's refill points fall elsewhere; the grammar must not notice.
-    if (!body.empty() && body[0] == '{') {
-        const ParseOutcome shifted = Parse("(" + body);
+    // A space before the body shifts every byte by one, so the window's
+    // refill points fall elsewhere; the grammar must not notice.
+    {
+        const ParseOutcome shifted = Parse(" " + body);
         FUZZ_CHECK(shifted.parsed == plain.parsed);
         FUZZ_CHECK(shifted.error == plain.error);
         FUZZ_CHECK(shifted.code == plain.code);
@@ -134,14 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(kept.parsed == plain.parsed);
         FUZZ_CHECK(kept.error == plain.error);
         FUZZ_CHECK(kept.code == plain.code && kept.offset == plain.offset);
-        if (plain.parsed) {
+        if (comparable) {
+            // The reader builds from the kept members only, the reference
+            // from the whole body.
             const bool withClosed = nodes == BodyNodes::SessionAndClosedMembers;
-            SessionData fromWhole;
-            SessionData fromKept;
-            const bool built = Build(plain.root, withClosed, fromWhole);
-            FUZZ_CHECK(Build(kept.root, withClosed, fromKept) == built);
+            SessionData fromReader;
+            SessionData fromReference;
+            const bool built = ReadBody(body, withClosed, fromReader);
+            FUZZ_CHECK(reference::ReadSessionBody(body, withClosed, fromReference) == built);
             if (built)
-                FUZZ_CHECK(vandrel::fuzz::SameSession(fromKept, fromWhole));
+                FUZZ_CHECK(vandrel::fuzz::SameSession(fromReference, fromReader));
         }
     }
     return 0;

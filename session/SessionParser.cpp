@@ -152,8 +152,9 @@ Members RootMembers(BodyNodes nodes)
 }
 
 // The grammar is JSON's, whichever members are kept: one object, optionally
-// in parentheses, white space between tokens. What it tolerates beyond JSON,
-// because Session Manager's files have it: the parentheses, and in a string
+// in a pair of parentheses, white space between tokens. What it tolerates
+// beyond JSON, because Firefox's and Session Manager's files have it: the
+// parentheses, and in a string
 // any escape and any control byte (see BodyTokens::ReadStringRest). A member
 // repeated in its object is checked, and only its first occurrence counts.
 class Parser
@@ -203,7 +204,8 @@ private:
     void ReadStart(GroupingNode& root, Members members)
     {
         m_tokens.SkipSpace();
-        if (m_input.Peek() == '(') {
+        m_wrapped = m_input.Peek() == '(';
+        if (m_wrapped) {
             m_input.Advance();
             m_tokens.SkipSpace();
         }
@@ -216,7 +218,12 @@ private:
     void ReadEnd()
     {
         m_tokens.SkipSpace();
-        if (m_input.Peek() == ')') {
+        // A body opened with "(" is whole only with its ")".
+        if (m_wrapped) {
+            if (!m_input.Available())
+                m_tokens.Fail(ReadError::BodyUnexpectedEnd);
+            if (m_input.Peek() != ')')
+                m_tokens.FailHere(ReadError::BodyAfterOuterObject);
             m_input.Advance();
             m_tokens.SkipSpace();
         }
@@ -384,6 +391,7 @@ private:
     ReadBuffer& m_input;
     BodyTokens m_tokens;
     TabReceiver* m_tabs;
+    bool m_wrapped = false; // the body began with "("
     std::vector<Frame> m_open; // nodes not owned: the tree owns every node
     // The names met in each open object of the whole tree, by depth: there
     // the first member of a name is the one kept.

@@ -1,10 +1,13 @@
-// The single-pass reader against the earlier one (testing/reference): every
-// file the earlier one reads reads to the same SessionData or fails alike,
-// and every body it parses parses to the same tree. Inputs: the fuzz seeds, the
-// demo home's sessions, the real peer files, and each of them cut short and
-// moved across the 32 KiB window's refill points. The earlier reader knows
-// only v2 files: a file of the add-on's older format is compared with it as
-// the v2 file that holds the same header values and the converted body.
+// The reader against a plain second reading of the same rules
+// (testing/reference): every file reads to the same session in both, with
+// and without its closed windows and tabs, or fails in both. Inputs: the fuzz
+// seeds, the demo home's sessions, the real peer files, and each of them cut
+// short and moved across the 32 KiB window's refill points. The reference
+// reads v2 and Firefox files only: a file of the add-on's older format is
+// compared as the v2 file of its header values and converted body, and an
+// encrypted one (no key store is given) must fail in both. Texts are compared
+// as the model keeps them, JSON escapes as written: that is the model's
+// promise, and decoding them on both sides would hide a wrong \" rule.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,16 +18,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ClosedWindowsFixture.h"
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
-#include "testing/reference/ReferenceReader.h"
-#include "session/SessionFile.h"
-#include "session/SessionHeader.h"
 #include "session/IniSessionBody.h"
 #include "session/ReadBuffer.h"
+#include "session/SessionHeader.h"
 #include "session/SessionParser.h"
 #include "session/ToSourceBody.h"
+#include "testing/reference/ReferenceReader.h"
 
 using namespace vandrel;
 
@@ -32,7 +33,6 @@ namespace fs = std::filesystem;
 using vandrel::test::ReadFile;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
-using vandrel::test::WithClosedWindowsAndTabs;
 using vandrel::test::WriteFile;
 
 namespace {
@@ -111,6 +111,7 @@ struct OlderFile
     bool untimed = false;   // line 3 is empty: the file's time counts
     std::string name;
     std::string timestamp;
+    std::string settings; // the line 0.6 wrote, empty when there is none
     std::string body;
 };
 
@@ -141,10 +142,11 @@ OlderFile SplitOlderFile(std::string bytes)
     file.timestamp = bytes.substr(start + 10, timeEnd - start - 10);
     start = timeEnd + 1;
     if (start < bytes.size() && bytes[start] >= 'a' && bytes[start] <= 'z') {
-        start = bytes.find('\n', start);
-        if (start == std::string::npos)
+        const std::size_t settingsEnd = bytes.find('\n', start);
+        if (settingsEnd == std::string::npos)
             return file;
-        ++start;
+        file.settings = bytes.substr(start, settingsEnd - start);
+        start = settingsEnd + 1;
     }
     while (start < bytes.size() && bytes[start] == '\n')
         ++start;
@@ -176,93 +178,51 @@ std::string V2Rendition(const std::string& bytes)
         const std::string json = !file.body.empty() && file.body[0] == '['
             ? ConvertIniSessionBody(input)
             : ConvertToSourceBody(input);
-        return SessionFileText(file.name, file.timestamp, json);
+        return "[SessionManager v2]\nname=" + file.name + "\ntimestamp=" + file.timestamp + "\n"
+            + file.settings + "\n" + json;
     } catch (const SessionParseError&) {
         return "";
     }
 }
 
+// The reader under test, called in this one place. True when it read the
+// session; a reason comes exactly with false.
+bool ReadWithReader(const fs::path& path, bool closedWindowsAndTabs, SessionData& data)
+{
+    SessionReadOptions options;
+    options.closedWindowsAndTabs = closedWindowsAndTabs;
+    ReadFailure failure;
+    const bool read = ReadSessionFile(path, data, failure, options);
+    EXPECT_EQ(read, !failure) << ReadFailureText(failure);
+    return read;
+}
+
+// DescribeSession and what it leaves out: the session's group, each tab's
+// hidden flag and container.
+std::string Describe(const SessionData& data)
+{
+    std::string text = DescribeSession(data) + " group=" + data.group + " tabs:";
+    for (const WindowData& window : data.windows)
+        for (const TabData& tab : window.tabs)
+            text += (tab.hidden ? " hidden/" : " shown/") + std::to_string(tab.containerId);
+    return text;
+}
+
 struct Outcome
 {
     bool read = false;
-    bool built = false;
-    std::string session; // DescribeSession when built
-    std::string header;  // name and time as read, also on failure
+    std::string session; // Describe when read
 };
 
-Outcome ReadWithReference(const std::string& path)
+template <typename Read>
+Outcome OutcomeOf(Read read)
 {
-    Outcome outcome;
-    reference::SessionFile file;
-    outcome.read = reference::ReadSessionFile(path, file);
-    outcome.header = file.name + "@" + std::to_string(file.milliseconds);
     SessionData data;
-    outcome.built = outcome.read && reference::BuildSessionData(file, data);
-    if (outcome.built)
-        outcome.session = DescribeSession(data);
-    return outcome;
-}
-
-// ReadSessionFile, then BuildSessionData copying and moving; reason says why
-// the first of them failed.
-Outcome ReadInTwoSteps(const std::string& path, std::string& reason,
-                       const SessionReadOptions& options = {})
-{
     Outcome outcome;
-    SessionFile file;
-    outcome.read = ReadSessionFile(path, file, reason, options);
-    EXPECT_EQ(outcome.read, reason.empty()) << reason;
-    outcome.header = file.name + "@" + std::to_string(file.milliseconds);
-    if (!outcome.read)
-        return outcome;
-    SessionData copied;
-    const bool builtByCopy = BuildSessionData(file, copied);
-    SessionData moved;
-    outcome.built = BuildSessionData(std::move(file), moved, reason);
-    EXPECT_EQ(builtByCopy, outcome.built);
-    if (outcome.built) {
-        outcome.session = DescribeSession(moved);
-        EXPECT_EQ(DescribeSession(copied), outcome.session);
-    }
+    outcome.read = read(data);
+    if (outcome.read)
+        outcome.session = Describe(data);
     return outcome;
-}
-
-// The two steps, and the one-step read, which builds each tab as the parse
-// passes it: it must end alike, with the same session or the same reason.
-Outcome ReadWithReader(const std::string& path, const SessionReadOptions& options = {})
-{
-    std::string reason;
-    const Outcome outcome = ReadInTwoSteps(path, reason, options);
-    SessionData streamed;
-    std::string streamedReason;
-    EXPECT_EQ(ReadSessionData(path, streamed, streamedReason, options),
-              outcome.read && outcome.built);
-    EXPECT_EQ(streamedReason, reason);
-    if (outcome.built) {
-        EXPECT_EQ(DescribeSession(streamed), outcome.session);
-    }
-    return outcome;
-}
-
-struct Parsed
-{
-    std::string tree;
-    std::string error;
-};
-
-template <typename Parse>
-Parsed ParseWith(Parse parse, const std::string& body)
-{
-    Parsed parsed;
-    std::istringstream in(body);
-    std::unique_ptr<Node> root;
-    try {
-        parse(in, root);
-    } catch (const std::runtime_error& error) {
-        parsed.error = error.what();
-    }
-    parsed.tree = root ? DescribeNode(*root) : "(none)";
-    return parsed;
 }
 
 // The body of a whole file: what follows the fourth line feed.
@@ -280,7 +240,8 @@ std::string BodyOf(const std::string& bytes)
 class ReaderDifferential : public testing::Test
 {
 protected:
-    // Both readers on bytes; returns the new reader's outcome.
+    // Both readers on bytes, with and without the closed windows and tabs;
+    // returns the reader's outcome without them.
     Outcome CompareRead(const std::string& bytes)
     {
         // A fresh file each time: a file truncated and rewritten is flushed to
@@ -291,96 +252,65 @@ protected:
         m_path = m_dir / std::to_string(++m_files) / "session.session";
         fs::create_directory(m_path.parent_path());
         WriteFile(m_path, bytes);
-        if (IsOlderFormat(bytes))
-            return CompareOlderRead(bytes);
-        const Outcome expected = ReadWithReference(m_path.string());
-        const Outcome actual = ReadWithReader(m_path.string());
-        // The reader takes the whole JSON grammar, the earlier one a part of
-        // it: where that refused the body, the new outcome has nothing to be
-        // compared with.
-        if (expected.read) {
-            EXPECT_EQ(actual.read, expected.read);
-            EXPECT_EQ(actual.built, expected.built);
-            EXPECT_EQ(actual.session, expected.session);
-            EXPECT_EQ(actual.header, expected.header);
+        // An older file is compared as its v2 rendition, when it has one.
+        fs::path referencePath = m_path;
+        if (IsOlderFormat(bytes)) {
+            CompareOlderName(bytes);
+            const std::string rendition = V2Rendition(bytes);
+            if (rendition.empty()) {
+                const Outcome actual = ReadOutcome(false);
+                if (!SplitOlderFile(bytes).untimed) {
+                    EXPECT_FALSE(actual.read);
+                }
+                return actual;
+            }
+            referencePath = m_path.parent_path() / "rendition";
+            WriteFile(referencePath, rendition);
+        } else {
+            std::string expectedName;
+            std::string actualName;
+            EXPECT_EQ(ReadSessionNameFromFile(m_path, actualName),
+                      reference::ReadSessionName(m_path.string(), expectedName));
+            EXPECT_EQ(actualName, expectedName);
         }
-        std::string expectedName;
-        std::string actualName;
-        EXPECT_EQ(ReadSessionNameFromFile(m_path.string(), actualName),
-                  reference::ReadSessionName(m_path.string(), expectedName));
-        EXPECT_EQ(actualName, expectedName);
-        return actual;
+        Outcome withoutClosed;
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(closed ? "with the closed windows and tabs" : "open windows only");
+            const Outcome expected = OutcomeOf([&](SessionData& data) {
+                return reference::ReadSessionFile(referencePath.string(), closed, data);
+            });
+            const Outcome actual = ReadOutcome(closed);
+            EXPECT_EQ(actual.read, expected.read);
+            EXPECT_EQ(actual.session, expected.session);
+            if (!closed)
+                withoutClosed = actual;
+        }
+        return withoutClosed;
     }
 
-    // An older file at m_path against the earlier reader on its v2 rendition,
-    // when it has one; its name as the catalogue reads it against its lines.
-    Outcome CompareOlderRead(const std::string& bytes)
+    Outcome ReadOutcome(bool closed)
     {
-        const Outcome actual = ReadWithReader(m_path.string());
-        const std::string rendition = V2Rendition(bytes);
-        if (!rendition.empty()) {
-            const fs::path renditionPath = m_dir / ("rendition-" + std::to_string(m_files));
-            WriteFile(renditionPath, rendition);
-            const Outcome expected = ReadWithReference(renditionPath.string());
-            fs::remove(renditionPath);
-            // As for v2 files: where the earlier grammar refused the rendition,
-            // there is nothing to compare with.
-            if (expected.read) {
-                EXPECT_EQ(actual.read, expected.read);
-                EXPECT_EQ(actual.built, expected.built);
-                EXPECT_EQ(actual.session, expected.session);
-                EXPECT_EQ(actual.header, expected.header);
-            }
-        } else if (!SplitOlderFile(bytes).untimed) {
-            EXPECT_FALSE(actual.built);
-        }
+        return OutcomeOf([&](SessionData& data) { return ReadWithReader(m_path, closed, data); });
+    }
+
+    // The name of an older file as the catalogue reads it, against its lines.
+    void CompareOlderName(const std::string& bytes)
+    {
         const OlderFile file = SplitOlderFile(bytes);
         std::string name;
-        EXPECT_EQ(ReadSessionNameFromFile(m_path.string(), name), file.nameLines);
+        EXPECT_EQ(ReadSessionNameFromFile(m_path, name), file.nameLines);
         EXPECT_EQ(name, file.name);
-        return actual;
     }
 
-    // The file at m_path read with its closed windows and tabs too: both ways
-    // alike; the same as without them when the bytes mention none, else the
-    // same open windows followed by others.
-    void CompareWithClosed(const std::string& bytes, const Outcome& withoutClosed)
-    {
-        SCOPED_TRACE("with the closed windows and tabs");
-        const Outcome withClosed = ReadWithReader(m_path.string(), WithClosedWindowsAndTabs());
-        EXPECT_EQ(withClosed.read, withoutClosed.read);
-        EXPECT_EQ(withClosed.header, withoutClosed.header);
-        if (bytes.find("_closed") == std::string::npos) {
-            EXPECT_EQ(withClosed.built, withoutClosed.built);
-            EXPECT_EQ(withClosed.session, withoutClosed.session);
-        } else if (withClosed.built && withoutClosed.built) {
-            EXPECT_EQ(withClosed.session.substr(0, withoutClosed.session.size()),
-                      withoutClosed.session);
-        }
-    }
-
-    void CompareParse(const std::string& body)
-    {
-        const Parsed expected = ParseWith(reference::ParseSessionBody, body);
-        const Parsed actual = ParseWith(
-            [](std::istream& in, std::unique_ptr<Node>& root) { ParseSessionBody(in, root); },
-            body);
-        if (expected.error.empty()) { // else the wider grammar may read it, or fail elsewhere
-            EXPECT_EQ(actual.error, expected.error);
-            EXPECT_EQ(actual.tree, expected.tree);
-        }
-    }
-
-    // The whole file, its body, the file cut at up to 300 places (a cut file
-    // reads as the whole session or fails), and the body moved so that the
-    // window's refill points fall elsewhere in it.
+    // The whole file, the file cut at up to 300 places (a cut file reads as
+    // the whole session or fails), and its body moved so that the window's
+    // refill points fall elsewhere in it: behind a longer name, and behind a
+    // long first member.
     void CompareAll(const Input& input)
     {
         SCOPED_TRACE(input.label);
         const Outcome whole = CompareRead(input.bytes);
-        CompareWithClosed(input.bytes, whole);
         const std::string body = BodyOf(input.bytes);
-        CompareParse(body);
 
         const std::size_t step = std::max<std::size_t>(1, input.bytes.size() / 300);
         for (std::size_t cut = 0; cut < input.bytes.size(); cut += step) {
@@ -388,20 +318,22 @@ protected:
             const Outcome part = CompareRead(input.bytes.substr(0, cut));
             // An INI body has no end to miss: cut at a line's end, it reads
             // as fewer sections.
-            if (part.built && whole.built && !HasIniBody(input.bytes)) {
+            if (part.read && whole.read && !HasIniBody(input.bytes)) {
                 EXPECT_EQ(part.session, whole.session);
             }
-            if (cut % (step * 10) == 0)
-                CompareParse(body.substr(0, std::min(cut, body.size())));
         }
 
         for (const std::size_t shift : {1u, 7u, 16383u, 32700u, 32767u}) {
             SCOPED_TRACE("body moved by " + std::to_string(shift));
             CompareRead(SessionFileText(std::string(shift, 'n'), "1338700000000", body));
             const std::size_t brace = body.find('{');
-            if (brace != std::string::npos)
-                CompareParse("{\"pad\":\"" + std::string(shift, 'x') + "\","
-                             + body.substr(brace + 1));
+            if (brace != std::string::npos) {
+                const std::string pad = "\"pad\":\"" + std::string(shift, 'x') + "\"";
+                CompareRead(SessionFileText("padded", "1338700000000",
+                                            body.substr(0, brace + 1) + pad
+                                                + (body[brace + 1] == '}' ? "" : ",")
+                                                + body.substr(brace + 1)));
+            }
         }
     }
 
@@ -436,3 +368,42 @@ TEST_F(ReaderDifferential, PeerFiles)
 }
 
 } // namespace
+
+// The reference's rules against hand-written results, so that the two
+// readers cannot agree on a mistake of the reference's own.
+TEST(ReferenceReader, ReadsTheRulesAsWritten)
+{
+    const std::string tab = R"({"entries":[{"url":"u","title":"t"}],"index":1})";
+    const std::string window = R"({"width":1,"height":2,"screenX":3,"screenY":4,"tabs":[)";
+    const std::string nested = std::string(999, '[') + std::string(999, ']');
+    const struct
+    {
+        std::string body;
+        std::string session; // DescribeSession, or "fails"
+    } cases[] = {
+        {"({\"windows\":[" + window + tab + "]}]})", "@0*[3,4,1,2,0:t|u||*]"},
+        {"({\"windows\":[]}", "fails"},
+        {"{\"windows\":[]})", "fails"},
+        {R"({"windows":[],"windows":5})", "@0"},
+        {R"({"windows":[],})", "fails"},
+        {R"({"windows":[]} {})", "fails"},
+        {R"({"windows":[],"a":x})", "fails"},
+        {"{\"windows\":[],\"a\":\"\0\"}", "fails"},
+        {R"({"windows":null})", "fails"},
+        {"{\"windows\":[" + window
+             + "{\"entries\":[{\"url\":\"a\\\"b\\\\\\\"c\\u00e9\\x\",\"title\":null}]"
+             + ",\"image\":null,\"pinned\":true}]}]}",
+         "@0*[3,4,1,2,0:a\"b\\\\\"c\\u00e9\\x|a\"b\\\\\"c\\u00e9\\x||*|pinned]"},
+        {"{\"windows\":[" + window + R"({"entries":[{"url":null}],"index":1}]}]})", "fails"},
+        {"{\"windows\":[],\"deep\":" + nested + "}", "@0"},
+        {"{\"windows\":[],\"deep\":[" + nested + "]}", "fails"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 120));
+        SessionData data;
+        const bool read = reference::ReadSessionBody(c.body, false, data);
+        EXPECT_EQ(read ? DescribeSession(data) : "fails", c.session);
+        EXPECT_EQ(reference::AcceptsBody(c.body),
+                  c.session != "fails" || c.body.find("null") != std::string::npos);
+    }
+}
