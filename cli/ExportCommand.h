@@ -1,9 +1,11 @@
 #pragma once
 
-#include <string>
-
-#include "cli/KeyStoreChoice.h"
 #include <vector>
+
+#include "cli/Command.h"
+#include "cli/KeyStoreChoice.h"
+#include "cli/SessionChoice.h"
+#include "export/SessionExport.h"
 
 namespace vandrel::cli {
 
@@ -11,14 +13,18 @@ namespace vandrel::cli {
 // of the chosen format.
 struct ExportOptions
 {
-    std::string formatKey;         // as ExportFormatKey gives it
-    std::string sessionsFolder;    // empty: the default store
-    std::string profileFolder;     // empty: the default profile, or none with sessionsFolder
-    std::vector<std::string> only; // numbers of list or file names; empty: all
-    std::string outputFile = "-";  // "-": standard output
+    // --format, which is required.
+    ExportFormat format = ExportFormat::SessionBuddy;
+    FilePath sessionsFolder;       // empty: the default store
+    FilePath profileFolder;        // empty: the default profile, or none with sessionsFolder
+    std::vector<SessionItem> only; // empty: all
+    FilePath outputFile = "-";     // "-": standard output
     KeyStoreOptions keyStore;
     bool closedWindowsAndTabs = false; // --closed
 };
+
+// Adds the command to app, its options filling options, which its run reads.
+Command AddExportCommand(CLI::App& app, ExportOptions& options);
 
 int RunExport(const ExportOptions& options);
 

@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/CommonOptions.h"
 #include "cli/ExitStatus.h"
 #include "cli/KeyStoreChoice.h"
 #include "cli/SessionChoice.h"
@@ -18,9 +21,9 @@ namespace {
 // kExitSuccess with databasePath set, kExitUsage when the folder holds no
 // Session Buddy database, kExitSomeFailed when it holds one that cannot be
 // used (locked by a running Chrome, damaged).
-int LocateDatabase(const std::string& folderArgument, FilePath& databasePath)
+int LocateDatabase(const FilePath& buddyFolder, FilePath& databasePath)
 {
-    const FilePath folder = FolderOrDefault(folderArgument, GetDefaultChromeStorePath);
+    const FilePath folder = FolderOrDefault(buddyFolder, GetDefaultChromeStorePath);
     std::string fileName;
     std::string problem;
     if (FindSessionBuddyDatabase(folder, fileName, problem)) {
@@ -39,6 +42,28 @@ int LocateDatabase(const std::string& folderArgument, FilePath& databasePath)
 }
 
 } // namespace
+
+Command AddImportCommand(CLI::App& app, ImportOptions& options)
+{
+    CLI::App* command =
+        app.add_subcommand("import", "Import the sessions into Session Buddy (close Chrome first)");
+    AddSessionsOption(*command, options.sessionsFolder);
+    AddProfileOption(*command, options.profileFolder);
+    AddFolderOption(*command, "--buddy", options.buddyFolder,
+                    "Session Buddy database folder (default: the extension's folder in Chrome's "
+                    "Default profile)");
+    AddOnlyOption(*command, options.only, "import");
+    AddKeyStoreOptions(*command, options.keyStore);
+    AddClosedOption(*command, options.closedWindowsAndTabs);
+    command->add_flag("--allow-duplicates", options.allowDuplicates,
+                      "import a session even when its identical row is already in Session Buddy "
+                      "(by default it is left out and reported as already there)");
+    command->add_flag("--dry-run", options.dryRun,
+                      "read the sessions and report what would be imported; write nothing");
+    return {command, [&options] {
+                return RunImport(options);
+            }};
+}
 
 int RunImport(const ImportOptions& options)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <string>
-
-#include "cli/KeyStoreChoice.h"
 #include <vector>
+
+#include "cli/Command.h"
+#include "cli/KeyStoreChoice.h"
+#include "cli/SessionChoice.h"
 
 namespace vandrel::cli {
 
@@ -11,15 +12,18 @@ namespace vandrel::cli {
 // Buddy's database, or its dry run.
 struct ImportOptions
 {
-    std::string sessionsFolder;    // empty: the default store
-    std::string profileFolder;     // empty: the default profile, or none with sessionsFolder
-    std::string buddyFolder;       // empty: the default store
-    std::vector<std::string> only; // numbers of list or file names; empty: all
+    FilePath sessionsFolder;       // empty: the default store
+    FilePath profileFolder;        // empty: the default profile, or none with sessionsFolder
+    FilePath buddyFolder;          // empty: the default store
+    std::vector<SessionItem> only; // empty: all
     bool dryRun = false;
     bool allowDuplicates = false;
     bool closedWindowsAndTabs = false; // --closed
     KeyStoreOptions keyStore;
 };
+
+// Adds the command to app, its options filling options, which its run reads.
+Command AddImportCommand(CLI::App& app, ImportOptions& options);
 
 int RunImport(const ImportOptions& options);
 

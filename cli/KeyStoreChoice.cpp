@@ -53,7 +53,7 @@ PasswordPrompt PromptOf(const KeyStoreOptions& options)
         return {};
     return [options](const FilePath& folder, SecretText& password) {
         if (!options.passwordFile.empty())
-            return ReadPasswordFile(PathFromArgument(options.passwordFile), password);
+            return ReadPasswordFile(options.passwordFile, password);
         return ReadHiddenLine("Primary password for the key store in \"" + ShownPath(folder)
                                   + "\": ",
                               password.Text());
@@ -64,8 +64,7 @@ PasswordPrompt PromptOf(const KeyStoreOptions& options)
 
 CommandLineKeyStore::CommandLineKeyStore(const KeyStoreOptions& options,
                                          const FilePath& profileFolder)
-    : m_store(options.folder.empty() ? profileFolder : PathFromArgument(options.folder)),
-      m_prompt(PromptOf(options))
+    : m_store(options.folder.empty() ? profileFolder : options.folder), m_prompt(PromptOf(options))
 {
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "run/SessionRun.h"
 #include "session/FirefoxKeyStore.h"
 
@@ -12,8 +9,8 @@ namespace vandrel::cli {
 // as the commands that read sessions take them.
 struct KeyStoreOptions
 {
-    std::string folder;       // empty: the profile folder holding the sessions folder
-    std::string passwordFile; // empty: asked at the terminal, when there is one
+    FilePath folder;       // empty: the profile folder holding the sessions folder
+    FilePath passwordFile; // empty: asked at the terminal, when there is one
 };
 
 // The key store that options name, or the one of profileFolder, asking for a

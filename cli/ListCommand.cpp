@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/CommonOptions.h"
 #include "cli/ExitStatus.h"
 #include "cli/SessionChoice.h"
 #include "cli/Terminal.h"
@@ -66,6 +69,24 @@ int ListProfiles()
 }
 
 } // namespace
+
+Command AddListCommand(CLI::App& app, ListOptions& options)
+{
+    CLI::App* command = app.add_subcommand(
+        "list",
+        "List the sessions of the Session Manager folder: number, name and file, tab-separated");
+    CLI::Option* sessions = AddSessionsOption(*command, options.sessionsFolder);
+    CLI::Option* profile = AddProfileOption(*command, options.profileFolder);
+    command
+        ->add_flag("--profiles", options.profiles,
+                   "list the Firefox profiles instead: \"*\" for the one used by default, number "
+                   "of sessions, name and sessions folder, tab-separated")
+        ->excludes(sessions)
+        ->excludes(profile);
+    return {command, [&options] {
+                return RunList(options);
+            }};
+}
 
 int RunList(const ListOptions& options)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "cli/Command.h"
+#include "platform/FilePath.h"
 
 namespace vandrel::cli {
 
@@ -8,10 +9,13 @@ namespace vandrel::cli {
 // profile's own session files, or the Firefox profiles.
 struct ListOptions
 {
-    std::string sessionsFolder; // empty: the default store
-    std::string profileFolder;  // empty: the default profile, or none with sessionsFolder
+    FilePath sessionsFolder; // empty: the default store
+    FilePath profileFolder;  // empty: the default profile, or none with sessionsFolder
     bool profiles = false;
 };
+
+// Adds the command to app, its options filling options, which its run reads.
+Command AddListCommand(CLI::App& app, ListOptions& options);
 
 int RunList(const ListOptions& options);
 

@@ -10,31 +10,30 @@
 
 namespace vandrel::cli {
 
-FilePath FolderOrDefault(const std::string& folderArgument,
+FilePath FolderOrDefault(const FilePath& folder,
                          const std::function<void(wxString&)>& defaultFolder)
 {
-    if (!folderArgument.empty())
-        return PathFromArgument(folderArgument);
-    wxString folder;
-    defaultFolder(folder);
-    return PathFromText(folder);
+    if (!folder.empty())
+        return folder;
+    wxString defaultText;
+    defaultFolder(defaultText);
+    return PathFromText(defaultText);
 }
 
-SessionStore ChosenStore(const std::string& sessionsArgument, const std::string& profileArgument)
+SessionStore ChosenStore(const FilePath& sessionsFolder, const FilePath& profileFolder)
 {
-    if (profileArgument.empty())
-        return sessionsArgument.empty() ? DefaultSessionStore()
-                                        : StoreOfFolder(PathFromArgument(sessionsArgument));
-    SessionStore store = StoreOfProfile(PathFromArgument(profileArgument));
-    if (!sessionsArgument.empty())
-        store.sessionsFolder = PathFromArgument(sessionsArgument);
+    if (profileFolder.empty())
+        return sessionsFolder.empty() ? DefaultSessionStore() : StoreOfFolder(sessionsFolder);
+    SessionStore store = StoreOfProfile(profileFolder);
+    if (!sessionsFolder.empty())
+        store.sessionsFolder = sessionsFolder;
     return store;
 }
 
-int LoadCatalogue(const std::string& sessionsArgument, const std::string& profileArgument,
+int LoadCatalogue(const FilePath& sessionsFolder, const FilePath& profileFolder,
                   SessionCatalogue& catalogue, SessionStore& store)
 {
-    store = ChosenStore(sessionsArgument, profileArgument);
+    store = ChosenStore(sessionsFolder, profileFolder);
     const FilePath& folder = store.sessionsFolder;
     std::string listingProblem;
     const bool found = ListStoreSessions(store, catalogue, listingProblem);
@@ -52,41 +51,35 @@ int LoadCatalogue(const std::string& sessionsArgument, const std::string& profil
     return kExitUsage;
 }
 
-bool IsSessionNumber(const std::string& item)
-{
-    return !item.empty() && item.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool FindRow(const std::string& item, const SessionCatalogue& catalogue, std::size_t& row,
+bool FindRow(const SessionItem& item, const SessionCatalogue& catalogue, std::size_t& row,
              const std::string& given)
 {
-    if (IsSessionNumber(item)) {
+    if (!item.number.empty()) {
         // Past the longest count a list can have, a number names no session.
-        const std::size_t number = item.size() > 9 ? catalogue.size() + 1 : std::stoul(item);
+        const std::size_t number =
+            item.number.size() > 9 ? catalogue.size() + 1 : std::stoul(item.number);
         if (number >= 1 && number <= catalogue.size()) {
             row = number - 1;
             return true;
         }
-        ReportError(given + ": there is no session " + item + "; the list has "
+        ReportError(given + ": there is no session " + item.number + "; the list has "
                     + std::to_string(catalogue.size()) + " (see vandrel-cli list)");
         return false;
     }
-    const FilePath fileName = PathFromArgument(item);
     const auto named =
-        std::find_if(catalogue.begin(), catalogue.end(), [&](const SessionSource& entry) {
-            return entry.listedName == fileName;
-        });
+        std::find_if(catalogue.begin(), catalogue.end(),
+                     [&](const SessionSource& entry) { return entry.listedName == item.path; });
     if (named != catalogue.end()) {
         row = static_cast<std::size_t>(named - catalogue.begin());
         return true;
     }
     ReportError(given + ": there is no session file \""
-                + TerminalText(OneField(DisplayPath(fileName)))
+                + TerminalText(OneField(DisplayPath(item.path)))
                 + "\" in the list (see vandrel-cli list)");
     return false;
 }
 
-bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& catalogue,
+bool SelectRows(const std::vector<SessionItem>& only, const SessionCatalogue& catalogue,
                 std::vector<std::size_t>& rows)
 {
     rows.clear();
@@ -101,7 +94,7 @@ bool SelectRows(const std::vector<std::string>& only, const SessionCatalogue& ca
                         "with --only (see vandrel-cli list)");
         return !rows.empty();
     }
-    for (const std::string& item : only) {
+    for (const SessionItem& item : only) {
         std::size_t row = 0;
         if (!FindRow(item, catalogue, row, "--only"))
             return false;

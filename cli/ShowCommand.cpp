@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/CommonOptions.h"
 #include "cli/ExitStatus.h"
 #include "cli/KeyStoreChoice.h"
 #include "cli/SessionChoice.h"
@@ -15,6 +18,22 @@ namespace vandrel::cli {
 
 namespace {
 
+// The options urls and json share, the session FILE first.
+void AddShowOptions(CLI::App& command, ShowOptions& options)
+{
+    command
+        .add_option_function<std::string>(
+            "FILE",
+            [&options](const std::string& argument) { options.session = SessionItemOf(argument); },
+            "a Session Manager session file or a Firefox session file (sessionstore.jsonlz4, "
+            "sessionstore-backups/recovery.jsonlz4, ...); with --profile, a session's number or "
+            "file name as list --profile shows it")
+        ->required();
+    AddProfileOption(command, options.profileFolder);
+    AddKeyStoreOptions(command, options.keyStore);
+    AddClosedOption(command, options.closedWindowsAndTabs);
+}
+
 // kExitSuccess with the session read; kExitUsage when --profile lists no such
 // session; kExitSomeFailed when it does not read. Reports all but success.
 int ReadRequestedSession(const ShowOptions& options, SessionData& session)
@@ -23,14 +42,14 @@ int ReadRequestedSession(const ShowOptions& options, SessionData& session)
     // The session file lies in a sessions folder, in its profile's folder.
     FilePath profileFolder;
     if (options.profileFolder.empty()) {
-        source = SourceOfFile(PathFromArgument(options.sessionFile));
+        source = SourceOfFile(options.session.path);
         profileFolder = ProfileOfSessionsFolder(source.path.parent_path());
     } else {
         SessionCatalogue catalogue;
         SessionStore store;
         std::size_t row = 0;
-        if (LoadCatalogue("", options.profileFolder, catalogue, store) == kExitUsage
-            || !FindRow(options.sessionFile, catalogue, row, "FILE"))
+        if (LoadCatalogue(FilePath(), options.profileFolder, catalogue, store) == kExitUsage
+            || !FindRow(options.session, catalogue, row, "FILE"))
             return kExitUsage;
         source = catalogue[row];
         profileFolder = store.profileFolder;
@@ -46,6 +65,27 @@ int ReadRequestedSession(const ShowOptions& options, SessionData& session)
 }
 
 } // namespace
+
+Command AddUrlsCommand(CLI::App& app, ShowOptions& options)
+{
+    CLI::App* command = app.add_subcommand("urls",
+                                           "Show the tab addresses of a session file, one a line, "
+                                           "with [Window<n>] headers when it has several");
+    AddShowOptions(*command, options);
+    return {command, [&options] {
+                return RunUrls(options);
+            }};
+}
+
+Command AddJsonCommand(CLI::App& app, ShowOptions& options)
+{
+    CLI::App* command = app.add_subcommand(
+        "json", "Show the windows text that importing a session file would store in Session Buddy");
+    AddShowOptions(*command, options);
+    return {command, [&options] {
+                return RunJson(options);
+            }};
+}
 
 int RunUrls(const ShowOptions& options)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
+#include "cli/Command.h"
 #include "cli/KeyStoreChoice.h"
+#include "cli/SessionChoice.h"
 
 namespace vandrel::cli {
 
@@ -10,11 +10,15 @@ namespace vandrel::cli {
 // or as the windows text an import would store.
 struct ShowOptions
 {
-    std::string sessionFile;   // a path; with profileFolder a session as list names it
-    std::string profileFolder; // empty: sessionFile is a path
+    SessionItem session;    // a session file by its path; with profileFolder, one of its list
+    FilePath profileFolder; // empty: session is a path
     KeyStoreOptions keyStore;
     bool closedWindowsAndTabs = false; // --closed
 };
+
+// Add the commands to app, their options filling options, which their runs read.
+Command AddUrlsCommand(CLI::App& app, ShowOptions& options);
+Command AddJsonCommand(CLI::App& app, ShowOptions& options);
 
 int RunUrls(const ShowOptions& options);
 int RunJson(const ShowOptions& options);

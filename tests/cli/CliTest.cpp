@@ -25,8 +25,8 @@
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
 #include "import/WindowsJson.h"
+#include "sources/SourceKinds.h"
 #include "session/FirefoxKeyStore.h"
-#include "session/SessionFile.h"
 #include "stores/SessionCatalogue.h"
 #include "testing/MozLz4Writer.h"
 
@@ -129,9 +129,9 @@ std::vector<SavedRow> ImportedRows(const fs::path& database)
 SavedRow ExpectedRow(const FilePath& path, FirefoxKeyStore* keyStore = nullptr)
 {
     SessionData session;
-    std::string reason;
-    EXPECT_TRUE(ReadSessionData(path, session, reason, SessionReadOptions{keyStore}))
-        << path << ": " << reason;
+    ReadFailure failure;
+    EXPECT_TRUE(ReadSession(SourceOfFile(path), SessionReadOptions{keyStore}, session, failure))
+        << path << ": " << ReadFailureText(failure);
     SavedRow row{session.name, "", static_cast<int>(session.windows.size()), 0};
     BuildWindowsJson(session, row.windows);
     for (const WindowData& window : session.windows)
@@ -146,12 +146,12 @@ SessionCatalogue Catalogue(const fs::path& folder)
     return catalogue;
 }
 
-std::string FileName(const SessionCatalogueEntry& entry)
+std::string FileName(const SessionSource& entry)
 {
     return fs::path(entry.path).filename().string();
 }
 
-std::string Describe(std::size_t row, const SessionCatalogueEntry& entry)
+std::string Describe(std::size_t row, const SessionSource& entry)
 {
     return std::to_string(row + 1) + " \"" + entry.displayName.utf8_string() + "\" ("
         + entry.path.string() + ")";
@@ -342,8 +342,9 @@ TEST_F(CliTest, UrlsAndJsonShowOneSessionFile)
     BuildWindowsJson(
         [&] {
             SessionData session;
-            std::string reason;
-            EXPECT_TRUE(ReadSessionData(alpha.string(), session, reason));
+            ReadFailure failure;
+            EXPECT_TRUE(ReadSession(SourceOfFile(alpha), {}, session, failure))
+                << ReadFailureText(failure);
             return session;
         }(),
         alphaJson);
@@ -631,8 +632,9 @@ std::string WriterOutput(ExportFormat format, const std::vector<FilePath>& paths
     writer->Begin();
     for (const FilePath& path : paths) {
         SessionData session;
-        std::string reason;
-        EXPECT_TRUE(ReadSessionData(path, session, reason)) << path << ": " << reason;
+        ReadFailure failure;
+        EXPECT_TRUE(ReadSession(SourceOfFile(path), {}, session, failure))
+            << path << ": " << ReadFailureText(failure);
         writer->Add(session);
     }
     writer->Finish();
