@@ -17,7 +17,7 @@ namespace vandrel {
 namespace {
 
 // The system's words for the failed open.
-std::string SystemWords()
+std::string ErrnoWords()
 {
     return std::strerror(errno);
 }
@@ -54,7 +54,7 @@ InputFile::Opening InputFile::Open(const FilePath& path)
     // first is enough there.
     struct _stat64 status;
     if (_wstat64(path.c_str(), &status) != 0) {
-        m_systemWords = SystemWords();
+        m_systemWords = ErrnoWords();
         return Opening::CannotOpen;
     }
     if ((status.st_mode & S_IFMT) != S_IFREG) {
@@ -62,7 +62,7 @@ InputFile::Opening InputFile::Open(const FilePath& path)
     }
     m_descriptor = _wopen(path.c_str(), O_RDONLY | O_BINARY);
     if (m_descriptor < 0) {
-        m_systemWords = SystemWords();
+        m_systemWords = ErrnoWords();
         return Opening::CannotOpen;
     }
 #else
@@ -73,7 +73,7 @@ InputFile::Opening InputFile::Open(const FilePath& path)
     }
     m_descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_descriptor < 0) {
-        m_systemWords = SystemWords();
+        m_systemWords = ErrnoWords();
         return Opening::CannotOpen;
     }
     struct stat status;

@@ -38,7 +38,8 @@
 #include <lz4.h>
 #include <nlohmann/json.hpp>
 
-#include "session/FirefoxSessionName.h"
+#include "sources/FirefoxSessionFiles.h"
+#include "text/UtcTime.h"
 #include "text/JsonText.h"
 
 namespace vandrel::reference {

@@ -14,7 +14,8 @@
 
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
-#include "session/FirefoxSessionName.h"
+#include "sources/FirefoxSessionFiles.h"
+#include "text/UtcTime.h"
 #include "session/SessionFile.h"
 #include "testing/MozLz4Writer.h"
 
