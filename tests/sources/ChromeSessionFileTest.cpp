@@ -3,14 +3,13 @@
 // windows and tabs each should give written out by hand.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <utime.h>
 
+#include "ScratchFolder.h"
 #include "session/SessionData.h"
 #include "sources/ChromeSessionReader.h"
 #include "sources/SnssFormat.h"
@@ -23,34 +22,6 @@ using namespace vandrel::testdata;
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder, removed with its files. (tests/support's TempDir comes with
-// the Session Manager reader's own SessionReadOptions, which clash with the
-// readers' until that reader moves behind SessionReader.)
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string name = (fs::temp_directory_path() / "vandrel-snss-XXXXXX").string();
-        if (!mkdtemp(name.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = name;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(m_path / name, std::ios::binary) << bytes;
-        return m_path / name;
-    }
-
-private:
-    fs::path m_path;
-};
 
 // WindowState's names, in its order.
 const char* const kStateNames[] = {"normal", "maximized", "minimized", "fullscreen"};
@@ -396,7 +367,7 @@ TEST(ChromeSessionFileTest, UnpairedSurrogatesAreCounted)
 
 TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
 {
-    const Scratch dir;
+    const test::ScratchFolder dir;
     SnssFile file;
     AddWindow(file, 1, {10});
 
