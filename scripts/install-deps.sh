@@ -29,6 +29,8 @@ test_packages=(
   # a real browser, headless: it imports the bookmarks export and writes a
   # recovery file for the tests
   firefox-esr
+  # another real browser: the tests read the session files it writes
+  chromium
   # fuzzing
   clang-14 libclang-rt-14-dev
   # the Debian package and its AppStream metainfo

@@ -73,6 +73,16 @@ bool SessionFileSource::Open(const FilePath& path, ReadFailure& failure)
     return false;
 }
 
+std::string SessionFileSource::ReadRest()
+{
+    std::string bytes(static_cast<std::size_t>(Size() > m_read ? Size() - m_read : 0), '\0');
+    std::size_t read = 0;
+    for (std::size_t got = 1; got != 0 && read < bytes.size(); read += got)
+        got = Read(&bytes[read], bytes.size() - read);
+    bytes.resize(read);
+    return bytes;
+}
+
 bool SessionFileSource::ReadWholeUnchanged() const
 {
     return m_read == m_file.Size() && m_file.UnchangedSinceOpen();

@@ -96,6 +96,9 @@ public:
     // it was opened.
     std::uint64_t Size() const { return m_file.Size(); }
     std::int64_t ModifiedSeconds() const { return m_file.ModifiedSeconds(); }
+    // The rest of the file, up to its size at open (fewer bytes when it
+    // shrank meanwhile); throws FileReadError on a read error.
+    std::string ReadRest();
     // True when exactly the size at open was read and the file's size and
     // time of change are still those at open: nothing changed under the read
     // (Firefox rewrites its recovery file every 15 seconds).

@@ -24,6 +24,13 @@ std::string TabText(const ReadPlace& place)
         + WindowText(place);
 }
 
+// The record a failure of a Chromium session file is about.
+std::string SnssRecordText(const ReadFailure& failure)
+{
+    return "the record at byte " + std::to_string(failure.offset) + " (command "
+        + std::to_string(failure.number) + ")";
+}
+
 // The grammar's own words for a body that breaks it.
 const char* SyntaxText(ReadError code)
 {
@@ -237,6 +244,30 @@ std::string ReadFailureText(const ReadFailure& failure)
         return "the closed windows file is larger than 256 MiB";
     case ReadError::ClosedWindowGone:
         return "the closed windows file no longer holds window " + std::to_string(failure.number);
+
+    case ReadError::NotSnss:
+        return "not a Chromium session file: it does not begin with \"SNSS\" and a version";
+    case ReadError::SnssEncrypted:
+        return "the Chromium session file is encrypted (version " + std::to_string(failure.number)
+            + "): only the unencrypted files beside it can be read";
+    case ReadError::SnssVersionUnsupported:
+        return "the Chromium session file has version " + std::to_string(failure.number)
+            + ", which is not known";
+    case ReadError::SnssFileTooLarge:
+        return "the Chromium session file is larger than " + std::to_string(failure.number)
+            + " MiB";
+    case ReadError::SnssBadRecord:
+        return SnssRecordText(failure) + " does not hold what its command holds";
+    case ReadError::SnssRecordOutOfPlace:
+        return SnssRecordText(failure) + " belongs to a closed tab or window, but none comes before it";
+    case ReadError::SnssEndCut:
+        return "the file ends inside the record at byte " + std::to_string(failure.offset)
+            + " (the browser may be writing it): the " + std::to_string(failure.number)
+            + " records before it were read";
+    case ReadError::SnssEmptyRecord:
+        return "an empty record at byte " + std::to_string(failure.offset)
+            + " ends what can be read: the " + std::to_string(failure.number)
+            + " records before it were read";
     default:
         break;
     }

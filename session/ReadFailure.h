@@ -101,6 +101,19 @@ enum class ReadError : std::uint8_t {
     // Session Manager's closed windows file. number: the entry, from 1.
     ClosedWindowsFileTooLarge,
     ClosedWindowGone,
+
+    // Chromium's session files (SNSS). offset: the record's first byte in
+    // the file; number: its command id.
+    NotSnss,
+    SnssEncrypted,          // number: the file's version
+    SnssVersionUnsupported, // number: the file's version
+    SnssFileTooLarge,       // number: the limit in MiB
+    SnssBadRecord,          // the payload is not what its command holds
+    SnssRecordOutOfPlace,   // a closed tab's or window's part outside one
+    // Notices of a file read up to a point (SessionData::notice), never a
+    // failure. offset: where reading stopped; number: the records before it.
+    SnssEndCut,      // the file ends inside a record
+    SnssEmptyRecord, // a record of size 0, as a write cut by a crash leaves
 };
 
 // Where a body's byte offset counts, and so which body the text names.

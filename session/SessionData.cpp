@@ -9,7 +9,7 @@ std::string ClosedWindowLabel(const WindowData& window)
     case WindowOrigin::ClosedWindow:
         return "Closed window " + number;
     case WindowOrigin::ClosedTabsOfWindow:
-        return "Closed tabs of window " + number;
+        return window.originNumber ? "Closed tabs of window " + number : "Closed tabs";
     case WindowOrigin::ClosedTabsOfClosedWindow:
         return "Closed tabs of closed window " + number;
     case WindowOrigin::Open:

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "session/ReadFailure.h"
+
 namespace vandrel {
 
 // One saved browsing session as read from a Session Manager file. All text is
@@ -53,13 +55,14 @@ struct WindowData
     WindowOrigin origin = WindowOrigin::Open;
     // For a closed window its number among the closed windows; for closed
     // tabs the number of the window that held them among the open windows
-    // (or the closed ones); both from 1. 0 for an open window.
+    // (or the closed ones); both from 1. 0 for an open window, and for closed
+    // tabs whose window is not known (Chromium keeps no window of a tab).
     std::uint32_t originNumber = 0;
 };
 
 // What a window that is not an open one is called where it is shown: "Closed
-// window 1", "Closed tabs of window 2", "Closed tabs of closed window 1";
-// empty for an open window.
+// window 1", "Closed tabs of window 2", "Closed tabs of closed window 1",
+// "Closed tabs" for tabs of no known window; empty for an open window.
 std::string ClosedWindowLabel(const WindowData& window);
 
 struct SessionData
@@ -68,6 +71,11 @@ struct SessionData
     std::vector<WindowData> windows;
     std::string name;
     std::string group; // Session Manager's group of the session, plain text
+    // What the reader has to say of a session it did read, though not all of
+    // its file (a Chromium session file that ends inside a record, as one
+    // still being written does); code None when there is nothing to say.
+    // ReadFailureText makes its text.
+    ReadFailure notice;
 
     // The time in whole seconds, truncated toward zero.
     std::int64_t Seconds() const { return milliseconds / 1000; }

@@ -58,13 +58,7 @@ bool ReadClosedWindows(const FilePath& path, std::vector<ClosedWindowEntry>& ent
     }
     std::string text;
     if (!CatchReadFailure(OffsetIn::File, failure, [&] {
-            text.resize(static_cast<std::size_t>(source.Size()));
-            for (std::size_t read = 0; read < text.size();) {
-                const std::size_t got = source.Read(&text[read], text.size() - read);
-                if (got == 0)
-                    break;
-                read += got;
-            }
+            text = source.ReadRest();
             return true;
         }))
         return false;

@@ -30,41 +30,20 @@ bool BeginsWithState(std::string_view start)
     return first != std::string_view::npos && (start[first] == '{' || start[first] == '(');
 }
 
-// The rest of a file whose first bytes are prefix, read whole: false with
-// the failure when it is too large to decompress or changes under the read.
-bool ReadRestWhole(SessionFileSource& file, const std::string& prefix,
-                   std::unique_ptr<char[]>& bytes, std::size_t& size, ReadFailure& failure)
-{
-    if (file.Size() > INT_MAX)
-        return Fail(failure, ReadError::CompressedFileTooLarge);
-    size = static_cast<std::size_t>(file.Size());
-    if (size < prefix.size())
-        return Fail(failure, ReadError::ChangedUnderRead);
-    bytes.reset(new char[size]);
-    std::memcpy(bytes.get(), prefix.data(), prefix.size());
-    for (std::size_t read = prefix.size(); read < size;) {
-        const std::size_t got = file.Read(bytes.get() + read, size - read);
-        if (got == 0)
-            break;
-        read += got;
-    }
-    if (!file.ReadWholeUnchanged())
-        return Fail(failure, ReadError::ChangedUnderRead);
-    return true;
-}
-
 // Reads the state in the file whose first bytes are prefix into data, and
 // its save time into lastUpdate.
 bool ReadState(SessionFileSource& file, const std::string& prefix, const std::string& fileName,
                const BodyReading& how, SessionData& data, ReadFailure& failure)
 {
     if (HasMozLz4Magic(prefix.data(), prefix.size()) || IsMozLz4FileName(fileName)) {
+        if (file.Size() > INT_MAX)
+            return Fail(failure, ReadError::CompressedFileTooLarge);
         MozLz4Contents contents;
         {
-            std::unique_ptr<char[]> compressed; // freed before the parse
-            std::size_t size = 0;
-            if (!ReadRestWhole(file, prefix, compressed, size, failure)
-                || !DecompressMozLz4(compressed.get(), size, contents, failure))
+            const std::string compressed = prefix + file.ReadRest(); // freed before the parse
+            if (!file.ReadWholeUnchanged())
+                return Fail(failure, ReadError::ChangedUnderRead);
+            if (!DecompressMozLz4(compressed.data(), compressed.size(), contents, failure))
                 return false;
         }
         MemorySource memory(contents.bytes.get(), contents.size);

@@ -15,6 +15,7 @@ enum class SourceKind : std::uint8_t {
     SessionManagerFile, // a Session Manager .session file: v2, older bodies, encrypted
     FirefoxSessionFile, // Firefox's own session state: .jsonlz4 or plain .js
     ClosedWindowsEntry, // one window of Session Manager's sessionmanager.dat
+    ChromeSessionFile,  // Chromium's Session_, Tabs_ (and older Current/Last) files
 };
 
 // One session as a store lists it: where it is, which kind of reader reads
@@ -23,9 +24,9 @@ struct SessionSource
 {
     FilePath path; // the file
     SourceKind kind = SourceKind::SessionManagerFile;
-    std::size_t entry = 0;  // for a file of several sessions, which one, from 0
-    wxString displayName;   // the name as DisplayText shows it
-    FilePath listedName;    // the file name, after its subfolder's name for a subfolder's session
+    std::size_t entry = 0;   // for a file of several sessions, which one, from 0
+    wxString displayName;    // the name as DisplayText shows it
+    FilePath listedName;     // the file name, after its subfolder's name for a subfolder's session
     wxString subfolderLabel; // empty, or the subfolder's short label ("Deleted")
     // Checked in the desktop program and taken by import and export without
     // --only: a Session Manager folder's own sessions. The rest (subfolders'

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "session/ByteSources.h"
+#include "sources/ChromeSessionReader.h"
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionReader.h"
 #include "sources/SessionManagerReader.h"
@@ -11,6 +12,7 @@ namespace vandrel {
 
 namespace {
 
+const ChromeSessionReader kChromeSessionReader;
 const SessionManagerReader kSessionManagerReader;
 const FirefoxSessionReader kFirefoxSessionReader;
 const ClosedWindowsReader kClosedWindowsReader;
@@ -22,6 +24,7 @@ const struct
     SourceKind kind;
     const SessionReader& reader;
 } kKinds[] = {
+    {SourceKind::ChromeSessionFile, kChromeSessionReader},
     {SourceKind::FirefoxSessionFile, kFirefoxSessionReader},
     {SourceKind::SessionManagerFile, kSessionManagerReader},
     {SourceKind::ClosedWindowsEntry, kClosedWindowsReader},

@@ -15,7 +15,7 @@ const SessionReader& ReaderOf(SourceKind kind);
 SessionSource SourceOfFile(const FilePath& path);
 
 // Reads source with its kind's reader.
-bool ReadSession(const SessionSource& source, const SessionReadOptions& options,
-                 SessionData& data, ReadFailure& failure);
+bool ReadSession(const SessionSource& source, const SessionReadOptions& options, SessionData& data,
+                 ReadFailure& failure);
 
 } // namespace vandrel

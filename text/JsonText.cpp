@@ -144,35 +144,6 @@ long ReadUnicodeEscape(const std::string& text, std::size_t pos)
     return unit;
 }
 
-void AppendUtf8(unsigned long codePoint, std::string& out)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-bool IsHighSurrogate(long unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(long unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // Length of the well-formed UTF-8 sequence at text[pos], or of its maximal
 // ill-formed prefix negated (at least -1), by the table of well-formed
 // byte sequences of the Unicode standard.
@@ -238,9 +209,7 @@ std::size_t DecodeJsonEscape(const std::string& text, std::size_t pos, std::stri
     const long low = ReadUnicodeEscape(text, pos + 6);
     if (!IsLowSurrogate(low))
         return 0;
-    AppendUtf8(0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10)
-                   + (static_cast<unsigned long>(low) - 0xDC00),
-               out);
+    AppendUtf8(CodePointOfPair(unit, low), out);
     return 12;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vandrel {
 
@@ -36,5 +37,31 @@ inline Utf8SequenceShape Utf8ShapeAfter(unsigned char lead)
         return {4, 0x80, 0x8F}; // nothing above U+10FFFF
     return {0, 0, 0};
 }
+
+inline bool IsHighSurrogate(long unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+inline bool IsLowSurrogate(long unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The code point of a high surrogate followed by a low one.
+inline unsigned long CodePointOfPair(long high, long low)
+{
+    return 0x10000 + ((static_cast<unsigned long>(high) - 0xD800) << 10)
+        + (static_cast<unsigned long>(low) - 0xDC00);
+}
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
+void AppendUtf8(unsigned long codePoint, std::string& out);
+
+// Appends the UTF-8 form of count UTF-16 code units stored little-endian at
+// units (as Chromium writes its titles); each unpaired surrogate becomes
+// U+FFFD, so nothing after it is lost. Returns how many were unpaired.
+std::size_t AppendUtf16LittleEndian(const unsigned char* units, std::size_t count,
+                                    std::string& out);
 
 } // namespace vandrel

@@ -1,6 +1,8 @@
 #include "ChildProgram.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
@@ -13,6 +15,23 @@
 namespace fs = std::filesystem;
 
 namespace vandrel::test {
+
+fs::path FindOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        std::error_code ignored;
+        if (end > start && fs::is_regular_file(candidate, ignored)
+            && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 namespace vandrel::test {
 
+// The first executable file called name in a folder of PATH; empty when none.
+std::filesystem::path FindOnPath(const std::string& name);
+
 // A program running beside the test as a real second process, started at
 // construction: its standard input from /dev/null, its standard output and
 // error into files of a scratch folder. Waited for when the object goes.

@@ -33,24 +33,6 @@ const FirefoxPref kQuietFirstRun[] = {
     {"toolkit.telemetry.reportingpolicy.firstRun", "false"},
 };
 
-// The first executable file called name in a folder of PATH; empty when none.
-fs::path FindOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
-        std::error_code ignored;
-        if (end > start && fs::is_regular_file(candidate, ignored)
-            && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 // The last part of a program's error output, enough to say why it failed.
 std::string Tail(const std::string& text)
 {
