@@ -13,7 +13,7 @@
 #include <simdjson.h>
 
 #include "import/WindowsJson.h"
-#include "session/SessionFile.h"
+#include "sources/SourceKinds.h"
 
 using namespace vandrel;
 
@@ -77,11 +77,9 @@ void WriteRapidNumber(Writer& writer, const rapidjson::Value& value)
 ReadResult ReadWithVandrel(const fs::path& path)
 {
     ReadResult result;
-    SessionFile file;
     SessionData session;
-    std::string reason;
-    if (!ReadSessionFile(path.string(), file, reason)
-        || !BuildSessionData(std::move(file), session, reason))
+    ReadFailure failure;
+    if (!ReadSession(SourceOfFile(path), SessionReadOptions(), session, failure))
         return result;
     CountingBuffer counter;
     std::ostream out(&counter);

@@ -16,8 +16,8 @@ struct ReadResult
     std::uint64_t bytes = 0; // of the picked texts, or of the written text
 };
 
-// ReadSessionFile, BuildSessionData and WriteWindowsJson to a stream that
-// discards: what vandrel-cli json does, in this process.
+// ReadSession and WriteWindowsJson to a stream that discards: what
+// vandrel-cli json does, in this process.
 ReadResult ReadWithVandrel(const std::filesystem::path& path);
 // RapidJSON's DOM: parse, pick, and write the windows text with its Writer.
 ReadResult ReadWithRapidJson(const std::filesystem::path& path);

@@ -1,14 +1,15 @@
-// The whole session file read, header lines included, on arbitrary files:
-// ReadSessionFile and BuildSessionData return true or false and never crash,
-// leak or throw; a reason comes exactly with each false; a successful read
-// keeps the session model's promises; ReadSessionData, in one step, gives the
-// same session or the same reason; and the file cut short anywhere reads as
+// The whole session file read, header lines included, on arbitrary files, as
+// a file given by its path is (its kind told from its bytes): the read
+// returns true or false and never crashes, leaks or throws; a failure's code
+// comes exactly with each false; a successful read keeps the session model's
+// promises; reading the same bytes again gives the same session or the same
+// failure; and the file cut short anywhere reads as
 // the same session or fails, never as a smaller session (but for an older
 // file's INI body, which has no end to miss: cut at a line's end it reads as
 // fewer sections, never as more windows). Read with the closed windows and
 // tabs too, it keeps the same promises, and when it reads, it reads the same
 // open windows followed by closed ones only. Read as Session Manager's closed
-// windows file, each entry reads or fails with a reason.
+// windows file, each entry reads or fails with a code.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +19,11 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
-#include "session/ClosedWindowsFile.h"
+#include "session/ByteSources.h"
 #include "session/ReadBuffer.h"
-#include "session/SessionFile.h"
 #include "session/SessionHeader.h"
+#include "sources/ClosedWindowsReader.h"
+#include "sources/SourceKinds.h"
 
 using namespace vandrel;
 
@@ -33,44 +35,24 @@ vandrel::fuzz::InputFile& Input()
     return input;
 }
 
-// Reads the file in two steps, ReadSessionFile and BuildSessionData; true
-// when the session was built, else reason says why.
-bool ReadInTwoSteps(const std::string& path, SessionData& session, std::string& reason,
-                    const SessionReadOptions& options)
-{
-    SessionFile file;
-    if (!ReadSessionFile(path, file, reason, options)) {
-        FUZZ_CHECK(!reason.empty());
-        return false;
-    }
-    FUZZ_CHECK(reason.empty());
-    FUZZ_CHECK(file.root != nullptr);
-    vandrel::fuzz::CheckTree(*file.root);
-    const std::string name = file.name;
-    const std::int64_t timestamp = file.milliseconds;
-    if (!BuildSessionData(std::move(file), session, reason)) {
-        FUZZ_CHECK(!reason.empty());
-        return false;
-    }
-    FUZZ_CHECK(session.name == name && session.milliseconds == timestamp);
-    vandrel::fuzz::CheckSelectedTabs(session);
-    return true;
-}
-
-// Reads the first size bytes of data; true when the session was built. The
-// one-step read, which builds each tab as it goes, must end alike.
+// Reads the first size bytes of data; true when the session was built.
 bool Read(const std::uint8_t* data, std::size_t size, SessionData& session,
           const SessionReadOptions& options = {})
 {
     const std::string path = Input().Write(data, size);
-    std::string reason;
-    const bool built = ReadInTwoSteps(path, session, reason, options);
-    SessionData streamed;
-    std::string streamedReason;
-    FUZZ_CHECK(ReadSessionData(path, streamed, streamedReason, options) == built);
-    FUZZ_CHECK(streamedReason == reason);
+    const SessionSource source = SourceOfFile(path);
+    ReadFailure failure;
+    const bool built = ReadSession(source, options, session, failure);
+    FUZZ_CHECK(built == !failure);
     if (built)
-        FUZZ_CHECK(vandrel::fuzz::SameSession(streamed, session));
+        vandrel::fuzz::CheckSelectedTabs(session);
+    // Nothing of one read stays for the next.
+    SessionData again;
+    ReadFailure againFailure;
+    FUZZ_CHECK(ReadSession(source, options, again, againFailure) == built);
+    FUZZ_CHECK(againFailure.code == failure.code && againFailure.offset == failure.offset);
+    if (built)
+        FUZZ_CHECK(vandrel::fuzz::SameSession(again, session));
     return built;
 }
 
@@ -83,14 +65,14 @@ bool HasIniBody(const std::uint8_t* data, std::size_t size)
     std::int64_t milliseconds = 0;
     std::string group;
     SessionHeaderForm form;
-    std::string reason;
-    return ReadSessionHeader(input, name, milliseconds, group, form, reason)
+    ReadFailure failure;
+    return ReadSessionHeader(input, name, milliseconds, group, form, failure)
         && form.body == SessionBodyForm::Ini;
 }
 
 // The same bytes as Session Manager's closed windows file: each entry's
 // name is one line, and its first entries each read as a session or fail
-// with a reason.
+// with a code.
 void ReadAsClosedWindowsFile(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<ClosedWindowEntry> entries =
@@ -100,9 +82,12 @@ void ReadAsClosedWindowsFile(const std::uint8_t* data, std::size_t size)
     const std::string& path = Input().Write(data, size);
     for (std::size_t index = 0; index < std::min<std::size_t>(entries.size(), 2); ++index) {
         SessionData window;
-        std::string reason;
-        FUZZ_CHECK(ReadClosedWindow(path, index, window, reason, SessionReadOptions{})
-                   == reason.empty());
+        ReadFailure failure;
+        SessionSource source;
+        source.path = path;
+        source.kind = SourceKind::ClosedWindowsEntry;
+        source.entry = index;
+        FUZZ_CHECK(ReadSession(source, SessionReadOptions{}, window, failure) == !failure);
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "import/WindowsJson.h"
-#include "session/SessionFile.h"
+#include "sources/SourceKinds.h"
 
 using namespace vandrel;
 
@@ -79,9 +79,9 @@ void CheckString(const json& tab, const char* key, const std::string& modelText)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static vandrel::fuzz::InputFile input;
-    SessionFile file;
+    ReadFailure failure;
     SessionData session;
-    if (!ReadSessionFile(input.Write(data, size), file) || !BuildSessionData(file, session))
+    if (!ReadSession(SourceOfFile(input.Write(data, size)), SessionReadOptions(), session, failure))
         return 0;
 
     std::string text;

@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "export/ExportRun.h"
 #include "session/FirefoxKeyStore.h"
-#include "session/SessionFile.h"
+#include "sources/SourceKinds.h"
 #include "text/JsonText.h"
 
 using namespace std::chrono_literals;
@@ -152,13 +152,13 @@ TEST(BookmarksInFirefox, FirefoxImportsEveryFolderTitleAndAddress)
     vandrel::FirefoxKeyStore keys(folder.parent_path());
     vandrel::SessionReadOptions options;
     options.keyStore = &keys;
-    std::vector<vandrel::ImportItem> items;
+    std::vector<vandrel::SessionSource> sources;
     std::vector<SessionData> sessions;
     for (const fs::path& file : files) {
-        items.push_back({file, file.filename().string(), &keys});
+        sources.push_back(vandrel::test::FileSource(file, file.filename().string()));
         SessionData session;
-        std::string reason;
-        if (vandrel::ReadSessionData(file, session, reason, options))
+        vandrel::ReadFailure failure;
+        if (vandrel::ReadSession(sources.back(), options, session, failure))
             sessions.push_back(session);
     }
     // All but the demo's damaged session.
@@ -170,10 +170,11 @@ TEST(BookmarksInFirefox, FirefoxImportsEveryFolderTitleAndAddress)
     const fs::path exported = temp / "sessions.html";
     const std::string dayBefore = UtcDateNow();
     const vandrel::ExportResult result =
-        vandrel::RunExport(items, vandrel::ExportFormat::Bookmarks, exported);
+        vandrel::RunExport(sources, vandrel::test::RunReading(options),
+                           vandrel::ExportFormat::Bookmarks, exported);
     const std::string dayAfter = UtcDateNow();
     ASSERT_EQ(result.fileProblem, "");
-    ASSERT_EQ(result.run.imported, 7);
+    ASSERT_EQ(result.run.delivered, 7);
 
     // Firefox imports the file at its first start into the empty profile,
     // then turns the preference off; prefs.js records it soon after.

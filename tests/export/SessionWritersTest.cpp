@@ -20,7 +20,6 @@
 #include "export/SessionExport.h"
 #include "text/JsonText.h"
 #include "session/FirefoxKeyStore.h"
-#include "session/SessionFile.h"
 
 using namespace vandrel;
 
@@ -750,8 +749,9 @@ TEST(SessionWriters, DemoHomeSessionsReadBackAsTheSessions)
     std::vector<SessionData> sessions;
     for (const wxString& file : files) {
         SessionData session;
-        std::string reason;
-        if (ReadSessionData(file.utf8_string(), session, reason, SessionReadOptions{&keys}))
+        ReadFailure failure;
+        if (vandrel::test::ReadSessionFile(file.utf8_string(), session, failure,
+                                           SessionReadOptions{&keys}))
             sessions.push_back(session);
     }
     // All but the demo home's one damaged file.
@@ -767,18 +767,18 @@ TEST(SessionWriters, ClosedWindowsAndTabsGoIntoEachFile)
     const vandrel::test::TempDir temp;
     const std::filesystem::path file = temp / "sessionstore.js";
     std::vector<SessionData> sessions(2);
-    std::string reason;
+    ReadFailure failure;
     vandrel::test::WriteFile(file, vandrel::test::ClosedWindowsBody());
-    ASSERT_TRUE(ReadSessionData(file.string(), sessions[0], reason,
-                                vandrel::test::WithClosedWindowsAndTabs()))
-        << reason;
+    ASSERT_TRUE(vandrel::test::ReadSessionFile(file, sessions[0], failure,
+                                               vandrel::test::WithClosedWindowsAndTabs()))
+        << ReadFailureText(failure);
     vandrel::test::WriteFile(file,
                              R"({"windows":[{"tabs":[],"width":1,"height":1,"screenX":0,)"
                              R"("screenY":0,"_closedTabs":[{"state":{"entries":[)"
                              R"({"url":"https://only.example/"}],"index":1}}]}]})");
-    ASSERT_TRUE(ReadSessionData(file.string(), sessions[1], reason,
-                                vandrel::test::WithClosedWindowsAndTabs()))
-        << reason;
+    ASSERT_TRUE(vandrel::test::ReadSessionFile(file, sessions[1], failure,
+                                               vandrel::test::WithClosedWindowsAndTabs()))
+        << ReadFailureText(failure);
     ExportAndCheck(sessions);
 
     const std::vector<BookmarkFolder> top =

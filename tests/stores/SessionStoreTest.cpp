@@ -8,7 +8,7 @@
 #include "DiscoveryTestSupport.h"
 #include "ProfileFixture.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
+#include "sources/SourceKinds.h"
 #include "stores/SessionStore.h"
 #include "testing/MozLz4Writer.h"
 
@@ -31,15 +31,13 @@ protected:
 std::vector<ListedProfileSession> Listed(const SessionCatalogue& catalogue)
 {
     std::vector<ListedProfileSession> listed;
-    for (const SessionCatalogueEntry& entry : catalogue) {
+    for (const SessionSource& entry : catalogue) {
         SessionData session;
-        std::string reason;
-        SessionReadOptions options;
-        options.closedWindow = entry.closedWindow;
-        EXPECT_TRUE(ReadSessionData(entry.path, session, reason, options))
-            << entry.path << ": " << reason;
+        ReadFailure failure;
+        EXPECT_TRUE(ReadSession(entry, SessionReadOptions(), session, failure))
+            << entry.path << ": " << ReadFailureText(failure);
         listed.push_back({entry.listedName.generic_string(), entry.displayName.utf8_string(),
-                          entry.ownSession,
+                          entry.startsChecked,
                           session.windows.empty() || session.windows[0].tabs.empty()
                               ? std::string()
                               : session.windows[0].tabs[0].url});
@@ -68,9 +66,9 @@ TEST_F(SessionStoreTest, ListsTheProfilesOwnFilesAfterTheSessionManagerSessions)
         EXPECT_EQ(listingProblem, "");
         EXPECT_EQ(Listed(catalogue), expected);
         // Session Manager's files in the sessions folder, the rest in the profile.
-        for (const SessionCatalogueEntry& entry : catalogue) {
+        for (const SessionSource& entry : catalogue) {
             const fs::path base =
-                entry.ownSession || !entry.subfolderLabel.empty() ? profile / "sessions" : profile;
+                entry.startsChecked || !entry.subfolderLabel.empty() ? profile / "sessions" : profile;
             EXPECT_EQ(entry.path.lexically_normal(), (base / entry.listedName).lexically_normal());
         }
     }
@@ -95,7 +93,7 @@ TEST_F(SessionStoreTest, WithoutASessionManagerFolderFirefoxsFilesAreStillListed
     ASSERT_EQ(catalogue.size(), 2u);
     EXPECT_EQ(catalogue[0].displayName.utf8_string(),
               "Firefox \u2013 last session before the crash (recovery.jsonlz4, 2026-12-16 10:13)");
-    EXPECT_FALSE(catalogue[0].ownSession);
+    EXPECT_FALSE(catalogue[0].startsChecked);
     EXPECT_EQ(catalogue[1].displayName.utf8_string().rfind(
                   "Firefox \u2013 last session before the crash, one save earlier "
                   "(recovery.baklz4, ",
@@ -108,6 +106,6 @@ TEST_F(SessionStoreTest, WithoutASessionManagerFolderFirefoxsFilesAreStillListed
     EXPECT_EQ(StoreOfFolder(loose).profileFolder, fs::path());
     ASSERT_TRUE(ListStoreSessions(StoreOfFolder(loose), catalogue, listingProblem));
     ASSERT_EQ(catalogue.size(), 1u);
-    EXPECT_TRUE(catalogue[0].ownSession);
+    EXPECT_TRUE(catalogue[0].startsChecked);
     EXPECT_FALSE(ListStoreSessions(StoreOfFolder(m_temp / "nothing"), catalogue, listingProblem));
 }

@@ -12,7 +12,7 @@
 #include "ClosedWindowsFixture.h"
 #include "MainDialogFixture.h"
 #include "import/WindowsJson.h"
-#include "session/SessionFile.h"
+#include "sources/SourceKinds.h"
 
 using namespace vandrel;
 
@@ -56,8 +56,8 @@ int RowOf(MainDialogProbe& dialog, const char* name)
 std::vector<std::string> ExpectedRow(const fs::path& file)
 {
     SessionData session;
-    std::string reason;
-    EXPECT_TRUE(ReadSessionData(file.string(), session, reason)) << file << ": " << reason;
+    ReadFailure failure;
+    EXPECT_TRUE(ReadSessionFile(file, session, failure)) << file << ": " << ReadFailureText(failure);
     std::string windows;
     BuildWindowsJson(session, windows);
     return {session.name, windows};
@@ -164,10 +164,10 @@ TEST_F(MainDialogImportTest, TheClosedChoiceReachesTheUrlViewExportAndImport)
 
     EXPECT_EQ(PressOk(dialog).message, "1 of 1 imported successfully");
     SessionData session;
-    std::string reason;
-    ASSERT_TRUE(ReadSessionData((m_fixture.sessions / "closed.session").string(), session, reason,
+    ReadFailure failure;
+    ASSERT_TRUE(ReadSessionFile(m_fixture.sessions / "closed.session", session, failure,
                                 WithClosedWindowsAndTabs()))
-        << reason;
+        << ReadFailureText(failure);
     ASSERT_EQ(session.windows.size(), 5u);
     std::string windows;
     BuildWindowsJson(session, windows);
