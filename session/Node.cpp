@@ -98,4 +98,22 @@ void LeafNode::AddChild(Node* child)
     throw std::runtime_error("Parsing failed - cannot add children to leaf node");
 }
 
+bool LeafNode::IsNull() const
+{
+    constexpr char kSpace[] = " \t\n\r";
+    const std::size_t first = value.find_first_not_of(kSpace);
+    if (quoted || first == std::string::npos)
+        return false;
+    const std::size_t end = value.find_last_not_of(kSpace) + 1;
+    return value.compare(first, end - first, "null") == 0;
+}
+
+const Node* Member(const std::vector<Node*>& members, std::string_view key)
+{
+    for (const Node* member : members)
+        if (member->name == key)
+            return member;
+    return nullptr;
+}
+
 } // namespace vandrel

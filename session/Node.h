@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vandrel {
@@ -76,6 +77,34 @@ public:
     std::string value;
     // A JSON string; false for a number or literal kept as written.
     bool quoted;
+
+    // JSON's null, which stands for a member that is absent: Firefox writes
+    // "image":null for a tab without an icon. A string "null" is text.
+    bool IsNull() const;
 };
+
+// Looks up a member expected to be of kind T. False when it is there but of
+// another kind; found is null when it is absent.
+template <typename T>
+bool AsKind(const Node* node, const T*& found)
+{
+    found = nullptr;
+    if (!node)
+        return true;
+    if (node->type != T::kType)
+        return false;
+    found = static_cast<const T*>(node);
+    return true;
+}
+
+// The same for a member that must be there.
+template <typename T>
+bool Required(const Node* node, const T*& found)
+{
+    return AsKind(node, found) && found;
+}
+
+// The first of an object's members named key; null when it has none.
+const Node* Member(const std::vector<Node*>& members, std::string_view key);
 
 } // namespace vandrel

@@ -15,18 +15,6 @@ namespace vandrel {
 
 namespace {
 
-// JSON's null stands for a member that is absent: Firefox writes
-// "image":null for a tab without an icon. A string "null" is text.
-bool IsNull(const LeafNode& leaf)
-{
-    constexpr char kSpace[] = " \t\n\r";
-    const std::size_t first = leaf.value.find_first_not_of(kSpace);
-    if (leaf.quoted || first == std::string::npos)
-        return false;
-    const std::size_t end = leaf.value.find_last_not_of(kSpace) + 1;
-    return leaf.value.compare(first, end - first, "null") == 0;
-}
-
 // Firefox 2 and 3.0 kept a tab's attributes in "xultab" as name=value pairs
 // separated by spaces; the favicon is the pair named "image", whose value
 // Session Manager showed as written. False when the member is not text.
@@ -50,35 +38,6 @@ bool FaviconOfXulTab(const Node* node, std::string& favicon)
         start = end + 1;
     }
     return true;
-}
-
-// Looks up a member expected to be of kind T. False when it is there but of
-// another kind; found is null when it is absent.
-template <typename T>
-bool AsKind(const Node* node, const T*& found)
-{
-    found = nullptr;
-    if (!node)
-        return true;
-    if (node->type != T::kType)
-        return false;
-    found = static_cast<const T*>(node);
-    return true;
-}
-
-template <typename T>
-bool Required(const Node* node, const T*& found)
-{
-    return AsKind(node, found) && found;
-}
-
-// The first of an object's members named key; null when it has none.
-const Node* Member(const std::vector<Node*>& members, std::string_view key)
-{
-    for (const Node* member : members)
-        if (member->name == key)
-            return member;
-    return nullptr;
 }
 
 // A container's id as Firefox numbers them (a whole number that fits 32 bits);
@@ -223,7 +182,7 @@ private:
         const LeafNode* leaf = nullptr;
         if (!AsKind(node, leaf))
             return false;
-        if (leaf && !IsNull(*leaf))
+        if (leaf && !leaf->IsNull())
             TakeText(*leaf, text);
         return true;
     }
@@ -292,7 +251,7 @@ private:
         if (entry < 0 || entryIndex >= entries->elements.size())
             return Fail(ReadError::TabNoHistoryEntry, historyIndex->value);
         const LeafNode* url = nullptr;
-        if (!Required(entries->FindChild(entryIndex, "url"), url) || IsNull(*url))
+        if (!Required(entries->FindChild(entryIndex, "url"), url) || url->IsNull())
             return Fail(ReadError::TabNoUrl);
         TakeText(*url, tab.url);
         tab.title = tab.url;
