@@ -75,6 +75,7 @@ int RunExport(const ExportOptions& options)
     const ExportResult result = vandrel::RunExport(
         ChosenSources(catalogue, rows), keyStore.ReadingOptions(options.closedWindowsAndTabs),
         options.format, options.outputFile);
+    ReportNotices(result.run.notices, rows, catalogue);
     for (const FailedSession& failure : result.run.failures) {
         const std::size_t row = rows[failure.item];
         std::cerr << "Failed to export session " << DescribeSession(row, catalogue[row]) << ": "

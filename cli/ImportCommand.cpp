@@ -93,6 +93,7 @@ int RunImport(const ImportOptions& options)
                              progress.Callback());
     }
 
+    ReportNotices(result.notices, rows, catalogue);
     auto failure = result.failures.begin();
     auto alreadyThere = result.alreadyThere.begin();
     for (std::size_t item = 0; item < sources.size(); ++item) {

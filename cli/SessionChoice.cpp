@@ -1,6 +1,7 @@
 #include "cli/SessionChoice.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "cli/ExitStatus.h"
 #include "cli/KeyStoreChoice.h"
@@ -109,6 +110,16 @@ std::string DescribeSession(std::size_t row, const SessionSource& entry)
 {
     return TerminalText(wxString() << row + 1 << " \"" << entry.displayName << "\" ("
                                    << DisplayPath(entry.path) << ")");
+}
+
+void ReportNotices(const std::vector<SessionNotice>& notices, const std::vector<std::size_t>& rows,
+                   const SessionCatalogue& catalogue)
+{
+    for (const SessionNotice& notice : notices) {
+        const std::size_t row = rows[notice.item];
+        std::cerr << "Note on session " << DescribeSession(row, catalogue[row]) << ": "
+                  << ReadFailureText(notice.notice) << '\n';
+    }
 }
 
 } // namespace vandrel::cli

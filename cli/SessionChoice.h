@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/SessionRun.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/SessionStore.h"
 
@@ -53,5 +54,10 @@ bool SelectRows(const std::vector<SessionItem>& only, const SessionCatalogue& ca
 // A session of the catalogue as failure lines name it: its number, its name
 // and its file.
 std::string DescribeSession(std::size_t row, const SessionSource& entry);
+
+// Says on standard error what a run had to say of the sessions it read,
+// though not all of their files, each named as failure lines name it.
+void ReportNotices(const std::vector<SessionNotice>& notices, const std::vector<std::size_t>& rows,
+                   const SessionCatalogue& catalogue);
 
 } // namespace vandrel::cli

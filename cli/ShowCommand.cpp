@@ -57,8 +57,12 @@ int ReadRequestedSession(const ShowOptions& options, SessionData& session)
     CommandLineKeyStore keyStore(options.keyStore, profileFolder);
     ReadFailure failure;
     if (ReadSessionAsking(source, keyStore.ReadingOptions(options.closedWindowsAndTabs), session,
-                          failure))
+                          failure)) {
+        if (session.notice)
+            std::cerr << "Note on session " << ShownPath(source.path) << ": "
+                      << ReadFailureText(session.notice) << '\n';
         return kExitSuccess;
+    }
     ReportError(std::string(kFailedToReadSession) + " " + ShownPath(source.path) + ": "
                 + ReadFailureText(failure));
     return kExitSomeFailed;

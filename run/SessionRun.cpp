@@ -50,10 +50,11 @@ RunResult RunSessions(const std::vector<SessionSource>& sources, const RunOption
         FailedSession failure;
         failure.item = item;
         ++result.attempted;
+        const bool read = ReadSessionAsking(sources[item], options, session, failure.readFailure);
+        if (read && session.notice)
+            result.notices.push_back({item, session.notice});
         const Handover handover =
-            ReadSessionAsking(sources[item], options, session, failure.readFailure)
-            ? destination(std::move(session), failure.refusal)
-            : Handover::Refused;
+            read ? destination(std::move(session), failure.refusal) : Handover::Refused;
         if (handover == Handover::Refused) {
             result.failures.push_back(std::move(failure));
             continue;

@@ -54,6 +54,14 @@ struct FailedSession
 // The reason a person reads for failure.
 std::string FailureText(const FailedSession& failure);
 
+// A session that was read, though not all of its file (see
+// SessionData::notice): its index among the run's sources, and the notice.
+struct SessionNotice
+{
+    std::size_t item = 0;
+    ReadFailure notice;
+};
+
 struct RunResult
 {
     int attempted = 0;    // the sources the run read or tried to
@@ -61,6 +69,7 @@ struct RunResult
     int notAttempted = 0; // the sources left when the run was stopped
     std::vector<std::size_t> alreadyThere; // sources found already there, nothing written
     std::vector<FailedSession> failures;   // in the order of the sources
+    std::vector<SessionNotice> notices;    // of sessions read, in the order of the sources
 };
 
 // Reads source, asking for the key store's primary password when it needs

@@ -82,6 +82,10 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<SessionSour
     if (!result.alreadyThere.empty())
         addParagraph(sessionsWere(result.alreadyThere.size())
                      + " already in Session Buddy and not added again.");
+    // Sessions read, though not all of their files (a browser still writing).
+    for (std::size_t i = 0; i < result.notices.size() && i < kMaxListed; ++i)
+        addParagraph(sources[result.notices[i].item].displayName + ": "
+                     + wxString::FromUTF8(ReadFailureText(result.notices[i].notice)));
     return text;
 }
 
