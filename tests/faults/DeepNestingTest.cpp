@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
 #include "session/SessionParser.h"
 
 using namespace vandrel;
@@ -43,6 +43,10 @@ struct NestingCase
 {
     const char* what;
     std::string body;
+    // Where the container one past the limit of 1000 opens: the 1001st
+    // {"a": of the objects; the { of the 501st {"a":[ of the arrays, after
+    // 500 that open two each.
+    std::uint64_t tooDeepAt;
 };
 
 // Names the case in test listings.
@@ -57,20 +61,18 @@ class DeepNestingTest : public testing::TestWithParam<NestingCase>
 
 TEST_P(DeepNestingTest, SessionFileIsRejected)
 {
-    TempDir dir;
-    WriteFile(dir / "deep.session", SessionFileText("deep", "1338700000000", GetParam().body));
-    SessionFile file;
-    EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file));
+    const std::string header = SessionFileText("deep", "1338700000000", "");
+    EXPECT_EQ(Fields(ReadBytes("deep.session", header + GetParam().body).failure),
+              Fields(AtByte(ReadError::BodyTooDeep, header.size() + GetParam().tooDeepAt)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DeepNestingTest,
-                         testing::Values(NestingCase{"ClosedObjects", NestedObjects(kDepth, true)},
-                                         NestingCase{"OpenObjects", NestedObjects(kDepth, false)},
-                                         NestingCase{"ClosedArrays", NestedArrays(kDepth, true)},
-                                         NestingCase{"OpenArrays", NestedArrays(kDepth, false)}),
-                         [](const testing::TestParamInfo<NestingCase>& info) {
-                             return info.param.what;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DeepNestingTest,
+    testing::Values(NestingCase{"ClosedObjects", NestedObjects(kDepth, true), 1000 * 5},
+                    NestingCase{"OpenObjects", NestedObjects(kDepth, false), 1000 * 5},
+                    NestingCase{"ClosedArrays", NestedArrays(kDepth, true), 500 * 6},
+                    NestingCase{"OpenArrays", NestedArrays(kDepth, false), 500 * 6}),
+    [](const testing::TestParamInfo<NestingCase>& info) { return info.param.what; });
 
 // A body cut off deep inside its nesting: the parser stops at the bound
 // (the closed bodies are the parser tests' own cases) and the partial tree it

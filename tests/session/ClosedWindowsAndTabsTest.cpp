@@ -8,14 +8,19 @@
 
 #include "ClosedWindowsFixture.h"
 #include "SessionDescriptions.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
 #include "testing/MozLz4Writer.h"
 
 using namespace vandrel;
 
 namespace fs = std::filesystem;
+using vandrel::test::AtPlace;
 using vandrel::test::ClosedWindowsBody;
+using vandrel::test::Fields;
+using vandrel::test::Numbered;
+using vandrel::test::Reading;
+using vandrel::test::ReadPath;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
 using vandrel::test::WriteFile;
@@ -51,31 +56,6 @@ constexpr char kClosedOutline[] =
     "Closed tabs of window 1 800x600@10,20/0: https://closed.example/a*\n"
     "Closed tabs of closed window 1 1024x768@0,0/0: https://gone.example/old*\n";
 
-struct Reading
-{
-    bool read = false;
-    SessionData session;
-    std::string reason;
-};
-
-// Reads path in one step, and checks that the two steps end alike.
-Reading ReadBothWays(const fs::path& path, const SessionReadOptions& options)
-{
-    Reading oneStep;
-    oneStep.read = ReadSessionData(path.string(), oneStep.session, oneStep.reason, options);
-    SessionFile file;
-    std::string reason;
-    SessionData built;
-    const bool twoSteps = ReadSessionFile(path.string(), file, reason, options)
-        && BuildSessionData(file, built, reason);
-    EXPECT_EQ(twoSteps, oneStep.read);
-    EXPECT_EQ(reason, oneStep.reason);
-    if (twoSteps && oneStep.read) {
-        EXPECT_EQ(DescribeSession(built), DescribeSession(oneStep.session));
-    }
-    return oneStep;
-}
-
 // Firefox's compressed and plain files and a Session Manager file hold the
 // same state: without the choice only the open windows are read, as always;
 // with it the closed window and the closed tabs follow them.
@@ -95,19 +75,19 @@ TEST(ClosedWindows, FollowTheOpenWindowsInEveryFileThatHoldsThem)
     for (const auto& file : files) {
         SCOPED_TRACE(file.path.filename().string());
         WriteFile(file.path, file.bytes);
-        const Reading open = ReadBothWays(file.path, SessionReadOptions{});
-        ASSERT_TRUE(open.read) << open.reason;
-        EXPECT_EQ(Outline(open.session), kOpenOutline);
-        const Reading closed = ReadBothWays(file.path, kWithClosed);
-        ASSERT_TRUE(closed.read) << closed.reason;
-        EXPECT_EQ(Outline(closed.session), kClosedOutline);
-        EXPECT_EQ(closed.session.name, open.session.name);
+        const Reading open = ReadPath(file.path, SessionReadOptions{});
+        ASSERT_TRUE(open.read) << ReadFailureText(open.failure);
+        EXPECT_EQ(Outline(open.data), kOpenOutline);
+        const Reading closed = ReadPath(file.path, kWithClosed);
+        ASSERT_TRUE(closed.read) << ReadFailureText(closed.failure);
+        EXPECT_EQ(Outline(closed.data), kClosedOutline);
+        EXPECT_EQ(closed.data.name, open.data.name);
 
         // A closed tab is read from its "state" as an open tab is.
-        const TabData& closedTab = closed.session.windows[3].tabs.at(0);
+        const TabData& closedTab = closed.data.windows[3].tabs.at(0);
         EXPECT_EQ(closedTab.title, "Closed A");
         EXPECT_EQ(closedTab.favicon, "https://closed.example/a.ico");
-        EXPECT_EQ(closed.session.windows[2].tabs.at(0).title, "https://gone.example/1");
+        EXPECT_EQ(closed.data.windows[2].tabs.at(0).title, "https://gone.example/1");
     }
 }
 
@@ -117,52 +97,57 @@ TEST(ClosedWindows, ABodyWithoutThemReadsAlikeEitherWay)
     const TempDir dir;
     const fs::path path = dir / "sessionstore.js";
     WriteFile(path, ClosedWindowsBody("[]", "[]"));
-    const Reading open = ReadBothWays(path, SessionReadOptions{});
-    const Reading closed = ReadBothWays(path, kWithClosed);
-    ASSERT_TRUE(open.read) << open.reason;
-    ASSERT_TRUE(closed.read) << closed.reason;
-    EXPECT_EQ(Outline(closed.session), kOpenOutline);
-    EXPECT_EQ(DescribeSession(closed.session), DescribeSession(open.session));
+    const Reading open = ReadPath(path, SessionReadOptions{});
+    const Reading closed = ReadPath(path, kWithClosed);
+    ASSERT_TRUE(open.read) << ReadFailureText(open.failure);
+    ASSERT_TRUE(closed.read) << ReadFailureText(closed.failure);
+    EXPECT_EQ(Outline(closed.data), kOpenOutline);
+    EXPECT_EQ(DescribeSession(closed.data), DescribeSession(open.data));
 }
 
-// A closed window or tab that cannot be read fails the session with a reason
-// that names it, as an open one does; without the choice it is not looked at.
+// A closed window or tab that cannot be read fails the session with a
+// failure that names it, as an open one does; without the choice it is not
+// looked at.
 TEST(ClosedWindows, OneThatCannotBeReadFailsTheSessionWithItsName)
 {
     const std::string closedWindow = R"([{"tabs":[{"entries":[{"url":"https://gone.example/1"}],)"
                                      R"("index":1}],"width":1,"height":1,"screenX":0,"screenY":0,)";
+    // Tab tab closed in open window window.
+    const auto closedTab = [](std::uint32_t window, std::uint32_t tab) {
+        return ReadPlace{window, tab, false, true};
+    };
     const struct
     {
         std::string closedTabs;
         std::string closedWindows;
-        std::string reason;
+        ReadFailure failure;
     } cases[] = {
-        {R"([{"title":"no state"}])", "[]", "closed tab 1 of window 1 has no \"state\" object"},
+        {R"([{"title":"no state"}])", "[]", AtPlace(ReadError::ClosedTabNoState, closedTab(1, 1))},
         {R"([{"state":{"entries":[{"url":"https://a.example/"}],"index":1}},)"
          R"({"state":{"entries":[{"title":"no address"}],"index":1}}])",
-         "[]", "closed tab 2 of window 1 has no usable \"url\""},
-        {R"("not a list")", "[]", "window 1 has a \"_closedTabs\" that is not a list"},
-        {"[]", "7", "the body has a \"_closedWindows\" that is not a list"},
+         "[]", AtPlace(ReadError::TabNoUrl, closedTab(1, 2))},
+        {R"("not a list")", "[]", AtPlace(ReadError::WindowClosedTabsNotList, {1, 0})},
+        {"[]", "7", Numbered(ReadError::ClosedWindowsNotList)},
         {"[]", R"([{"tabs":[],"height":1,"screenX":0,"screenY":0}])",
-         "closed window 1 has no usable \"width\""},
+         AtPlace(ReadError::WindowGeometryUnusable, {1, 0, true}, "width")},
         {"[]",
          R"([{"tabs":[{"entries":[{"url":"https://a.example/"}],"index":5}],)"
          R"("width":1,"height":1,"screenX":0,"screenY":0}])",
-         "tab 1 of closed window 1 has no history entry number 5"},
+         AtPlace(ReadError::TabNoHistoryEntry, {1, 1, true}, "5")},
         {"[]", closedWindow + R"("_closedTabs":[{"state":{"entries":[{}],"index":1}}]}])",
-         "closed tab 1 of closed window 1 has no usable \"url\""},
+         AtPlace(ReadError::TabNoUrl, {1, 1, true, true})},
     };
     const TempDir dir;
     const fs::path path = dir / "sessionstore.js";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
+        SCOPED_TRACE(ReadFailureText(c.failure));
         WriteFile(path, ClosedWindowsBody(c.closedTabs, c.closedWindows));
-        const Reading open = ReadBothWays(path, SessionReadOptions{});
-        ASSERT_TRUE(open.read) << open.reason;
-        EXPECT_EQ(Outline(open.session), kOpenOutline);
-        const Reading closed = ReadBothWays(path, kWithClosed);
+        const Reading open = ReadPath(path, SessionReadOptions{});
+        ASSERT_TRUE(open.read) << ReadFailureText(open.failure);
+        EXPECT_EQ(Outline(open.data), kOpenOutline);
+        const Reading closed = ReadPath(path, kWithClosed);
         EXPECT_FALSE(closed.read);
-        EXPECT_EQ(closed.reason, c.reason);
+        EXPECT_EQ(Fields(closed.failure), Fields(c.failure));
     }
 }
 
@@ -176,9 +161,9 @@ TEST(ClosedWindows, TheFirstListOfClosedWindowsCountsWhereverItStands)
     WriteFile(path,
               R"({"_closedWindows":)" + std::string(vandrel::test::kClosedWindows) + ","
                   + body.substr(1));
-    const Reading closed = ReadBothWays(path, kWithClosed);
-    ASSERT_TRUE(closed.read) << closed.reason;
-    EXPECT_EQ(Outline(closed.session), kClosedOutline);
+    const Reading closed = ReadPath(path, kWithClosed);
+    ASSERT_TRUE(closed.read) << ReadFailureText(closed.failure);
+    EXPECT_EQ(Outline(closed.data), kClosedOutline);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "SessionDescriptions.h"
 #include "TestSupport.h"
+#include "session/ByteSources.h"
 #include "session/IniSessionBody.h"
 #include "session/ReadBuffer.h"
 #include "session/SessionHeader.h"
@@ -192,7 +193,7 @@ bool ReadWithReader(const fs::path& path, bool closedWindowsAndTabs, SessionData
     SessionReadOptions options;
     options.closedWindowsAndTabs = closedWindowsAndTabs;
     ReadFailure failure;
-    const bool read = ReadSessionFile(path, data, failure, options);
+    const bool read = vandrel::test::ReadSessionFile(path, data, failure, options);
     EXPECT_EQ(read, !failure) << ReadFailureText(failure);
     return read;
 }

@@ -11,8 +11,9 @@
 
 #include "session/Node.h"
 #include "SessionDescriptions.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
+#include "session/ByteSources.h"
 #include "session/ReadBuffer.h"
 #include "session/ReadFailure.h"
 #include "session/SessionParser.h"
@@ -87,7 +88,8 @@ TEST(SessionParser, GrammarCases)
 {
     const BodyCase cases[] = {
         {"({\"a\":\"x\"})\n", "a=x", kOk, 0},
-        {R"({"a":"x"}))", "a=x", kOk, 0},
+        // A closing parenthesis without its opening one is more than the object.
+        {R"({"a":"x"}))", "a=x", kAfterOuterObject, 9},
         {R"({"a":1,"b":true,"c":false,"d":null})", "a=1;b=true;c=false;d=null", kOk, 0},
         {R"({"a":-0.5e+10,"b":0,"c":12E-3,"d":-7})", "a=-0.5e+10;b=0;c=12E-3;d=-7", kOk, 0},
         // A number or literal is kept as written, white space around it too.
@@ -360,13 +362,8 @@ TEST(SessionParser, FarTooDeepNestingFails)
         const std::string header = vandrel::test::SessionFileText("deep", "1", "");
         vandrel::test::WriteFile(dir / "deep.session",
                                  vandrel::test::SessionFileText("deep", "1", c.body));
-        SessionFile file;
-        std::string reason;
-        EXPECT_FALSE(ReadSessionFile((dir / "deep.session").string(), file, reason));
-        ReadFailure expected;
-        expected.code = kTooDeep;
-        expected.offset = header.size() + c.offset;
-        EXPECT_EQ(reason, ReadFailureText(expected));
+        EXPECT_EQ(vandrel::test::Fields(vandrel::test::ReadPath(dir / "deep.session").failure),
+                  vandrel::test::Fields(vandrel::test::AtByte(kTooDeep, header.size() + c.offset)));
     }
 }
 

@@ -1,3 +1,6 @@
+// Session Manager's encrypted sessions, decrypted with the profile's key
+// store as a run reads them: the run asks for the primary password once, and
+// a store that refuses fails every later session alike.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -5,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "KeyStoreFixtures.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/FirefoxKeyStore.h"
+#include "run/SessionRun.h"
 #include "session/EncryptedBody.h"
-#include "session/SessionFile.h"
+#include "session/FirefoxKeyStore.h"
 
 using namespace vandrel;
 using namespace vandrel::test;
@@ -56,19 +60,27 @@ fs::path WriteEncryptedSession(const fs::path& profile, KeyDatabase database,
     return path;
 }
 
-std::string ReasonOf(const fs::path& session, FirefoxKeyStore& keys)
+// Reads session as a run does with keys, asking prompt (none when null) for
+// the primary password.
+Reading ReadAsking(const fs::path& session, FirefoxKeyStore& keys, CountingPrompt* prompt)
 {
-    SessionData data;
-    std::string reason;
-    return ReadSessionData(session.string(), data, reason, SessionReadOptions{&keys}) ? "read"
-                                                                                      : reason;
+    RunOptions options = RunReading(SessionReadOptions{&keys});
+    if (prompt)
+        options.askPassword = prompt->Prompt();
+    Reading result;
+    result.read = ReadSessionAsking(FileSource(session, session.stem().string()), options,
+                                    result.data, result.failure);
+    EXPECT_EQ(result.read, !result.failure) << ReadFailureText(result.failure);
+    return result;
 }
 
-std::string NotDecrypting(const fs::path& store)
+// A refusal of the key store in folder, or a session it does not decrypt.
+ReadFailure OfStore(ReadError code, const fs::path& folder, std::string otherDetail = "")
 {
-    return "the session does not decrypt with the key store in " + store.string()
-        + ": it was encrypted with another key store (another Firefox profile's), or it is "
-          "damaged";
+    ReadFailure failure = Numbered(code);
+    failure.detail = folder.string();
+    failure.otherDetail = std::move(otherDetail);
+    return failure;
 }
 
 } // namespace
@@ -98,11 +110,11 @@ TEST(EncryptedSession, ReadsWithEachKindOfKeyStore)
 
         CountingPrompt prompt{c.password.c_str()};
         {
-            FirefoxKeyStore keys(profile.string(), prompt.Prompt());
+            FirefoxKeyStore keys(profile.string());
             for (const fs::path& session : sessions) {
-                SessionData data;
-                std::string reason;
-                ASSERT_TRUE(ReadSessionData(session.string(), data, reason, {&keys})) << reason;
+                const Reading result = ReadAsking(session, keys, &prompt);
+                ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
+                const SessionData& data = result.data;
                 EXPECT_EQ(data.name, session.stem().string());
                 EXPECT_EQ(data.Seconds(), 1500000000);
                 ASSERT_EQ(data.windows.size(), 1u);
@@ -120,7 +132,7 @@ TEST(EncryptedSession, ReadsWithEachKindOfKeyStore)
     }
 }
 
-TEST(EncryptedSession, ReasonsSayWhyASessionWasNotDecrypted)
+TEST(EncryptedSession, FailuresSayWhyASessionWasNotDecrypted)
 {
     const TempDir dir;
     const fs::path locked = dir / "locked";
@@ -147,6 +159,10 @@ TEST(EncryptedSession, ReasonsSayWhyASessionWasNotDecrypted)
     WriteFile(broken,
               SessionFileText("B", "1", EncryptWithKeyStore(open, KeyDatabase::Key4, "", "{%zz}")));
 
+    // Named by hand, as a person reads them, once.
+    EXPECT_EQ(ReadFailureText(OfStore(ReadError::KeyStoreLacksCertificates, keysOnly, "cert9.db")),
+              "the key store in " + keysOnly.string()
+                  + " lacks cert9.db, which NSS opens with it: copy it from the same profile");
     const struct
     {
         const char* label;
@@ -154,33 +170,34 @@ TEST(EncryptedSession, ReasonsSayWhyASessionWasNotDecrypted)
         fs::path store;
         const char* password; // null: the prompt declines
         bool withPrompt;
-        std::string reason;
+        ReadFailure failure;
     } cases[] = {
         {"wrong password", lockedSession, locked, "wrong", true,
-         "wrong primary password for the key store in " + locked.string()},
+         OfStore(ReadError::PrimaryPasswordWrong, locked)},
         {"declined password", lockedSession, locked, nullptr, true,
-         "no primary password was given for the key store in " + locked.string()},
+         OfStore(ReadError::PrimaryPasswordNotGiven, locked)},
         {"no prompt", lockedSession, locked, nullptr, false,
-         "the key store in " + locked.string() + " has a primary password, and none was given"},
+         OfStore(ReadError::PrimaryPasswordNeeded, locked)},
         {"missing key store", openSession, empty, "", true,
-         "no key store in " + empty.string() + " (neither key4.db nor key3.db)"},
+         OfStore(ReadError::KeyStoreMissing, empty)},
         {"key store without its certificate store", openSession, keysOnly, "", true,
-         "the key store in " + keysOnly.string()
-             + " lacks cert9.db, which NSS opens with it: copy it from the same profile"},
-        {"another key store", openSession, other, "", true, NotDecrypting(other)},
-        {"damaged record", damaged, open, "", true, NotDecrypting(open)},
+         OfStore(ReadError::KeyStoreLacksCertificates, keysOnly, "cert9.db")},
+        {"another key store", openSession, other, "", true,
+         OfStore(ReadError::NotDecryptedWithKeyStore, other)},
+        {"damaged record", damaged, open, "", true,
+         OfStore(ReadError::NotDecryptedWithKeyStore, open)},
         {"base64 but no record", notRecord, open, "", true,
-         "the body looks encrypted, but is not a record of Firefox's secret decoder ring"},
-        {"broken escape", broken, open, "", true,
-         "the decrypted body has a broken % escape at byte 1"},
+         Numbered(ReadError::NotSecretDecoderRecord)},
+        {"broken escape", broken, open, "", true, AtByte(ReadError::DecryptedBadEscape, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CountingPrompt prompt{c.password};
-        FirefoxKeyStore keys(c.store.string(), c.withPrompt ? prompt.Prompt() : PasswordPrompt{});
-        EXPECT_EQ(ReasonOf(c.session, keys), c.reason);
+        FirefoxKeyStore keys(c.store.string());
+        CountingPrompt* asking = c.withPrompt ? &prompt : nullptr;
+        EXPECT_EQ(Fields(ReadAsking(c.session, keys, asking).failure), Fields(c.failure));
         // A refused store is not asked again for the next session.
-        EXPECT_EQ(ReasonOf(c.session, keys), c.reason);
+        EXPECT_EQ(Fields(ReadAsking(c.session, keys, asking).failure), Fields(c.failure));
         EXPECT_LE(prompt.asked, 1);
     }
 }
@@ -213,9 +230,9 @@ TEST(EncryptedSession, OlderFilesAreUriDecodedOnlyWithoutAColon)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].label);
         std::string body;
-        std::string reason;
-        ASSERT_TRUE(DecryptSessionBody(encrypted[i], keys, cases[i].encoding, body, reason))
-            << reason;
+        ReadFailure failure;
+        ASSERT_TRUE(DecryptSessionBody(encrypted[i], keys, cases[i].encoding, body, failure))
+            << ReadFailureText(failure);
         EXPECT_EQ(body, cases[i].body);
     }
 }

@@ -1,115 +1,112 @@
-#include <filesystem>
+// Session Manager's v2 files read through the table of kinds, as a run reads
+// a file given by its path: the header lines, the body's grammar, the members
+// the model needs, and the failures, by code and place, when one is wrong.
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "SessionDescriptions.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
+#include "session/SessionParser.h"
 
 using namespace vandrel;
 
 namespace fs = std::filesystem;
+using vandrel::test::AtByte;
+using vandrel::test::AtPlace;
+using vandrel::test::Fields;
+using vandrel::test::Numbered;
+using vandrel::test::Reading;
 using vandrel::test::SessionFileText;
 using vandrel::test::TempDir;
 using vandrel::test::WithLineEnds;
-using vandrel::test::WriteFile;
 
 namespace {
 
 const std::string kNoWindows = R"({"windows":[]})";
+const ReadFailure kRead; // no failure
 
-bool ReadText(const std::string& text, SessionFile& file)
+Reading ReadText(const std::string& text)
 {
-    const TempDir dir;
-    const fs::path path = dir / "session.session";
-    WriteFile(path, text);
-    return ReadSessionFile(path.string(), file);
+    return vandrel::test::ReadBytes("session.session", text);
 }
 
-struct Built
+TEST(SessionManagerReader, HeaderLines)
 {
-    bool read = false;
-    bool built = false;
-    SessionData data;
-};
-
-Built ReadAndBuild(const std::string& text)
-{
-    Built result;
-    SessionFile file;
-    result.read = ReadText(text, file);
-    if (result.read)
-        result.built = BuildSessionData(file, result.data);
-    return result;
-}
-
-TEST(SessionFile, HeaderLines)
-{
+    const std::string header = "[SessionManager v2]\nname=a\ntimestamp=1000\n";
     const struct
     {
         const char* label;
         std::string text;
-        bool read;
+        ReadFailure failure; // kRead when it reads
         std::string name;
         std::int64_t milliseconds;
     } cases[] = {
-        {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), true, "Work",
+        {"LF lines", SessionFileText("Work", "1500000000123", kNoWindows), kRead, "Work",
          1500000000123},
-        {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), true,
+        {"CRLF lines", SessionFileText("a = b ", "1500000000999", kNoWindows, "\r\n"), kRead,
          "a = b ", 1500000000999},
-        {"CR lines of an old Mac", SessionFileText("Mac", "1100000000001", kNoWindows, "\r"), true,
+        {"CR lines of an old Mac", SessionFileText("Mac", "1100000000001", kNoWindows, "\r"), kRead,
          "Mac", 1100000000001},
         {"first line with a trailing space",
-         "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows, false, "", 0},
-        {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows), false, "",
-         0},
-        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, true, "a",
+         "[SessionManager v2] \nname=a\ntimestamp=1000\n\n" + kNoWindows,
+         Numbered(ReadError::HeaderFirstLineWrong), "", 0},
+        {"byte-order mark", "\xEF\xBB\xBF" + SessionFileText("a", "1000", kNoWindows),
+         Numbered(ReadError::HeaderFirstLineWrong), "", 0},
+        {"older format", "[SessionManager]\nname=a\ntimestamp=1000\n" + kNoWindows, kRead, "a",
          1000},
-        {"unknown version", "[SessionManager v3]\nname=a\ntimestamp=1000\n\n" + kNoWindows, false,
-         "", 0},
-        {"empty file", "", false, "", 0},
-        {"no name line", "[SessionManager v2]\nName=a\ntimestamp=1000\n\n" + kNoWindows, false, "",
-         0},
-        {"no timestamp line", "[SessionManager v2]\nname=a\ntime=1000\n\n" + kNoWindows, false, "a",
-         0},
-        {"header lines only", "[SessionManager v2]\nname=a\ntimestamp=1000\n", false, "a", 1000},
-        {"settings line and no body", SessionFileText("a", "1000", ""), false, "a", 1000},
+        {"unknown version", "[SessionManager v3]\nname=a\ntimestamp=1000\n\n" + kNoWindows,
+         Numbered(ReadError::HeaderFirstLineWrong), "", 0},
+        {"empty file", "", Numbered(ReadError::HeaderLineMissing, 1), "", 0},
+        {"no name line", "[SessionManager v2]\nName=a\ntimestamp=1000\n\n" + kNoWindows,
+         Numbered(ReadError::HeaderNoName), "", 0},
+        {"no timestamp line", "[SessionManager v2]\nname=a\ntime=1000\n\n" + kNoWindows,
+         Numbered(ReadError::HeaderNoTimestamp), "", 0},
+        {"header lines only", header, Numbered(ReadError::HeaderLineMissing, 4), "", 0},
+        // The body is missing: the grammar finds no '{' at the end of the file.
+        {"settings line and no body", SessionFileText("a", "1000", ""),
+         AtByte(ReadError::BodyBadStart, SessionFileText("a", "1000", "").size()), "", 0},
         {"empty settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n\n" + kNoWindows,
-         true, "a", 1000},
-        {"body on the settings line", "[SessionManager v2]\nname=a\ntimestamp=1000\n" + kNoWindows,
-         false, "a", 1000},
-        {"digits then text", SessionFileText("t", "1500000000123abc", kNoWindows), true, "t",
+         kRead, "a", 1000},
+        {"body on the settings line", header + kNoWindows,
+         AtByte(ReadError::BodyBadStart, header.size() + kNoWindows.size()), "", 0},
+        {"digits then text", SessionFileText("t", "1500000000123abc", kNoWindows), kRead, "t",
          1500000000123},
-        {"leading space", SessionFileText("t", " 1234567", kNoWindows), true, "t", 1234567},
-        {"negative", SessionFileText("t", "-1999", kNoWindows), true, "t", -1999},
-        {"no number", SessionFileText("t", "abc", kNoWindows), true, "t", 0},
-        {"empty time", SessionFileText("t", "", kNoWindows), true, "t", 0},
-        {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), true, "t", 2147483648000},
-        {"year 2100", SessionFileText("t", "4102444800000", kNoWindows), true, "t", 4102444800000},
-        {"largest time", SessionFileText("t", "9223372036854775807", kNoWindows), true, "t",
+        {"leading space", SessionFileText("t", " 1234567", kNoWindows), kRead, "t", 1234567},
+        {"negative", SessionFileText("t", "-1999", kNoWindows), kRead, "t", -1999},
+        {"no number", SessionFileText("t", "abc", kNoWindows), kRead, "t", 0},
+        {"empty time", SessionFileText("t", "", kNoWindows), kRead, "t", 0},
+        {"past 2038", SessionFileText("t", "2147483648000", kNoWindows), kRead, "t", 2147483648000},
+        {"year 2100", SessionFileText("t", "4102444800000", kNoWindows), kRead, "t", 4102444800000},
+        {"largest time", SessionFileText("t", "9223372036854775807", kNoWindows), kRead, "t",
          9223372036854775807},
-        {"smallest time", SessionFileText("t", "-9223372036854775808", kNoWindows), true, "t",
+        {"smallest time", SessionFileText("t", "-9223372036854775808", kNoWindows), kRead, "t",
          -9223372036854775807 - 1},
-        {"beyond 64 bits", SessionFileText("t", "9223372036854775808", kNoWindows), true, "t", 0},
-        {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), true, "t",
+        {"beyond 64 bits", SessionFileText("t", "9223372036854775808", kNoWindows), kRead, "t", 0},
+        {"far beyond 64 bits", SessionFileText("t", "99999999999999999999", kNoWindows), kRead, "t",
          0},
-        {"plus sign", SessionFileText("t", "+5000", kNoWindows), true, "t", 5000},
-        {"sign without digits", SessionFileText("t", "- 5000", kNoWindows), true, "t", 0},
+        {"plus sign", SessionFileText("t", "+5000", kNoWindows), kRead, "t", 5000},
+        {"sign without digits", SessionFileText("t", "- 5000", kNoWindows), kRead, "t", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        SessionFile file;
-        EXPECT_EQ(ReadText(c.text, file), c.read);
-        EXPECT_EQ(file.name, c.name);
-        EXPECT_EQ(file.milliseconds, c.milliseconds);
+        const Reading result = ReadText(c.text);
+        EXPECT_EQ(Fields(result.failure), Fields(c.failure));
+        if (!result.read)
+            continue;
+        EXPECT_EQ(result.data.name, c.name);
+        EXPECT_EQ(result.data.milliseconds, c.milliseconds);
     }
 }
 
 // Session Manager's group of the session, from the fourth header line.
-TEST(SessionFile, GroupFromTheSettingsLine)
+TEST(SessionManagerReader, GroupFromTheSettingsLine)
 {
     const struct
     {
@@ -124,24 +121,28 @@ TEST(SessionFile, GroupFromTheSettingsLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
-        const Built result = ReadAndBuild("[SessionManager v2]\nname=n\ntimestamp=1\n"
-                                          + std::string(c.settings) + "\n" + kNoWindows);
-        ASSERT_TRUE(result.built);
+        const Reading result = ReadText("[SessionManager v2]\nname=n\ntimestamp=1\n"
+                                        + std::string(c.settings) + "\n" + kNoWindows);
+        ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
         EXPECT_EQ(result.data.group, c.group);
     }
 }
 
-TEST(SessionFile, MissingFileAndParseErrors)
+TEST(SessionManagerReader, MissingFileAndParseErrors)
 {
-    SessionFile missing;
-    EXPECT_FALSE(ReadSessionFile("/nonexistent/vandrel/session.session", missing));
+    const Reading missing = vandrel::test::ReadPath("/nonexistent/vandrel/session.session");
+    EXPECT_EQ(missing.failure.code, ReadError::CannotOpen);
 
-    // A failed parse keeps what it built for the file to free.
-    SessionFile truncated;
-    EXPECT_FALSE(ReadText(
-        SessionFileText("a", "1000", R"({"windows":[{"width":1,"tabs":[{"u":"ht)"), truncated));
-    ASSERT_TRUE(truncated.root);
-    EXPECT_TRUE(static_cast<const GroupingNode&>(*truncated.root).FindChild("windows"));
+    const std::string body = R"({"windows":[{"width":1,"tabs":[{"u":"ht)";
+    const std::string truncated = SessionFileText("a", "1000", body);
+    EXPECT_EQ(Fields(ReadText(truncated).failure),
+              Fields(AtByte(ReadError::BodyUnexpectedEnd, truncated.size())));
+    // A failed parse keeps what it built under the root, for the root to free.
+    std::istringstream stream(body);
+    std::unique_ptr<Node> root;
+    EXPECT_THROW(ParseSessionBody(stream, root), SessionParseError);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(static_cast<const GroupingNode&>(*root).FindChild("windows"));
 }
 
 std::string OneWindow(const std::string& members)
@@ -149,116 +150,95 @@ std::string OneWindow(const std::string& members)
     return SessionFileText("s", "1000", R"({"windows":[{)" + members + "}]}");
 }
 
-std::string ReasonOf(const std::string& text)
-{
-    SessionFile file;
-    std::string reason;
-    const TempDir dir;
-    const fs::path path = dir / "session.session";
-    WriteFile(path, text);
-    if (!ReadSessionFile(path.string(), file, reason))
-        return reason;
-    SessionData data;
-    return BuildSessionData(file, data, reason) ? "read" : reason;
-}
-
-std::string Unreadable(const std::string& message, std::size_t offset)
-{
-    return "the body is not readable: " + message + " at byte " + std::to_string(offset);
-}
-
-TEST(SessionFile, ReasonsSayWhyAFileWasNotRead)
+TEST(SessionManagerReader, FailuresSayWhyAFileWasNotRead)
 {
     const std::string badColon = SessionFileText("a", "1000", R"({"a" ;1})");
     const std::string crlfBadColon = SessionFileText("a", "1000", R"({"a" ;1})", "\r\n");
     const std::string cut = SessionFileText("a", "1000", R"({"windows":[{"width":1,)");
-    const std::string encrypted =
-        "the session is encrypted, and no key store was given to decrypt it";
     const std::string tab = R"({"index":2,"attributes":{},"entries":[{"url":"u"},{"title":"t"}]})";
+    const std::string wideSecondWindow =
+        SessionFileText("a", "1000",
+                        R"({"windows":[{"width":1,"height":1,"screenX":0,"screenY":0,"tabs":[]},)"
+                        R"({"width":"wide","height":1,"screenX":0,"screenY":0,"tabs":[]}]})");
     const struct
     {
         const char* label;
         std::string text;
-        std::string reason;
+        ReadFailure failure;
     } cases[] = {
-        {"whole", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[])"), "read"},
-        {"line 1", "[Session Manager]\nname=a\n",
-         "not a Session Manager file: line 1 is not \"[SessionManager v2]\" or "
-         "\"[SessionManager]\""},
-        {"empty", "", "not a Session Manager file: line 1 is missing"},
-        {"line 2", "[SessionManager v2]\nName=a\n",
-         "not a Session Manager file: line 2 does not start with \"name=\""},
-        {"line 3", "[SessionManager v2]\nname=a\ntime=1\n",
-         "not a Session Manager file: line 3 does not start with \"timestamp=\""},
+        {"whole", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[])"), kRead},
+        {"line 1", "[Session Manager]\nname=a\n", Numbered(ReadError::HeaderFirstLineWrong)},
+        {"empty", "", Numbered(ReadError::HeaderLineMissing, 1)},
+        {"line 2", "[SessionManager v2]\nName=a\n", Numbered(ReadError::HeaderNoName)},
+        {"line 3", "[SessionManager v2]\nname=a\ntime=1\n", Numbered(ReadError::HeaderNoTimestamp)},
         {"line 4", "[SessionManager v2]\nname=a\ntimestamp=1\n",
-         "not a Session Manager file: line 4 is missing"},
-        {"parse error", badColon,
-         Unreadable("Parsing failed with unexpected character (1)", badColon.find(";1"))},
+         Numbered(ReadError::HeaderLineMissing, 4)},
+        {"parse error", badColon, AtByte(ReadError::BodyNoColon, badColon.find(";1"))},
+        // The byte counts in the file, its CR LF pairs as two bytes.
         {"parse error after CR LF lines", crlfBadColon,
-         Unreadable("Parsing failed with unexpected character (1)", crlfBadColon.find(";1"))},
-        {"cut body", cut, Unreadable("Parsing failed - unexpected end of input", cut.size())},
+         AtByte(ReadError::BodyNoColon, crlfBadColon.find(";1"))},
+        {"cut body", cut, AtByte(ReadError::BodyUnexpectedEnd, cut.size())},
         {"base64 body",
          SessionFileText("a", "1000", "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd"),
-         encrypted},
+         Numbered(ReadError::EncryptedWithoutKeyStore)},
         {"binary body", SessionFileText("a", "1000", std::string("\x93\x01\x7f\x00\x12q", 6)),
-         encrypted},
+         Numbered(ReadError::EncryptedWithoutKeyStore)},
         {"plain text body", SessionFileText("a", "1000", "Hello, this is no session."),
-         Unreadable("Parsing failed with unexpected character (0)",
-                    SessionFileText("a", "1000", "").size())},
+         AtByte(ReadError::BodyBadStart, SessionFileText("a", "1000", "").size())},
         {"no windows", SessionFileText("a", "1000", R"({"selectedWindow":1})"),
-         "the body has no \"windows\" list"},
-        {"width of window 2",
-         SessionFileText("a", "1000",
-                         R"({"windows":[{"width":1,"height":1,"screenX":0,"screenY":0,"tabs":[]},)"
-                         R"({"width":"wide","height":1,"screenX":0,"screenY":0,"tabs":[]}]})"),
-         "window 2 has no usable \"width\""},
+         Numbered(ReadError::NoWindowsList)},
+        {"width of window 2", wideSecondWindow,
+         AtPlace(ReadError::WindowGeometryUnusable, {2, 0}, "width")},
         {"no tabs", OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0)"),
-         "window 1 has no \"tabs\" list"},
+         AtPlace(ReadError::WindowNoTabsList, {1, 0})},
         {"index past empty entries",
          OneWindow(
              R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"entries":[]}])"),
-         "tab 1 of window 1 has no history entry number 1"},
+         AtPlace(ReadError::TabNoHistoryEntry, {1, 1}, "1")},
         {"attributes not an object",
          OneWindow(
              R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,"attributes":[],"entries":[{"url":"u"}]}])"),
-         "tab 1 of window 1 has \"attributes\" that are not an object"},
+         AtPlace(ReadError::TabAttributesNotObject, {1, 1})},
         {"index past the entries without attributes",
          OneWindow(
              R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":2,"image":"i","entries":[{"url":"u"}]}])"),
-         "tab 1 of window 1 has no history entry number 2"},
+         AtPlace(ReadError::TabNoHistoryEntry, {1, 1}, "2")},
         {"index past the entries",
          OneWindow(
              R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":3,"attributes":{},"entries":[{"url":"u"}]}])"),
-         "tab 1 of window 1 has no history entry number 3"},
+         AtPlace(ReadError::TabNoHistoryEntry, {1, 1}, "3")},
         {"entry without url",
          OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"hidden":true},)" + tab
                    + "]"),
-         "tab 2 of window 1 has no usable \"url\""},
+         AtPlace(ReadError::TabNoUrl, {1, 2})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(ReasonOf(c.text), c.reason);
+        EXPECT_EQ(Fields(ReadText(c.text).failure), Fields(c.failure));
     }
+    // The words a person reads for one of them, written out once.
+    EXPECT_EQ(ReadFailureText(ReadText(wideSecondWindow).failure),
+              "window 2 has no usable \"width\"");
 }
 
-TEST(SessionFile, ReasonsForFilesThatCannotBeRead)
+TEST(SessionManagerReader, FailuresForFilesThatCannotBeRead)
 {
     const TempDir dir;
-    SessionFile file;
-    std::string reason;
-    EXPECT_FALSE(ReadSessionFile((dir / "missing.session").string(), file, reason));
-    EXPECT_EQ(reason, "cannot open the file: No such file or directory");
+    ReadFailure missing = vandrel::test::ReadPath(dir / "missing.session").failure;
+    ReadFailure expected = Numbered(ReadError::CannotOpen);
+    expected.detail = "No such file or directory";
+    EXPECT_EQ(Fields(missing), Fields(expected));
     fs::create_directory(dir / "folder.session");
-    EXPECT_FALSE(ReadSessionFile((dir / "folder.session").string(), file, reason));
-    EXPECT_EQ(reason, "not a regular file");
+    EXPECT_EQ(Fields(vandrel::test::ReadPath(dir / "folder.session").failure),
+              Fields(Numbered(ReadError::NotRegularFile)));
     ASSERT_EQ(mkfifo((dir / "pipe.session").c_str(), 0600), 0);
-    EXPECT_FALSE(ReadSessionFile((dir / "pipe.session").string(), file, reason));
-    EXPECT_EQ(reason, "not a regular file");
+    EXPECT_EQ(Fields(vandrel::test::ReadPath(dir / "pipe.session").failure),
+              Fields(Numbered(ReadError::NotRegularFile)));
 }
 
 // A title of several MiB, longer than many windows, with escaped quotes in it
-// and one at a window's edge, reads whole; copied or moved alike.
-TEST(SessionFile, LongTitleReadsWhole)
+// and one at a window's edge, reads whole.
+TEST(SessionManagerReader, LongTitleReadsWhole)
 {
     std::string written;
     std::string title;
@@ -266,27 +246,17 @@ TEST(SessionFile, LongTitleReadsWhole)
         written += std::string(32765, 'x') + R"(\")";
         title += std::string(32765, 'x') + "\"";
     }
-    const TempDir dir;
-    const fs::path path = dir / "long.session";
-    WriteFile(path,
-              OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,)"
-                        R"("attributes":{},"entries":[{"url":"u","title":")"
-                        + written + "\"}]}]"));
-    for (const bool move : {false, true}) {
-        SessionFile file;
-        SessionData data;
-        std::string reason;
-        ASSERT_TRUE(ReadSessionFile(path.string(), file, reason)) << reason;
-        ASSERT_TRUE(move ? BuildSessionData(std::move(file), data, reason)
-                         : BuildSessionData(file, data, reason))
-            << reason;
-        EXPECT_EQ(data.windows.at(0).tabs.at(0).title, title);
-    }
+    const Reading result =
+        ReadText(OneWindow(R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":[{"index":1,)"
+                           R"("attributes":{},"entries":[{"url":"u","title":")"
+                           + written + "\"}]}]"));
+    ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
+    EXPECT_EQ(result.data.windows.at(0).tabs.at(0).title, title);
 }
 
-TEST(SessionFile, BuildsWindowsAndTabs)
+TEST(SessionManagerReader, BuildsWindowsAndTabs)
 {
-    const Built result = ReadAndBuild(SessionFileText(
+    const Reading result = ReadText(SessionFileText(
         "Trip", "1600000000500",
         R"({"windows":[)"
         R"({"tabs":[)"
@@ -298,8 +268,7 @@ TEST(SessionFile, BuildsWindowsAndTabs)
         R"({"width":800,"height":600,"screenX":0,"screenY":0,)"
         R"("tabs":[{"index":1,"attributes":{"image":"i"},"entries":[{"url":"u","title":"t"}]}]}],)"
         R"("selectedWindow":1,"session":{"state":"stopped"}})"));
-    ASSERT_TRUE(result.read);
-    ASSERT_TRUE(result.built);
+    ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
     EXPECT_EQ(DescribeSession(result.data),
               "Trip@1600000000500"
               "*[-4,12,652,480,0:Two \"2\"|http://a/2|http://a/i.png;http://b/|http://b/|;"
@@ -310,7 +279,7 @@ TEST(SessionFile, BuildsWindowsAndTabs)
 // What Firefox 4 and later record, and what Session Manager's files hold
 // from them: the favicon in the tab, tabs without "index", the selected tab
 // and window, pinned tabs, the window's size mode.
-TEST(SessionFile, ReadsWhatFirefoxRecords)
+TEST(SessionManagerReader, ReadsWhatFirefoxRecords)
 {
     const std::string geometry = R"("width":1,"height":2,"screenX":3,"screenY":4,)";
     const std::string two = R"({"url":"u1","title":"t1"},{"url":"u2","title":"t2"})";
@@ -371,17 +340,16 @@ TEST(SessionFile, ReadsWhatFirefoxRecords)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const Built result =
-            ReadAndBuild(SessionFileText("s", "1000", R"({"windows":[)" + c.windows + "}"));
-        ASSERT_TRUE(result.read);
-        ASSERT_TRUE(result.built);
+        const Reading result =
+            ReadText(SessionFileText("s", "1000", R"({"windows":[)" + c.windows + "}"));
+        ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
         EXPECT_EQ(DescribeSession(result.data), std::string("s@1000") + c.session);
     }
 }
 
 // A tab hidden by an add-on stays a tab; a container is a whole number that
 // fits 32 bits, and anything else is no container. Neither fails the session.
-TEST(SessionFile, ReadsHiddenTabsAndContainers)
+TEST(SessionManagerReader, ReadsHiddenTabsAndContainers)
 {
     const struct
     {
@@ -410,12 +378,11 @@ TEST(SessionFile, ReadsHiddenTabsAndContainers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.members);
-        const Built result = ReadAndBuild(SessionFileText(
+        const Reading result = ReadText(SessionFileText(
             "s", "1000",
             R"({"windows":[{"width":1,"height":2,"screenX":3,"screenY":4,"tabs":[{)"
                 + std::string(c.members) + R"("entries":[{"url":"u","title":"t"}]}]}]})"));
-        ASSERT_TRUE(result.read);
-        ASSERT_TRUE(result.built);
+        ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
         ASSERT_EQ(result.data.windows.size(), 1u);
         ASSERT_EQ(result.data.windows[0].tabs.size(), 1u);
         const TabData& tab = result.data.windows[0].tabs[0];
@@ -425,42 +392,58 @@ TEST(SessionFile, ReadsHiddenTabsAndContainers)
     }
 }
 
-TEST(SessionFile, SessionLevelMembers)
+TEST(SessionManagerReader, SessionLevelMembers)
 {
     const struct
     {
         const char* body;
-        bool built;
+        ReadFailure failure;
     } cases[] = {
-        {R"({"windows":[]})", true},
-        {R"({"selectedWindow":1})", false},
-        {R"({"windows":{"a":1}})", false},
-        {R"({"windows":[1]})", false},
+        {R"({"windows":[]})", kRead},
+        {R"({"selectedWindow":1})", Numbered(ReadError::NoWindowsList)},
+        {R"({"windows":{"a":1}})", Numbered(ReadError::NoWindowsList)},
+        {R"({"windows":[1]})", Numbered(ReadError::NoWindowsList)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        const Built result = ReadAndBuild(SessionFileText("s", "1000", c.body));
-        ASSERT_TRUE(result.read);
-        EXPECT_EQ(result.built, c.built);
-        if (c.built) {
+        const Reading result = ReadText(SessionFileText("s", "1000", c.body));
+        EXPECT_EQ(Fields(result.failure), Fields(c.failure));
+        if (result.read) {
             EXPECT_TRUE(result.data.windows.empty());
         }
     }
 }
 
-TEST(SessionFile, WindowGeometryMustBeNumbers)
+// A geometry member must be a JSON number, or a string of one. A number
+// written with more after it breaks the grammar itself, where it breaks;
+// anything else of the wrong kind fails the window.
+TEST(SessionManagerReader, WindowGeometryMustBeNumbers)
 {
+    constexpr ReadError kReads = ReadError::None;
+    constexpr ReadError kUnusable = ReadError::WindowGeometryUnusable;
     const struct
     {
         const char* json; // null: the member is absent
-        bool built;
+        ReadError code;
+        std::size_t at; // for the grammar's failures: the byte of json where it breaks
         const char* text;
     } values[] = {
-        {"652", true, "652"},  {R"("652")", true, "652"},  {R"(" 7 ")", true, " 7 "},
-        {"-8", true, "-8"},    {"1.5e+3", true, "1.5e+3"}, {nullptr, false, ""},
-        {"1024px", false, ""}, {R"("1024px")", false, ""}, {"true", false, ""},
-        {R"("")", false, ""},  {"01", false, ""},          {"1.", false, ""},
-        {"{}", false, ""},     {R"({"a":1})", false, ""},  {R"([{"a":1}])", false, ""},
+        {"652", kReads, 0, "652"},
+        {R"("652")", kReads, 0, "652"},
+        {R"(" 7 ")", kReads, 0, " 7 "},
+        {"-8", kReads, 0, "-8"},
+        {"1.5e+3", kReads, 0, "1.5e+3"},
+        {nullptr, kUnusable, 0, ""},
+        {"1024px", ReadError::BodyBadSeparator, 4, ""}, // the number is 1024
+        {R"("1024px")", kUnusable, 0, ""},
+        {"true", kUnusable, 0, ""},
+        {"null", kUnusable, 0, ""},
+        {R"("")", kUnusable, 0, ""},
+        {"01", ReadError::BodyBadSeparator, 1, ""}, // the number is 0
+        {"1.", ReadError::BodyBadValue, 2, ""},     // a point needs a digit after it
+        {"{}", kUnusable, 0, ""},
+        {R"({"a":1})", kUnusable, 0, ""},
+        {R"([{"a":1}])", kUnusable, 0, ""},
     };
     const char* keys[] = {"width", "height", "screenX", "screenY"};
     for (const char* key : keys) {
@@ -472,10 +455,17 @@ TEST(SessionFile, WindowGeometryMustBeNumbers)
                     members += ",\"" + std::string(other) + "\":10";
                 else if (value.json)
                     members += ",\"" + std::string(key) + "\":" + value.json;
-            const Built result = ReadAndBuild(OneWindow(members));
-            ASSERT_TRUE(result.read);
-            EXPECT_EQ(result.built, value.built);
-            if (!value.built)
+            const std::string text = OneWindow(members);
+            const Reading result = ReadText(text);
+            ReadFailure expected;
+            if (value.code == kUnusable)
+                expected = AtPlace(kUnusable, {1, 0}, key);
+            else if (value.code != kReads)
+                expected = AtByte(value.code,
+                                  text.find(std::string(key) + "\":" + value.json)
+                                      + std::string(key).size() + 2 + value.at);
+            EXPECT_EQ(Fields(result.failure), Fields(expected));
+            if (!result.read)
                 continue;
             const WindowData& window = result.data.windows.at(0);
             const std::string* fields[] = {&window.width, &window.height, &window.screenX,
@@ -486,57 +476,72 @@ TEST(SessionFile, WindowGeometryMustBeNumbers)
     }
 }
 
-TEST(SessionFile, TabMembers)
+// What each member of a tab may be; a JSON null is as if the member were
+// absent, a string "null" is text.
+TEST(SessionManagerReader, TabMembers)
 {
+    const ReadPlace tab1{1, 1};
     const struct
     {
         const char* label;
         const char* tabs;
-        bool built;
-        const char* expected;
+        ReadFailure failure;
+        const char* expected; // DescribeTabs when it reads
     } cases[] = {
-        {"no tabs", "[]", true, ""},
+        {"no tabs", "[]", kRead, ""},
         {"no index: the last entry", R"([{"attributes":{},"entries":[{"url":"u"},{"url":"v"}]}])",
-         true, "v|v||*"},
+         kRead, "v|v||*"},
         {"index picks the entry",
          R"([{"index":2,"attributes":{},"entries":[{"url":"u1","title":"t1"},{"url":"u2","title":"t2"},)"
          R"({"url":"u3","title":"t3"}]},{"index":1,"attributes":{},"entries":[{"url":"v"}]}])",
-         true, "t2|u2|;v|v||*"},
+         kRead, "t2|u2|;v|v||*"},
         {"index 0: the last entry", R"([{"index":0,"attributes":{},"entries":[{"url":"u"}]}])",
-         true, "u|u||*"},
+         kRead, "u|u||*"},
         {"index past the entries", R"([{"index":2,"attributes":{},"entries":[{"url":"u"}]}])",
-         false, ""},
+         AtPlace(ReadError::TabNoHistoryEntry, tab1, "2"), ""},
         {"index not a number: as 0", R"([{"index":"x","attributes":{},"entries":[{"url":"u"}]}])",
-         true, "u|u||*"},
-        {"no attributes", R"([{"index":1,"entries":[{"url":"u"}]}])", true, "u|u||*"},
-        {"no entries", R"([{"index":1,"attributes":{}}])", false, ""},
-        {"empty entries", R"([{"index":1,"attributes":{},"entries":[]}])", false, ""},
-        {"entry without url", R"([{"index":1,"attributes":{},"entries":[{"title":"t"}]}])", false,
-         ""},
-        {"tabs as an object", R"({"a":1})", false, ""},
-        {"tabs as a scalar", "5", false, ""},
-        {"index as an object", R"([{"index":{},"attributes":{},"entries":[{"url":"u"}]}])", false,
-         ""},
+         kRead, "u|u||*"},
+        {"no attributes", R"([{"index":1,"entries":[{"url":"u"}]}])", kRead, "u|u||*"},
+        {"no entries", R"([{"index":1,"attributes":{}}])",
+         AtPlace(ReadError::TabNoEntriesList, tab1), ""},
+        {"empty entries", R"([{"index":1,"attributes":{},"entries":[]}])",
+         AtPlace(ReadError::TabNoHistoryEntry, tab1, "1"), ""},
+        {"entry without url", R"([{"index":1,"attributes":{},"entries":[{"title":"t"}]}])",
+         AtPlace(ReadError::TabNoUrl, tab1), ""},
+        {"tabs as an object", R"({"a":1})", AtPlace(ReadError::WindowNoTabsList, {1, 0}), ""},
+        {"tabs as a scalar", "5", AtPlace(ReadError::WindowNoTabsList, {1, 0}), ""},
+        {"index as an object", R"([{"index":{},"attributes":{},"entries":[{"url":"u"}]}])",
+         AtPlace(ReadError::TabIndexNotNumber, tab1), ""},
         {"attributes as a scalar", R"([{"index":1,"attributes":"a","entries":[{"url":"u"}]}])",
-         false, ""},
+         AtPlace(ReadError::TabAttributesNotObject, tab1), ""},
         {"attributes as an array",
-         R"([{"index":1,"attributes":[{"image":"i"}],"entries":[{"url":"u"}]}])", false, ""},
+         R"([{"index":1,"attributes":[{"image":"i"}],"entries":[{"url":"u"}]}])",
+         AtPlace(ReadError::TabAttributesNotObject, tab1), ""},
         {"image as an object", R"([{"index":1,"attributes":{"image":{}},"entries":[{"url":"u"}]}])",
-         false, ""},
-        {"entries as an object", R"([{"index":1,"attributes":{},"entries":{"url":"u"}}])", false,
-         ""},
-        {"url as an object", R"([{"index":1,"attributes":{},"entries":[{"url":{"a":1}}]}])", false,
-         ""},
+         AtPlace(ReadError::TabImageNotText, tab1), ""},
+        {"entries as an object", R"([{"index":1,"attributes":{},"entries":{"url":"u"}}])",
+         AtPlace(ReadError::TabNoEntriesList, tab1), ""},
+        {"url as an object", R"([{"index":1,"attributes":{},"entries":[{"url":{"a":1}}]}])",
+         AtPlace(ReadError::TabNoUrl, tab1), ""},
         {"title as an object",
-         R"([{"index":1,"attributes":{},"entries":[{"url":"u","title":{}}]}])", false, ""},
+         R"([{"index":1,"attributes":{},"entries":[{"url":"u","title":{}}]}])",
+         AtPlace(ReadError::TabTitleNotText, tab1), ""},
+        {"image null: no favicon",
+         R"([{"index":1,"image":null,"entries":[{"url":"u","title":"t"}]}])", kRead, "t|u||*"},
+        {"image the text null",
+         R"([{"index":1,"image":"null","entries":[{"url":"u","title":"t"}]}])", kRead,
+         "t|u|null|*"},
+        {"title null: the address", R"([{"index":1,"entries":[{"url":"u","title":null}]}])", kRead,
+         "u|u||*"},
+        {"url null: as no url", R"([{"index":1,"entries":[{"url":null,"title":"t"}]}])",
+         AtPlace(ReadError::TabNoUrl, tab1), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const Built result = ReadAndBuild(OneWindow(
+        const Reading result = ReadText(OneWindow(
             R"("width":1,"height":1,"screenX":0,"screenY":0,"tabs":)" + std::string(c.tabs)));
-        ASSERT_TRUE(result.read);
-        EXPECT_EQ(result.built, c.built);
-        if (c.built) {
+        EXPECT_EQ(Fields(result.failure), Fields(c.failure));
+        if (result.read) {
             EXPECT_EQ(DescribeTabs(result.data.windows.at(0).tabs), c.expected);
         }
     }
@@ -547,7 +552,7 @@ TEST(SessionFile, TabMembers)
 // LF: between its two bytes). A line break inside a title is the title's
 // own: a CR LF pair is read as a line feed, as line ends are, a CR alone is
 // kept.
-TEST(SessionFile, LfCrLfAndCrFilesReadAlike)
+TEST(SessionManagerReader, LfCrLfAndCrFilesReadAlike)
 {
     const std::string padOpen = R"({"pad":")";
     const std::string padClose = R"(",)";
@@ -572,14 +577,13 @@ TEST(SessionFile, LfCrLfAndCrFilesReadAlike)
         const std::size_t bodyStart = text.find(padOpen);
         ASSERT_EQ(text.substr(bodyStart + readSize - 1, c.lineEnd.size()), c.lineEnd);
 
-        const Built built = ReadAndBuild(text);
-        ASSERT_TRUE(built.read);
-        ASSERT_TRUE(built.built);
-        EXPECT_EQ(DescribeSession(built.data), c.session);
+        const Reading result = ReadText(text);
+        ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
+        EXPECT_EQ(DescribeSession(result.data), c.session);
     }
 }
 
-TEST(SessionFile, OlderFormatPeerFilesAreRead)
+TEST(SessionManagerReader, OlderFormatPeerFilesAreRead)
 {
     const fs::path peers = vandrel::test::PeerDataDir();
     if (peers.empty())
@@ -590,11 +594,9 @@ TEST(SessionFile, OlderFormatPeerFilesAreRead)
             continue;
         ++files;
         SCOPED_TRACE(entry.path().filename().string());
-        SessionData data;
-        std::string reason;
-        EXPECT_TRUE(ReadSessionData(entry.path().string(), data, reason));
-        EXPECT_EQ(reason, "");
-        EXPECT_EQ(data.windows.size(), 1u);
+        const Reading result = vandrel::test::ReadPath(entry.path());
+        EXPECT_TRUE(result.read) << ReadFailureText(result.failure);
+        EXPECT_EQ(result.data.windows.size(), 1u);
     }
     EXPECT_EQ(files, 4);
 }

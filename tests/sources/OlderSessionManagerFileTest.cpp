@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "SessionDescriptions.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
 #include "session/SessionHeader.h"
 
 using namespace vandrel;
 
 namespace fs = std::filesystem;
+using vandrel::test::AtByte;
+using vandrel::test::AtPlace;
+using vandrel::test::Fields;
+using vandrel::test::Numbered;
+using vandrel::test::Reading;
 using vandrel::test::TempDir;
 using vandrel::test::WithLineEnds;
 using vandrel::test::WriteFile;
@@ -42,17 +47,17 @@ const std::string kIniBody = "[Window1]\nwidth=800\nheight=600\nscreenX=0\nscree
 const std::string kIniTabs = "*[0,22,800,600,0: Semi;colon\\u0009tab%|http://w/?a=1;b|"
                              "http://w/i.ico|*]";
 
-// The session read from text written at path, or "(not read)" with reason.
-std::string Described(const fs::path& path, const std::string& text, std::string& reason)
+// The session read from text written at path, or "(not read)" with its
+// failure.
+std::string Described(const fs::path& path, const std::string& text, ReadFailure& failure)
 {
     WriteFile(path, text);
-    SessionData data;
-    if (!ReadSessionData(path.string(), data, reason))
-        return "(not read)";
-    return DescribeSession(data);
+    Reading result = vandrel::test::ReadPath(path);
+    failure = result.failure;
+    return result.read ? DescribeSession(result.data) : "(not read)";
 }
 
-TEST(OlderSessionFile, EachGenerationReadsToTheSession)
+TEST(OlderSessionManagerFile, EachGenerationReadsToTheSession)
 {
     const struct
     {
@@ -86,9 +91,8 @@ TEST(OlderSessionFile, EachGenerationReadsToTheSession)
     const fs::path path = dir / "s.session";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        std::string reason;
-        EXPECT_EQ(Described(path, c.text, reason), c.session);
-        EXPECT_EQ(reason, "");
+        ReadFailure failure;
+        EXPECT_EQ(Described(path, c.text, failure), c.session) << ReadFailureText(failure);
 
         // The catalogue's look at the file finds the same name.
         std::string name;
@@ -99,56 +103,54 @@ TEST(OlderSessionFile, EachGenerationReadsToTheSession)
 
 // A 0.4 file that the add-on converted from its own earlier format has no
 // time: the add-on took the file's modification time.
-TEST(OlderSessionFile, WithoutATimeTheFileTimeCounts)
+TEST(OlderSessionManagerFile, WithoutATimeTheFileTimeCounts)
 {
     const TempDir dir;
     const fs::path path = dir / "untimed.session";
     WriteFile(path, "[SessionManager]\nname=Untimed\n\n" + kIniBody);
     const utimbuf times{1160000000, 1160000000};
     ASSERT_EQ(utime(path.c_str(), &times), 0);
-    SessionData data;
-    std::string reason;
-    ASSERT_TRUE(ReadSessionData(path.string(), data, reason)) << reason;
-    EXPECT_EQ(DescribeSession(data), "Untimed@1160000000000" + kIniTabs);
+    const Reading result = vandrel::test::ReadPath(path);
+    ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
+    EXPECT_EQ(DescribeSession(result.data), "Untimed@1160000000000" + kIniTabs);
 }
 
-TEST(OlderSessionFile, ReasonsSayWhereAnOlderBodyFails)
+TEST(OlderSessionManagerFile, FailuresSayWhereAnOlderBodyFails)
 {
     const std::string header = "[SessionManager]\nname=a\ntimestamp=1000\n";
     const struct
     {
         const char* label;
         std::string text;
-        std::string reason;
+        ReadFailure failure;
     } cases[] = {
         {"another first line", "[SessionManager v3]\nname=a\n",
-         "not a Session Manager file: line 1 is not \"[SessionManager v2]\" or "
-         "\"[SessionManager]\""},
+         Numbered(ReadError::HeaderFirstLineWrong)},
         {"no time line", "[SessionManager]\nname=a\ntime=1\n",
-         "not a Session Manager file: line 3 does not start with \"timestamp=\""},
+         Numbered(ReadError::HeaderNoTimestamp)},
+        // The conversion counts its bytes in the file: "banana" begins 17
+        // bytes into the body.
         {"an unknown word", header + "({windows:[{tabs:banana}]})",
-         "the body is not readable: unknown word in the older body at byte "
-             + std::to_string(header.size() + 17)},
+         AtByte(ReadError::OlderUnknownWord, header.size() + 17)},
         {"converted but not a session's shape", header + "({windows:[{tabs:[{a:1}, 1]}]})",
-         "window 1 has no usable \"width\""},
+         AtPlace(ReadError::WindowGeometryUnusable, {1, 0}, "width")},
+        // The second "[Window1]" begins 12 bytes into the body.
         {"an INI section out of order", header + "\n[Window1]\n\n[Window1]\n",
-         "the body is not readable: a section or key of the INI body is given twice or out of "
-         "order at byte "
-             + std::to_string(header.size() + 12)},
+         AtByte(ReadError::IniRepeated, header.size() + 12)},
         {"an xultab that is not text",
          header
              + "({windows:[{tabs:[{entries:[{url:\"u\"}], index:1, xultab:{image:\"i\"}}], "
                "width:1, height:1, screenX:0, screenY:0}]})",
-         "tab 1 of window 1 has an \"xultab\" that is not text"},
+         AtPlace(ReadError::TabXulTabNotText, {1, 1})},
         {"an encrypted body", header + "MDoEEPgAAAAAAAAAAAAAAAAAAAEwFAYIKoZIhvcNAwcECPd3QV8tsdPd",
-         "the session is encrypted, and no key store was given to decrypt it"},
+         Numbered(ReadError::EncryptedWithoutKeyStore)},
     };
     const TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        std::string reason;
-        EXPECT_EQ(Described(dir / "s.session", c.text, reason), "(not read)");
-        EXPECT_EQ(reason, c.reason);
+        ReadFailure failure;
+        EXPECT_EQ(Described(dir / "s.session", c.text, failure), "(not read)");
+        EXPECT_EQ(Fields(failure), Fields(c.failure));
     }
 }
 

@@ -11,7 +11,6 @@
 #include "ChildProgram.h"
 #include "HeadlessFirefox.h"
 #include "TestSupport.h"
-#include "session/SessionFile.h"
 
 using namespace std::chrono_literals;
 using vandrel::SessionData;
@@ -48,8 +47,8 @@ bool HoldsAll(const std::vector<std::string>& found, const std::vector<std::stri
 bool AnyWindowHolds(const fs::path& file, const std::vector<std::string>& wanted)
 {
     SessionData session;
-    std::string reason;
-    return vandrel::ReadSessionData(file, session, reason)
+    vandrel::ReadFailure failure;
+    return vandrel::test::ReadSessionFile(file, session, failure)
         && std::any_of(session.windows.begin(), session.windows.end(),
                        [&](const auto& window) { return HoldsAll(Tabs(window), wanted); });
 }
@@ -99,8 +98,9 @@ TEST(FirefoxRecovery, TabsComeBackFromTheRecoveryFileAfterACrash)
     const std::int64_t ended = MillisecondsNow();
 
     SessionData session;
-    std::string reason;
-    ASSERT_TRUE(vandrel::ReadSessionData(recovery, session, reason)) << reason;
+    vandrel::ReadFailure failure;
+    ASSERT_TRUE(vandrel::test::ReadSessionFile(recovery, session, failure))
+        << vandrel::ReadFailureText(failure);
     // Two tabs of one window, with their titles, side by side in the order
     // they were opened.
     const auto window =

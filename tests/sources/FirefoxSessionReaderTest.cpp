@@ -13,15 +13,21 @@
 #include <gtest/gtest.h>
 
 #include "SessionDescriptions.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
 #include "sources/FirefoxSessionFiles.h"
-#include "text/UtcTime.h"
-#include "session/SessionFile.h"
 #include "testing/MozLz4Writer.h"
+#include "text/UtcTime.h"
 
 using namespace vandrel;
 
 namespace fs = std::filesystem;
+using vandrel::test::AtByte;
+using vandrel::test::AtPlace;
+using vandrel::test::Fields;
+using vandrel::test::Numbered;
+using vandrel::test::Reading;
+using vandrel::test::ReadPath;
 using vandrel::test::TempDir;
 using vandrel::test::WriteFile;
 using vandrel::testdata::MozLz4Container;
@@ -56,27 +62,13 @@ constexpr char kWindows[] =
     "[ 4, -8, 1200, 800,0:Beta \"quoted\"|https://b.example/|;about:blank|about:blank||*]";
 constexpr std::int64_t kLastUpdate = 1797416000;
 
-struct Read
-{
-    bool read;
-    SessionData session;
-    std::string reason;
-};
-
-Read ReadFirefoxFile(const fs::path& path)
-{
-    Read result;
-    result.read = ReadSessionData(path.string(), result.session, result.reason);
-    return result;
-}
-
 std::string Windows(const SessionData& session)
 {
     const std::string described = DescribeSession(session);
     return described.substr(described.find('['));
 }
 
-TEST(FirefoxSessionFile, ReadsTheContainerAndThePlainFile)
+TEST(FirefoxSessionReader, ReadsTheContainerAndThePlainFile)
 {
     const TempDir dir;
     const fs::path backups = dir / "sessionstore-backups";
@@ -101,30 +93,30 @@ TEST(FirefoxSessionFile, ReadsTheContainerAndThePlainFile)
     for (const auto& file : files) {
         SCOPED_TRACE(file.path.filename().string());
         WriteFile(file.path, file.bytes);
-        const Read result = ReadFirefoxFile(file.path);
-        ASSERT_TRUE(result.read) << result.reason;
-        EXPECT_EQ(result.session.name, file.name + LocalMinuteText(kLastUpdate) + ")");
-        EXPECT_EQ(result.session.Seconds(), kLastUpdate);
-        EXPECT_EQ(Windows(result.session), kWindows);
+        const Reading result = ReadPath(file.path);
+        ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
+        EXPECT_EQ(result.data.name, file.name + LocalMinuteText(kLastUpdate) + ")");
+        EXPECT_EQ(result.data.Seconds(), kLastUpdate);
+        EXPECT_EQ(Windows(result.data), kWindows);
     }
 }
 
-TEST(FirefoxSessionFile, WithoutLastUpdateTheFileTimeCounts)
+TEST(FirefoxSessionReader, WithoutLastUpdateTheFileTimeCounts)
 {
     const TempDir dir;
     const fs::path path = dir / "previous.jsonlz4";
     WriteFile(path, MozLz4Container(R"({"windows":[],"session":{"state":"stopped"}})"));
     const utimbuf times{1700000000, 1700000000}; // 2023-11-14 22:13:20 UTC
     ASSERT_EQ(utime(path.c_str(), &times), 0);
-    const Read result = ReadFirefoxFile(path);
-    ASSERT_TRUE(result.read) << result.reason;
-    EXPECT_EQ(result.session.Seconds(), 1700000000);
-    EXPECT_EQ(result.session.name,
+    const Reading result = ReadPath(path);
+    ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
+    EXPECT_EQ(result.data.Seconds(), 1700000000);
+    EXPECT_EQ(result.data.name,
               "Firefox \u2013 previous session (previous.jsonlz4, " + LocalMinuteText(1700000000)
                   + ")");
 }
 
-TEST(FirefoxSessionFile, NamesForWhatTheFileHolds)
+TEST(FirefoxSessionReader, NamesForWhatTheFileHolds)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"sessionstore.jsonlz4",
@@ -155,7 +147,15 @@ std::string WithStatedSize(std::string container, std::uint32_t size)
     return container;
 }
 
-TEST(FirefoxSessionFile, RefusesABrokenContainerWithTheReason)
+// A failure of the container: its code and the sizes it names.
+ReadFailure Sizes(ReadError code, std::uint64_t number, std::uint64_t otherNumber)
+{
+    ReadFailure failure = Numbered(code, number);
+    failure.otherNumber = otherNumber;
+    return failure;
+}
+
+TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
 {
     const std::string body = kFirefoxState;
     const std::string good = MozLz4Container(body);
@@ -164,49 +164,84 @@ TEST(FirefoxSessionFile, RefusesABrokenContainerWithTheReason)
     {
         const char* label;
         std::string bytes;
-        std::string reason;
+        ReadFailure failure;
     } cases[] = {
-        {"wrong magic", "mozLz41" + good.substr(7),
-         "not a Firefox compressed file: it does not begin with \"mozLz40\""},
-        {"header cut short", good.substr(0, 10), "the compressed file ends inside its header"},
+        {"wrong magic", "mozLz41" + good.substr(7), Numbered(ReadError::NotMozLz4)},
+        {"header cut short", good.substr(0, 10), Numbered(ReadError::MozLz4HeaderCut)},
         {"size field larger", WithStatedSize(good, size + 1),
-         "the compressed data holds " + std::to_string(size) + " bytes, not the "
-             + std::to_string(size + 1) + " its header states"},
+         Sizes(ReadError::MozLz4SizeMismatch, size, size + 1)},
         {"size field smaller", WithStatedSize(good, size - 1),
-         "the compressed data holds " + std::to_string(size) + " bytes, not the "
-             + std::to_string(size - 1) + " its header states"},
+         Sizes(ReadError::MozLz4SizeMismatch, size, size - 1)},
+        // A damaged block keeps the size stated beside it.
         {"size field far smaller", WithStatedSize(good, size / 2),
-         "the compressed data is damaged, cut short or larger than its header states"},
+         Sizes(ReadError::MozLz4Damaged, 0, size / 2)},
         {"size field absurd", WithStatedSize(good, 0xFFFFFFF0u),
-         "the compressed file states a size of 4294967280 bytes, more than its "
-             + std::to_string(good.size() - 12) + " bytes can hold"},
+         Sizes(ReadError::MozLz4SizeImplausible, 4294967280u, good.size() - 12)},
         {"block cut short", good.substr(0, good.size() - 5),
-         "the compressed data is damaged, cut short or larger than its header states"},
+         Sizes(ReadError::MozLz4Damaged, 0, size)},
     };
     const TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const fs::path path = dir / "recovery.jsonlz4";
         WriteFile(path, c.bytes);
-        const Read result = ReadFirefoxFile(path);
+        const Reading result = ReadPath(path);
         EXPECT_FALSE(result.read);
-        EXPECT_EQ(result.reason, c.reason);
-        EXPECT_TRUE(result.session.windows.empty());
+        EXPECT_EQ(Fields(result.failure), Fields(c.failure));
+        EXPECT_TRUE(result.data.windows.empty());
     }
 }
 
 // The container's contents go through the same grammar: a parse error counts
 // its byte in the decompressed contents.
-TEST(FirefoxSessionFile, ADamagedBodyInTheContainerSaysWhere)
+TEST(FirefoxSessionReader, ADamagedBodyInTheContainerSaysWhere)
 {
     const TempDir dir;
     const fs::path path = dir / "recovery.jsonlz4";
     WriteFile(path, MozLz4Container(R"({"windows":[]}})"));
-    const Read result = ReadFirefoxFile(path);
+    const Reading result = ReadPath(path);
     EXPECT_FALSE(result.read);
-    EXPECT_EQ(result.reason,
+    EXPECT_EQ(Fields(result.failure),
+              Fields(AtByte(ReadError::BodyAfterOuterObject, 14, OffsetIn::Decompressed)));
+    // The words a person reads name the decompressed contents, written out once.
+    EXPECT_EQ(ReadFailureText(result.failure),
               "the body is not readable: Parsing failed - content after the outer "
               "object at byte 14 of the decompressed contents");
+}
+
+// A JSON null is as if the member were absent: Firefox writes "image":null
+// for a tab without an icon.
+TEST(FirefoxSessionReader, NullMembersCountAsAbsent)
+{
+    const struct
+    {
+        const char* label;
+        const char* tab;
+        ReadFailure failure;
+        const char* tabs; // DescribeTabs when it reads
+    } cases[] = {
+        {"image null: no favicon",
+         R"({"entries":[{"url":"https://a.example/","title":"A"}],"index":1,"image":null})",
+         ReadFailure(), "A|https://a.example/||*"},
+        {"title null: the address as title",
+         R"({"entries":[{"url":"https://a.example/","title":null}],"index":1,"image":"i"})",
+         ReadFailure(), "https://a.example/|https://a.example/|i|*"},
+        {"url null: as without one", R"({"entries":[{"url":null,"title":"A"}],"index":1})",
+         AtPlace(ReadError::TabNoUrl, {1, 1}), ""},
+    };
+    const TempDir dir;
+    const fs::path path = dir / "sessionstore.js";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile(path,
+                  std::string(R"({"windows":[{"tabs":[)") + c.tab
+                      + R"(],"width":1,"height":1,"screenX":0,"screenY":0}]})");
+        const Reading result = ReadPath(path);
+        EXPECT_EQ(Fields(result.failure), Fields(c.failure));
+        if (result.read) {
+            EXPECT_EQ(DescribeTabs(result.data.windows.at(0).tabs), c.tabs);
+        }
+    }
 }
 
 // Firefox's state with tabs tabs, each at https://<host>/<number>.
@@ -221,8 +256,8 @@ std::string ManyTabsState(const std::string& host, int tabs)
 
 // A second process rewrites the file in place, in turn with two states of
 // the same size, while it is read: each read gives one of them whole, or
-// fails with a reason; never a session with tabs of both or fewer tabs.
-TEST(FirefoxSessionFile, ARewriteUnderTheReadIsNeverHalfASession)
+// fails with its code; never a session with tabs of both or fewer tabs.
+TEST(FirefoxSessionReader, ARewriteUnderTheReadIsNeverHalfASession)
 {
     constexpr int kTabs = 20000;
     const std::string states[] = {ManyTabsState("a.example", kTabs),
@@ -257,13 +292,13 @@ TEST(FirefoxSessionFile, ARewriteUnderTheReadIsNeverHalfASession)
         }
     }
     for (int attempt = 0; attempt < 40; ++attempt) {
-        const Read result = ReadFirefoxFile(path);
+        const Reading result = ReadPath(path);
         if (!result.read) {
-            EXPECT_FALSE(result.reason.empty());
+            EXPECT_NE(result.failure.code, ReadError::None);
             continue;
         }
-        ASSERT_EQ(result.session.windows.size(), 1u);
-        const std::vector<TabData>& tabs = result.session.windows[0].tabs;
+        ASSERT_EQ(result.data.windows.size(), 1u);
+        const std::vector<TabData>& tabs = result.data.windows[0].tabs;
         ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kTabs));
         const std::string host = tabs.front().url.substr(0, 17);
         for (const TabData& tab : tabs)

@@ -9,10 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "KeyStoreFixtures.h"
+#include "SessionReading.h"
 #include "TestSupport.h"
-#include "session/ClosedWindowsFile.h"
 #include "session/FirefoxKeyStore.h"
-#include "session/SessionFile.h"
+#include "sources/ClosedWindowsReader.h"
+#include "sources/SourceKinds.h"
 
 using namespace vandrel;
 
@@ -26,26 +27,25 @@ constexpr char kWindowState[] =
     R"("index":1},{"entries":[{"url":"https://b.example/"}],"index":1}],"selected":2,)"
     R"("width":800,"height":600,"screenX":0,"screenY":0}]})";
 
-struct Read
+// Reads entry index of the closed windows file at path, as a run reads the
+// source the catalogue lists for it.
+Reading ReadWindow(const fs::path& path, std::size_t index, FirefoxKeyStore* keys = nullptr)
 {
-    bool read = false;
-    SessionData session;
-    std::string reason;
-};
-
-Read ReadWindow(const fs::path& path, std::size_t index, FirefoxKeyStore* keys = nullptr)
-{
-    Read result;
+    SessionSource source;
+    source.path = path;
+    source.kind = SourceKind::ClosedWindowsEntry;
+    source.entry = index;
     SessionReadOptions options;
     options.keyStore = keys;
-    options.closedWindow = index;
-    result.read = ReadSessionData(path, result.session, result.reason, options);
+    Reading result;
+    result.read = ReadSession(source, options, result.data, result.failure);
+    EXPECT_EQ(result.read, !result.failure) << ReadFailureText(result.failure);
     return result;
 }
 
 } // namespace
 
-TEST(ClosedWindowsFile, SplitsEntriesAsTheAddOnDid)
+TEST(ClosedWindowsReader, SplitsEntriesAsTheAddOnDid)
 {
     const struct
     {
@@ -72,38 +72,38 @@ TEST(ClosedWindowsFile, SplitsEntriesAsTheAddOnDid)
     }
 }
 
-TEST(ClosedWindowsFile, ReadsEachEntryAsASessionOfOneWindow)
+TEST(ClosedWindowsReader, ReadsEachEntryAsASessionOfOneWindow)
 {
     const TempDir dir;
     const fs::path path = dir / "sessionmanager.dat";
     WriteFile(path, std::string("Mail – Inbox\r\n") + kWindowState + "\r\n\r\nBroken\r\n{\"wind");
     const auto before = FolderContents(dir.Path());
 
-    const Read mail = ReadWindow(path, 0);
-    ASSERT_TRUE(mail.read) << mail.reason;
-    EXPECT_EQ(mail.session.name, "Closed window: Mail – Inbox");
+    const Reading mail = ReadWindow(path, 0);
+    ASSERT_TRUE(mail.read) << ReadFailureText(mail.failure);
+    EXPECT_EQ(mail.data.name, "Closed window: Mail – Inbox");
     struct stat status
     {
     };
     ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(mail.session.Seconds(), status.st_mtime);
-    ASSERT_EQ(mail.session.windows.size(), 1u);
-    ASSERT_EQ(mail.session.windows[0].tabs.size(), 2u);
-    EXPECT_EQ(mail.session.windows[0].tabs[0].url, "https://mail.example/");
-    EXPECT_EQ(mail.session.windows[0].tabs[0].title, "Inbox – 3");
-    EXPECT_TRUE(mail.session.windows[0].tabs[1].selected);
+    EXPECT_EQ(mail.data.Seconds(), status.st_mtime);
+    ASSERT_EQ(mail.data.windows.size(), 1u);
+    ASSERT_EQ(mail.data.windows[0].tabs.size(), 2u);
+    EXPECT_EQ(mail.data.windows[0].tabs[0].url, "https://mail.example/");
+    EXPECT_EQ(mail.data.windows[0].tabs[0].title, "Inbox – 3");
+    EXPECT_TRUE(mail.data.windows[0].tabs[1].selected);
 
-    const Read broken = ReadWindow(path, 1);
-    EXPECT_FALSE(broken.read);
-    EXPECT_NE(broken.reason.find("the body is not readable"), std::string::npos) << broken.reason;
-    const Read gone = ReadWindow(path, 2);
-    EXPECT_FALSE(gone.read);
-    EXPECT_EQ(gone.reason, "the closed windows file no longer holds window 3");
-    EXPECT_FALSE(ReadWindow(dir / "missing.dat", 0).read);
+    // The broken entry's state is the 6 bytes {"wind, cut inside a string:
+    // the grammar counts its bytes in the entry's state.
+    const Reading broken = ReadWindow(path, 1);
+    EXPECT_EQ(Fields(broken.failure), Fields(AtByte(ReadError::BodyUnexpectedEnd, 6)));
+    const Reading gone = ReadWindow(path, 2);
+    EXPECT_EQ(Fields(gone.failure), Fields(Numbered(ReadError::ClosedWindowGone, 3)));
+    EXPECT_EQ(ReadWindow(dir / "missing.dat", 0).failure.code, ReadError::CannotOpen);
     EXPECT_EQ(FolderContents(dir.Path()), before);
 }
 
-TEST(ClosedWindowsFile, DecryptsAnEncryptedWindowWithTheKeyStore)
+TEST(ClosedWindowsReader, DecryptsAnEncryptedWindowWithTheKeyStore)
 {
     const TempDir dir;
     const fs::path profile = dir / "profile";
@@ -114,14 +114,13 @@ TEST(ClosedWindowsFile, DecryptsAnEncryptedWindowWithTheKeyStore)
                   + EncryptWithKeyStore(profile, KeyDatabase::Key4, "",
                                         EncodeUriComponent(kWindowState)));
 
-    const Read withoutKeys = ReadWindow(path, 0);
-    EXPECT_FALSE(withoutKeys.read);
-    EXPECT_NE(withoutKeys.reason.find("encrypted"), std::string::npos) << withoutKeys.reason;
+    const Reading withoutKeys = ReadWindow(path, 0);
+    EXPECT_EQ(Fields(withoutKeys.failure), Fields(Numbered(ReadError::EncryptedWithoutKeyStore)));
     FirefoxKeyStore keys(profile);
-    const Read read = ReadWindow(path, 0, &keys);
-    ASSERT_TRUE(read.read) << read.reason;
-    EXPECT_EQ(read.session.name, "Closed window: Secret");
-    ASSERT_EQ(read.session.windows.size(), 1u);
-    ASSERT_EQ(read.session.windows[0].tabs.size(), 2u);
-    EXPECT_EQ(read.session.windows[0].tabs[0].title, "Inbox – 3");
+    const Reading read = ReadWindow(path, 0, &keys);
+    ASSERT_TRUE(read.read) << ReadFailureText(read.failure);
+    EXPECT_EQ(read.data.name, "Closed window: Secret");
+    ASSERT_EQ(read.data.windows.size(), 1u);
+    ASSERT_EQ(read.data.windows[0].tabs.size(), 2u);
+    EXPECT_EQ(read.data.windows[0].tabs[0].title, "Inbox – 3");
 }
