@@ -110,6 +110,9 @@ bool FirefoxKeyStore::OpenLocked(SecretText* password, ReadFailure& failure)
     const nss::Functions* nss = nss::LoadNss(unused);
     if (!nss->needLogin(Slot(m_slot)))
         return true;
+    // Opened again after another store had NSS: with the password given before.
+    if (!password && !m_password.Text().empty())
+        password = &m_password;
     if (!password) {
         // Asked for by the caller, who holds no lock while the person answers.
         CloseLocked();
@@ -124,9 +127,14 @@ bool FirefoxKeyStore::OpenLocked(SecretText* password, ReadFailure& failure)
         else
             RefuseLocked(ReadError::KeyStoreLoginFailed, std::string(), nss->lastError());
     }
-    password->Clear();
-    if (!m_refusal)
+    if (!m_refusal) {
+        if (password != &m_password)
+            m_password.Text().assign(password->Text()); // into its own wiped buffer
+        password->Clear();
         return true;
+    }
+    password->Clear();
+    m_password.Clear();
     CloseLocked();
     failure = m_refusal;
     return false;

@@ -29,9 +29,11 @@ using PasswordPrompt = std::function<bool(const FilePath& folder, SecretText& pa
 // first. Every call holds one process-wide lock, so key stores may be used
 // from several threads. A store with a primary password fails a decryption
 // with ReadError::PrimaryPasswordNeeded; the caller asks the person, holding
-// no lock, and gives the answer to LogIn. A refusal (no library, no key
-// store, a wrong or declined password) is kept, so that the person is asked
-// once and every later session fails with the same failure.
+// no lock, and gives the answer to LogIn. A right password is kept (in
+// memory that is wiped when the store goes), so that the store opens again
+// after another one had NSS without asking again. A refusal (no library, no
+// key store, a wrong or declined password) is kept, so that the person is
+// asked once and every later session fails with the same failure.
 class FirefoxKeyStore
 {
 public:
@@ -79,6 +81,7 @@ private:
     FilePath m_folder;
     std::string m_shownFolder;
     ReadFailure m_refusal;
+    SecretText m_password; // the primary password once it opened the store
     void* m_slot = nullptr; // NSS's key slot while this store is the open one
 };
 

@@ -83,13 +83,21 @@ public:
     bool IsNull() const;
 };
 
+// node, or null when it is JSON's null: a member that counts as absent.
+inline const Node* Present(const Node* node)
+{
+    return node && node->type == NodeTypeLeaf && static_cast<const LeafNode*>(node)->IsNull()
+        ? nullptr
+        : node;
+}
+
 // Looks up a member expected to be of kind T. False when it is there but of
-// another kind; found is null when it is absent.
+// another kind; found is null when it is absent (or null).
 template <typename T>
 bool AsKind(const Node* node, const T*& found)
 {
     found = nullptr;
-    if (!node)
+    if (!Present(node))
         return true;
     if (node->type != T::kType)
         return false;

@@ -92,6 +92,8 @@ std::string SyntaxFailureText(const ReadFailure& failure, const char* syntax)
         return "the body is not readable: " + at + " of the decompressed contents";
     case OffsetIn::Decrypted:
         return "the decrypted body is not readable: " + at + " of the decrypted body";
+    case OffsetIn::ClosedWindow:
+        return "the body is not readable: " + at + " of the closed window's state";
     case OffsetIn::Converted:
         return "the body, converted from Session Manager's older format, is not readable: " + at
             + " of the conversion";

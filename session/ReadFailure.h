@@ -122,6 +122,7 @@ enum class OffsetIn : std::uint8_t {
     Decompressed,  // the contents of a compressed file
     Decrypted,     // an encrypted body after decryption
     Converted,     // an older body after its conversion to JSON
+    ClosedWindow,  // an entry of Session Manager's closed windows file
 };
 
 // The window and tab a failure is about, both counted from 1 (0: none).

@@ -224,7 +224,7 @@ private:
         if (!AsKind(Member(members, "attributes"), attributes))
             return Fail(ReadError::TabAttributesNotObject);
         // Firefox 4 and later keep the favicon in the tab itself.
-        const Node* image = attributes ? attributes->FindChild("image") : nullptr;
+        const Node* image = attributes ? Present(attributes->FindChild("image")) : nullptr;
         if (!image)
             image = Member(members, "image");
         if (!OptionalText(image, tab.favicon))
@@ -302,6 +302,7 @@ private:
     // tabs none of which has history gives no window.
     bool AddClosed(const GroupingNode& root, const ArrayNode& windows, SessionData& data)
     {
+        m_place = ReadPlace(); // a failure of the body's own list names no window
         const ArrayNode* closedWindows = nullptr;
         if (!AsKind(root.FindChild("_closedWindows"), closedWindows))
             return Fail(ReadError::ClosedWindowsNotList);
@@ -317,7 +318,6 @@ private:
             window.origin = WindowOrigin::ClosedWindow;
             window.originNumber = i + 1;
         }
-        m_place.closedTab = true;
         m_place.closedWindow = false;
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(windows.elements.size()); ++i)
             if (!AddClosedTabs(windows, i, i, WindowOrigin::ClosedTabsOfWindow, data))
@@ -338,8 +338,11 @@ private:
         m_place.window = index + 1;
         m_place.tab = 0;
         const ArrayNode* closedTabs = nullptr;
-        if (!AsKind(windows.FindChild(index, "_closedTabs"), closedTabs))
+        if (!AsKind(windows.FindChild(index, "_closedTabs"), closedTabs)) {
+            m_place.closedTab = false; // the window's own list, not one of its tabs
             return Fail(ReadError::WindowClosedTabsNotList);
+        }
+        m_place.closedTab = true;
         if (!closedTabs)
             return true;
         WindowData gathered;

@@ -92,12 +92,13 @@ bool ReadEncryptedSession(ReadBuffer& input, SessionBodyForm form, const Session
     return ReadPlainBody(decrypted, form, OffsetIn::Decrypted, options, data, failure);
 }
 
-bool ReadBodyOfForm(ReadBuffer& input, SessionBodyForm form, const SessionReadOptions& options,
-                    SessionData& data, ReadFailure& failure)
+// offsetIn: where input's offsets count when it is not encrypted.
+bool ReadBodyOfForm(ReadBuffer& input, SessionBodyForm form, OffsetIn offsetIn,
+                    const SessionReadOptions& options, SessionData& data, ReadFailure& failure)
 {
     if (LooksEncrypted(input))
         return ReadEncryptedSession(input, form, options, data, failure);
-    return ReadPlainBody(input, form, OffsetIn::File, options, data, failure);
+    return ReadPlainBody(input, form, offsetIn, options, data, failure);
 }
 
 } // namespace
@@ -121,7 +122,7 @@ bool SessionManagerReader::Read(const SessionSource& source, const SessionReadOp
             return false;
         if (!form.timestamped)
             data.milliseconds = file.ModifiedSeconds() * 1000;
-        return ReadBodyOfForm(input, form.body, options, data, failure);
+        return ReadBodyOfForm(input, form.body, OffsetIn::File, options, data, failure);
     });
 }
 
@@ -130,8 +131,9 @@ bool ReadSessionManagerBody(std::string body, const SessionReadOptions& options,
 {
     TextSource source(std::move(body));
     ReadBuffer input(source);
-    return CatchReadFailure(OffsetIn::File, failure, [&] {
-        return ReadBodyOfForm(input, SessionBodyForm::Json, options, data, failure);
+    return CatchReadFailure(OffsetIn::ClosedWindow, failure, [&] {
+        return ReadBodyOfForm(input, SessionBodyForm::Json, OffsetIn::ClosedWindow, options, data,
+                              failure);
     });
 }
 

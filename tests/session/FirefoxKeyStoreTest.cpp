@@ -55,7 +55,7 @@ TEST(FirefoxKeyStore, StoresTakeTurnsWithNss)
 
     EXPECT_EQ(firstResults, std::vector<std::string>(kRounds, "for the first"));
     EXPECT_EQ(secondResults, std::vector<std::string>(kRounds, "for the second"));
-    // Asked again only after the other store had NSS in between.
-    EXPECT_GE(asked, 1);
-    EXPECT_LE(asked, kRounds);
+    // Asked once: after the other store had NSS, the first opens again with
+    // the password it was given.
+    EXPECT_EQ(asked, 1);
 }

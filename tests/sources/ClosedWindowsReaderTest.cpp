@@ -96,7 +96,8 @@ TEST(ClosedWindowsReader, ReadsEachEntryAsASessionOfOneWindow)
     // The broken entry's state is the 6 bytes {"wind, cut inside a string:
     // the grammar counts its bytes in the entry's state.
     const Reading broken = ReadWindow(path, 1);
-    EXPECT_EQ(Fields(broken.failure), Fields(AtByte(ReadError::BodyUnexpectedEnd, 6)));
+    EXPECT_EQ(Fields(broken.failure),
+              Fields(AtByte(ReadError::BodyUnexpectedEnd, 6, OffsetIn::ClosedWindow)));
     const Reading gone = ReadWindow(path, 2);
     EXPECT_EQ(Fields(gone.failure), Fields(Numbered(ReadError::ClosedWindowGone, 3)));
     EXPECT_EQ(ReadWindow(dir / "missing.dat", 0).failure.code, ReadError::CannotOpen);

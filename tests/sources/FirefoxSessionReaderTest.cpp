@@ -228,6 +228,16 @@ TEST(FirefoxSessionReader, NullMembersCountAsAbsent)
          ReadFailure(), "https://a.example/|https://a.example/|i|*"},
         {"url null: as without one", R"({"entries":[{"url":null,"title":"A"}],"index":1})",
          AtPlace(ReadError::TabNoUrl, {1, 1}), ""},
+        {"attributes null: as without them, the tab's own image",
+         R"({"entries":[{"url":"https://a.example/"}],"index":1,"attributes":null,"image":"i"})",
+         ReadFailure(), "https://a.example/|https://a.example/|i|*"},
+        {"the attributes' image null: the tab's own image",
+         R"({"entries":[{"url":"https://a.example/"}],"index":1,)"
+         R"("attributes":{"image":null},"image":"i"})",
+         ReadFailure(), "https://a.example/|https://a.example/|i|*"},
+        {"entries null and no index: a tab without history, left out",
+         R"({"entries":null},{"entries":[{"url":"https://b.example/"}],"index":1})",
+         ReadFailure(), "https://b.example/|https://b.example/||*"},
     };
     const TempDir dir;
     const fs::path path = dir / "sessionstore.js";
