@@ -8,6 +8,7 @@
 #include "session/ReadGuard.h"
 #include "sources/ChromeClosedEntries.h"
 #include "sources/ChromeOpenWindows.h"
+#include "sources/ChromeSessionFiles.h"
 #include "sources/SnssFormat.h"
 
 namespace vandrel {
@@ -91,9 +92,8 @@ bool ChromeSessionReader::Read(const SessionSource& source, const SessionReadOpt
     const std::string fileName = NarrowPath(source.path.filename());
     if (!ReadChromeSessionBytes(bytes, SnssContentOfName(fileName), options, data, failure))
         return false;
-    data.name = fileName;
-    if (!SnssTimeOfName(fileName, data.milliseconds))
-        data.milliseconds = file.ModifiedSeconds() * 1000;
+    data.milliseconds = ChromeSessionMilliseconds(fileName, file.ModifiedSeconds());
+    data.name = ChromeSessionName(source.path, data.milliseconds);
     return true;
 }
 
