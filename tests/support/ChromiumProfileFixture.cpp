@@ -15,11 +15,13 @@ namespace {
 
 using namespace vandrel::testdata;
 
-// A Session_ file of one window with one tab at url.
+// A Session_ file of one window, placed as Chromium places every window,
+// with one tab at url.
 std::string OneTabSession(const std::string& url)
 {
     SnssFile file;
-    file.Add(SetWindowType(1)).Add(SetTabWindow(1, 2)).Add(SetTabIndexInWindow(2, 0));
+    file.Add(SetWindowType(1)).Add(SetWindowBounds3(1, 0, 0, 800, 600, 1));
+    file.Add(SetTabWindow(1, 2)).Add(SetTabIndexInWindow(2, 0));
     file.Add(UpdateTabNavigation(2, 0, url, u"Tab"));
     return file.Bytes();
 }
