@@ -1,6 +1,7 @@
 #include "cli/ListCommand.h"
 
 #include <iostream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +9,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/SessionChoice.h"
 #include "cli/Terminal.h"
+#include "stores/ChromiumProfiles.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/StoreLocations.h"
@@ -43,12 +45,16 @@ int ListSessions(const ListOptions& options)
 // The Firefox profiles found, one a line, tab-separated: "*" for the one whose
 // sessions folder is the default store (else nothing), its session count, its
 // name and its sessions folder; then, when the folder that its prefs.js names
-// is not used, why.
+// is not used, why. Then the Chromium family's profiles in the same four
+// fields: the browser's name in place of the mark (never "*" nor empty, so
+// that a script tells the rows apart by it), the count of its session files,
+// its name and its profile folder, which --profile takes.
 int ListProfiles()
 {
     const FirefoxFolders folders = DefaultFirefoxFolders();
     const FirefoxProfiles found = FindFirefoxProfiles(folders);
-    if (found.profiles.empty()) {
+    const std::vector<ChromiumProfile> chromium = FindChromiumProfiles(DefaultChromiumFolders());
+    if (found.profiles.empty() && chromium.empty()) {
         ReportError("no Firefox profile found in \"" + TerminalText(folders.firefox) + "\"");
         return kExitUsage;
     }
@@ -63,6 +69,14 @@ int ListProfiles()
         if (!sessions.note.empty())
             line << '\t' << OneField(sessions.note);
         line << '\n';
+        std::cout << TerminalText(line);
+    }
+    for (const ChromiumProfile& profile : chromium) {
+        wxString line;
+        line << ChromiumBrowserName(profile.browser) << '\t'
+             << ListChromiumSessionFiles(profile.folder).size() << '\t'
+             << OneField(DisplayText(profile.name)) << '\t' << OneField(DisplayPath(profile.folder))
+             << '\n';
         std::cout << TerminalText(line);
     }
     return kExitSuccess;
@@ -80,7 +94,9 @@ Command AddListCommand(CLI::App& app, ListOptions& options)
     command
         ->add_flag("--profiles", options.profiles,
                    "list the Firefox profiles instead: \"*\" for the one used by default, number "
-                   "of sessions, name and sessions folder, tab-separated")
+                   "of sessions, name and sessions folder, tab-separated; then the profiles of "
+                   "Chrome, Chromium, Edge, Brave, Vivaldi and Opera: the browser, number of "
+                   "session files, name and profile folder")
         ->excludes(sessions)
         ->excludes(profile);
     return {command, [&options] {

@@ -36,8 +36,8 @@ bool ReadChromeSessionBytes(std::string_view file, SnssContent content,
                             ReadFailure& failure);
 
 // The reader of SourceKind::ChromeSessionFile: files of at most
-// kMaxSnssFileSize bytes, named by their file name, timed by the name or
-// else by their time of change.
+// kMaxSnssFileSize bytes, named and timed as ChromeSessionName and
+// ChromeSessionMilliseconds say (sources/ChromeSessionFiles.h).
 class ChromeSessionReader : public SessionReader
 {
 public:

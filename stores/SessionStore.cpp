@@ -7,9 +7,11 @@
 
 #include "platform/FolderListing.h"
 #include "session/FirefoxKeyStore.h"
+#include "sources/ChromeSessionFiles.h"
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionFiles.h"
 #include "sources/FirefoxSessionReader.h"
+#include "stores/ChromiumProfiles.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/StoreLocations.h"
 
@@ -47,7 +49,8 @@ void CollectFirefoxFiles(const FilePath& folder, bool inBackups, std::vector<Fir
             const int rank = FirefoxSessionFileRank(narrow, inBackups);
             if (rank >= 0)
                 files.push_back(
-                    {rank, narrow, inBackups ? FilePath(kFirefoxBackupsFolder) / fileName : fileName});
+                    {rank, narrow,
+                     inBackups ? FilePath(kFirefoxBackupsFolder) / fileName : fileName});
         },
         reason);
 }
@@ -98,6 +101,19 @@ void AppendClosedWindows(const FilePath& profileFolder, SessionCatalogue& catalo
     }
 }
 
+void AppendChromiumFiles(const FilePath& profileFolder, SessionCatalogue& catalogue)
+{
+    for (const FilePath& path : ListChromiumSessionFiles(profileFolder)) {
+        SessionSource entry;
+        entry.path = path;
+        entry.kind = SourceKind::ChromeSessionFile;
+        entry.displayName = DisplayText(ListedChromeSessionName(path));
+        entry.listedName = path.lexically_relative(profileFolder);
+        entry.startsChecked = false;
+        catalogue.push_back(std::move(entry));
+    }
+}
+
 } // namespace
 
 bool IsFirefoxProfileFolder(const FilePath& folder)
@@ -109,6 +125,9 @@ bool IsFirefoxProfileFolder(const FilePath& folder)
 
 SessionStore StoreOfProfile(const FilePath& profileFolder)
 {
+    const FilePath chromiumProfile = ChromiumProfileOf(profileFolder);
+    if (!chromiumProfile.empty())
+        return {profileFolder, FilePath(), chromiumProfile};
     // The profile's own folder keeps its exact name (it need not be UTF-8);
     // only a folder that prefs.js names is made from text.
     if (SessionsDirPreference(PrefsJsOf(profileFolder)).empty())
@@ -130,7 +149,7 @@ SessionStore DefaultSessionStore()
 
 SessionStore StoreOfFolder(const FilePath& folder)
 {
-    if (IsFirefoxProfileFolder(folder))
+    if (IsFirefoxProfileFolder(folder) || !ChromiumProfileOf(folder).empty())
         return StoreOfProfile(folder);
     // The folder as given stays the sessions folder: the paths listed are
     // the ones typed.
@@ -153,6 +172,8 @@ bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
         AppendClosedWindows(store.profileFolder, found);
         AppendFirefoxFiles(store.profileFolder, found);
     }
+    if (!store.chromiumProfileFolder.empty())
+        AppendChromiumFiles(store.chromiumProfileFolder, found);
     catalogue = std::move(found);
     return !catalogue.empty();
 }

@@ -29,17 +29,36 @@ wxStandardPaths& StandardPaths()
     return wxAppConsole::GetValidTraits().GetStandardPaths();
 }
 
-wxString ChromeStorePath()
+// What WindowsChromeStorePath and WindowsChromiumFolders take: the local
+// application-data folder as wxStandardPaths reports it, and the name it
+// appended.
+void UserLocalDataDir(wxString& userLocalDataDir, wxString& appName)
 {
-    const wxUniChar separator = wxFileName::GetPathSeparator();
-    if (wxTheApp)
-        return WindowsChromeStorePath(StandardPaths().GetUserLocalDataDir(), wxTheApp->GetAppName(),
-                                      separator);
+    if (wxTheApp) {
+        userLocalDataDir = StandardPaths().GetUserLocalDataDir();
+        appName = wxTheApp->GetAppName();
+        return;
+    }
     // Without an application object GetUserLocalDataDir() would read the
     // missing object's name; the cache folder is the local application-data
     // folder itself, with no name appended.
-    return WindowsChromeStorePath(StandardPaths().GetUserDir(wxStandardPaths::Dir_Cache),
-                                  wxString(), separator);
+    userLocalDataDir = StandardPaths().GetUserDir(wxStandardPaths::Dir_Cache);
+    appName.clear();
+}
+
+wxString ChromeStorePath()
+{
+    wxString userLocalDataDir, appName;
+    UserLocalDataDir(userLocalDataDir, appName);
+    return WindowsChromeStorePath(userLocalDataDir, appName, wxFileName::GetPathSeparator());
+}
+
+std::vector<ChromiumUserDataFolder> ChromiumFolders()
+{
+    wxString userLocalDataDir, appName;
+    UserLocalDataDir(userLocalDataDir, appName);
+    return WindowsChromiumFolders(userLocalDataDir, appName, StandardPaths().GetUserConfigDir(),
+                                  wxFileName::GetPathSeparator());
 }
 
 FirefoxFolders FirefoxStoreFolders()
@@ -58,6 +77,11 @@ wxString ChromeStorePath()
     return MacChromeStorePath(wxFileName::GetHomeDir());
 }
 
+std::vector<ChromiumUserDataFolder> ChromiumFolders()
+{
+    return MacChromiumFolders(wxFileName::GetHomeDir());
+}
+
 FirefoxFolders FirefoxStoreFolders()
 {
     return MacFirefoxFolders(wxFileName::GetHomeDir());
@@ -70,6 +94,13 @@ wxString ChromeStorePath()
     wxString xdgConfigHome;
     wxGetEnv("XDG_CONFIG_HOME", &xdgConfigHome);
     return LinuxChromeStorePath(wxFileName::GetHomeDir(), xdgConfigHome);
+}
+
+std::vector<ChromiumUserDataFolder> ChromiumFolders()
+{
+    wxString xdgConfigHome;
+    wxGetEnv("XDG_CONFIG_HOME", &xdgConfigHome);
+    return LinuxChromiumFolders(wxFileName::GetHomeDir(), xdgConfigHome);
 }
 
 FirefoxFolders FirefoxStoreFolders()
@@ -95,6 +126,11 @@ FirefoxFolders FirefoxStoreFolders()
 void GetDefaultChromeStorePath(wxString& path)
 {
     path = ChromeStorePath();
+}
+
+std::vector<ChromiumUserDataFolder> DefaultChromiumFolders()
+{
+    return ChromiumFolders();
 }
 
 FirefoxFolders DefaultFirefoxFolders()

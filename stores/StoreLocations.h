@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 #include "stores/StorePathRules.h"
@@ -11,6 +13,9 @@ namespace vandrel {
 
 // Session Buddy's database folder inside Chrome's default profile.
 void GetDefaultChromeStorePath(wxString& path);
+
+// This user's user data folders of the Chromium family's browsers.
+std::vector<ChromiumUserDataFolder> DefaultChromiumFolders();
 
 // This user's Firefox folder and profiles folder.
 FirefoxFolders DefaultFirefoxFolders();

@@ -1,5 +1,8 @@
 #include "stores/StorePathRules.h"
 
+#include <tuple>
+#include <utility>
+
 #include <wx/filefn.h>
 
 namespace vandrel {
@@ -7,6 +10,43 @@ namespace vandrel {
 namespace {
 
 constexpr char kSessionBuddyFolder[] = "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+
+constexpr char kMacApplicationSupport[] = "/Library/Application Support";
+
+// The local application-data folder that userLocalDataDir names, with one
+// trailing separator.
+wxString WindowsLocalDataFolder(const wxString& userLocalDataDir, const wxString& appName,
+                                wxUniChar separator)
+{
+    wxString localDataFolder;
+    if (!userLocalDataDir.EndsWith(appName, &localDataFolder))
+        localDataFolder = userLocalDataDir;
+    // wxStandardPaths appends no separator when the application has no name.
+    if (!localDataFolder.EndsWith(wxString(separator)))
+        localDataFolder << separator;
+    return localDataFolder;
+}
+
+wxString LinuxConfigFolder(const wxString& home, const wxString& xdgConfigHome)
+{
+    return xdgConfigHome.empty() ? home + "/.config" : xdgConfigHome;
+}
+
+// Each browser's folder: parent, then the place that placeOf picks, its '/'
+// replaced by separator.
+template <typename PlaceOf>
+std::vector<ChromiumUserDataFolder> ChromiumFoldersBelow(PlaceOf placeOf, wxUniChar separator)
+{
+    std::vector<ChromiumUserDataFolder> folders;
+    for (const ChromiumUserDataPlace& place : kChromiumUserDataPlaces) {
+        wxString folder;
+        wxString below;
+        std::tie(folder, below) = placeOf(place);
+        below.Replace("/", wxString(separator));
+        folders.push_back({place.browser, folder + below});
+    }
+    return folders;
+}
 
 } // namespace
 
@@ -20,12 +60,7 @@ wxString SessionBuddyStoreIn(const wxString& chromeUserDataFolder, wxUniChar sep
 wxString WindowsChromeStorePath(const wxString& userLocalDataDir, const wxString& appName,
                                 wxUniChar separator)
 {
-    wxString localDataFolder;
-    if (!userLocalDataDir.EndsWith(appName, &localDataFolder))
-        localDataFolder = userLocalDataDir;
-    // wxStandardPaths appends no separator when the application has no name.
-    if (!localDataFolder.EndsWith(wxString(separator)))
-        localDataFolder << separator;
+    wxString localDataFolder = WindowsLocalDataFolder(userLocalDataDir, appName, separator);
     localDataFolder << "Google" << separator << "Chrome" << separator << "User Data";
     return SessionBuddyStoreIn(localDataFolder, separator);
 }
@@ -39,7 +74,7 @@ FirefoxFolders WindowsFirefoxFolders(const wxString& roamingDataDir, wxUniChar s
 
 wxString LinuxChromeStorePath(const wxString& home, const wxString& xdgConfigHome)
 {
-    const wxString configFolder = xdgConfigHome.empty() ? home + "/.config" : xdgConfigHome;
+    const wxString configFolder = LinuxConfigFolder(home, xdgConfigHome);
     const wxString chrome = configFolder + "/google-chrome";
     const wxString chromium = configFolder + "/chromium";
     const bool onlyChromium = !wxDirExists(chrome) && wxDirExists(chromium);
@@ -54,13 +89,49 @@ FirefoxFolders LinuxFirefoxFolders(const wxString& home)
 
 wxString MacChromeStorePath(const wxString& home)
 {
-    return SessionBuddyStoreIn(home + "/Library/Application Support/Google/Chrome", '/');
+    return SessionBuddyStoreIn(home + kMacApplicationSupport + "/Google/Chrome", '/');
 }
 
 FirefoxFolders MacFirefoxFolders(const wxString& home)
 {
     const wxString firefox = home + "/Library/Application Support/Firefox";
     return {firefox, firefox + "/Profiles", '/', OldFirefoxDataFolder(home + "/Desktop", '/')};
+}
+
+std::vector<ChromiumUserDataFolder> WindowsChromiumFolders(const wxString& userLocalDataDir,
+                                                           const wxString& appName,
+                                                           const wxString& roamingDataDir,
+                                                           wxUniChar separator)
+{
+    const wxString local = WindowsLocalDataFolder(userLocalDataDir, appName, separator);
+    const wxString roaming = roamingDataDir + separator;
+    return ChromiumFoldersBelow(
+        [&](const ChromiumUserDataPlace& place) {
+            return std::make_pair(place.windowsRoaming ? roaming : local,
+                                  wxString(place.onWindows));
+        },
+        separator);
+}
+
+std::vector<ChromiumUserDataFolder> LinuxChromiumFolders(const wxString& home,
+                                                         const wxString& xdgConfigHome)
+{
+    const wxString config = LinuxConfigFolder(home, xdgConfigHome) + "/";
+    return ChromiumFoldersBelow(
+        [&](const ChromiumUserDataPlace& place) {
+            return std::make_pair(config, wxString(place.onLinux));
+        },
+        '/');
+}
+
+std::vector<ChromiumUserDataFolder> MacChromiumFolders(const wxString& home)
+{
+    const wxString support = home + kMacApplicationSupport + "/";
+    return ChromiumFoldersBelow(
+        [&](const ChromiumUserDataPlace& place) {
+            return std::make_pair(support, wxString(place.onMac));
+        },
+        '/');
 }
 
 wxString OldFirefoxDataFolder(const wxString& desktop, wxUniChar separator)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
+
+#include "sources/ChromeSessionFiles.h"
 
 namespace vandrel {
 
@@ -22,6 +25,27 @@ wxString SessionBuddyStoreIn(const wxString& chromeUserDataFolder, wxUniChar sep
 // separator (also when appName is empty and nothing was appended).
 wxString WindowsChromeStorePath(const wxString& userLocalDataDir, const wxString& appName,
                                 wxUniChar separator);
+
+// The user data folder of a browser of the Chromium family, which holds its
+// "Local State" and its profiles' folders.
+struct ChromiumUserDataFolder
+{
+    ChromiumBrowser browser;
+    wxString folder;
+};
+
+// The browsers' user data folders of kChromiumUserDataPlaces, in its order.
+// Windows: userLocalDataDir and appName as for WindowsChromeStorePath;
+// roamingDataDir is what wxStandardPaths::GetUserConfigDir() reports.
+std::vector<ChromiumUserDataFolder> WindowsChromiumFolders(const wxString& userLocalDataDir,
+                                                           const wxString& appName,
+                                                           const wxString& roamingDataDir,
+                                                           wxUniChar separator);
+// Linux: below xdgConfigHome when that is not empty, else home/.config.
+std::vector<ChromiumUserDataFolder> LinuxChromiumFolders(const wxString& home,
+                                                         const wxString& xdgConfigHome);
+// macOS: below home/Library/Application Support.
+std::vector<ChromiumUserDataFolder> MacChromiumFolders(const wxString& home);
 
 // Where Firefox keeps its profiles.ini (the Firefox folder) and the folder
 // below which it creates profiles, with the separator of their platform.

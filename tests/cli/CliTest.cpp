@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <wx/filename.h>
 
+#include "ChromiumProfileFixture.h"
 #include "ClosedWindowsFixture.h"
 #include "ExportedNames.h"
 #include "KeyStoreFixtures.h"
@@ -1261,4 +1262,78 @@ TEST_F(CliTest, AMissingPasswordFileIsNamed)
         outcome.err.find("no primary password was given for the key store in " + profile.string()),
         std::string::npos)
         << outcome.err;
+}
+
+// A Chromium profile, or its Sessions folder, is a store of its own: its
+// session files listed newest first, named by browser, content and time,
+// each shown by number or listed name; a single file is read by its path.
+TEST_F(CliTest, AChromiumProfileListsAndShowsItsSessionFiles)
+{
+    const UtcTimeZone zone;
+    const fs::path userData = m_home / ".config" / "google-chrome";
+    WriteChromiumUserData(userData);
+    const fs::path profile = userData / "Default";
+    const std::string expected =
+        "1\tChrome \u2013 current session (Session_13380003600000000, 2024-12-30 "
+        "03:40)\tSessions/Session_13380003600000000\n"
+        "2\tChrome \u2013 previous session (Session_13380000000000000, 2024-12-30 "
+        "02:40)\tSessions/Session_13380000000000000\n"
+        "3\tChrome \u2013 older session (Session_13379996400000000, 2024-12-30 "
+        "01:40)\tSessions/Session_13379996400000000\n"
+        "4\tChrome \u2013 closed tabs and windows (Tabs_13380003600000000, 2024-12-30 "
+        "03:40)\tSessions/Tabs_13380003600000000\n";
+    for (const fs::path& chosen : {profile, profile / "Sessions"}) {
+        SCOPED_TRACE(chosen);
+        const Outcome list = Cli({"list", "--profile", chosen.string()});
+        EXPECT_EQ(list.exitCode, 0) << list.err;
+        EXPECT_EQ(list.out, expected);
+        EXPECT_EQ(Cli({"list", "--sessions", chosen.string()}).out, expected);
+    }
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"urls", "--profile", profile.string(), "2"}, "https://previous.example/\n"},
+        {{"urls", "--profile", profile.string(), "Sessions/Session_13380003600000000"},
+         "https://current.example/\n"},
+        {{"urls", "--profile", profile.string(), "4"}, ""},
+        {{"urls", "--closed", "--profile", profile.string(), "4"},
+         "[Closed tabs]\nhttps://closed.example/\n"},
+        {{"urls", (profile / "Sessions" / "Session_13379996400000000").string()},
+         "https://older.example/\n"},
+    };
+    for (const auto& show : cases) {
+        SCOPED_TRACE(testing::PrintToString(show.args));
+        const Outcome outcome = Cli(show.args);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, show.out);
+    }
+    const Outcome json =
+        Cli({"json", (profile / "Sessions" / "Session_13380000000000000").string()});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out).at(0).at("tabs").at(0).at("url"),
+              "https://previous.example/");
+}
+
+// list --profiles: the Firefox lines as they were, then a line for each
+// Chromium profile with the browser's name in the first field.
+TEST_F(CliTest, ListProfilesShowsChromiumProfilesAfterFirefoxs)
+{
+    const fs::path firefox = m_home / ".mozilla" / "firefox";
+    WriteFile(firefox / "profiles.ini", "[Profile0]\nName=Work\nIsRelative=1\nPath=work\n");
+    WriteSessionFile(firefox / "work" / "sessions" / "a.session", KnownSession());
+    const fs::path config = m_home / ".config";
+    WriteChromiumUserData(config / "google-chrome");
+    WriteFile(config / "opera" / "Sessions" / "Session_13380000000000000", "");
+
+    const Outcome outcome = Cli({"list", "--profiles"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "*\t1\tWork\t" + (firefox / "work" / "sessions").string() + "\n"
+                  + "Chrome\t4\tPerson 1\t" + (config / "google-chrome" / "Default").string()
+                  + "\nChrome\t1\tWork \u00e9\t" + (config / "google-chrome" / "Profile 1").string()
+                  + "\nOpera\t1\topera\t" + (config / "opera").string() + "\n");
+    EXPECT_EQ(outcome.err, "");
 }

@@ -14,6 +14,7 @@
 #include "sources/ChromeSessionReader.h"
 #include "sources/SnssFormat.h"
 #include "testing/SnssWriter.h"
+#include "text/UtcTime.h"
 #include "text/Utf8.h"
 
 using namespace vandrel;
@@ -382,7 +383,10 @@ TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
     SessionData data;
     ReadFailure failure;
     ASSERT_TRUE(reader.Read(source, {}, data, failure)) << ReadFailureText(failure);
-    EXPECT_EQ(data.name, "Session_13380000000000000");
+    // Outside any browser's folder: named as Chromium's.
+    EXPECT_EQ(data.name,
+              "Chromium \u2013 current session (Session_13380000000000000, "
+                  + LocalMinuteText(1735526400) + ")");
     EXPECT_EQ(data.milliseconds, 1735526400000); // 2024-12-30 02:40:00 UTC
     EXPECT_EQ(Describe(data), "open selected - normal: *[10.test|T10]\n");
 
@@ -391,7 +395,9 @@ TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
     const utimbuf changed = {1700000000, 1700000000};
     ASSERT_EQ(utime(source.path.c_str(), &changed), 0);
     ASSERT_TRUE(reader.Read(source, {}, data = {}, failure));
-    EXPECT_EQ(data.name, "Current Session");
+    EXPECT_EQ(data.name,
+              "Chromium \u2013 current session (Current Session, " + LocalMinuteText(1700000000)
+                  + ")");
     EXPECT_EQ(data.milliseconds, 1700000000000);
 
     SessionReadOptions closed;

@@ -108,6 +108,59 @@ TEST(LinuxStorePathRules, DesktopIsXdgDesktopDirElseDesktop)
               "/Users/ann/Desktop/Old Firefox Data");
 }
 
+// The Chromium family's user data folders on each system, in the order of
+// kChromiumUserDataPlaces.
+TEST(ChromiumStorePathRules, EachBrowsersUserDataFolderOnEachSystem)
+{
+    const auto folders = [](const std::vector<ChromiumUserDataFolder>& found) {
+        std::vector<std::string> text;
+        for (const ChromiumUserDataFolder& folder : found)
+            text.push_back(std::string(ChromiumBrowserName(folder.browser)) + " "
+                           + folder.folder.utf8_string());
+        return text;
+    };
+    const struct
+    {
+        const char* system;
+        std::vector<ChromiumUserDataFolder> found;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Linux",
+         LinuxChromiumFolders("/home/ann", ""),
+         {"Chrome /home/ann/.config/google-chrome", "Chromium /home/ann/.config/chromium",
+          "Edge /home/ann/.config/microsoft-edge",
+          "Brave /home/ann/.config/BraveSoftware/Brave-Browser",
+          "Vivaldi /home/ann/.config/vivaldi", "Opera /home/ann/.config/opera"}},
+        {"Linux, XDG_CONFIG_HOME set",
+         LinuxChromiumFolders("/home/ann", "/cfg"),
+         {"Chrome /cfg/google-chrome", "Chromium /cfg/chromium", "Edge /cfg/microsoft-edge",
+          "Brave /cfg/BraveSoftware/Brave-Browser", "Vivaldi /cfg/vivaldi", "Opera /cfg/opera"}},
+        {"macOS",
+         MacChromiumFolders("/Users/ann"),
+         {"Chrome /Users/ann/Library/Application Support/Google/Chrome",
+          "Chromium /Users/ann/Library/Application Support/Chromium",
+          "Edge /Users/ann/Library/Application Support/Microsoft Edge",
+          "Brave /Users/ann/Library/Application Support/BraveSoftware/Brave-Browser",
+          "Vivaldi /Users/ann/Library/Application Support/Vivaldi",
+          "Opera /Users/ann/Library/Application Support/com.operasoftware.Opera"}},
+        // The application's name that wxStandardPaths appends is cut off, as
+        // for Session Buddy's store; Opera is below the roaming folder.
+        {"Windows",
+         WindowsChromiumFolders("C:\\Users\\ann\\AppData\\Local\\Vandrel", "Vandrel",
+                                "C:\\Users\\ann\\AppData\\Roaming", '\\'),
+         {"Chrome C:\\Users\\ann\\AppData\\Local\\Google\\Chrome\\User Data",
+          "Chromium C:\\Users\\ann\\AppData\\Local\\Chromium\\User Data",
+          "Edge C:\\Users\\ann\\AppData\\Local\\Microsoft\\Edge\\User Data",
+          "Brave C:\\Users\\ann\\AppData\\Local\\BraveSoftware\\Brave-Browser\\User Data",
+          "Vivaldi C:\\Users\\ann\\AppData\\Local\\Vivaldi\\User Data",
+          "Opera C:\\Users\\ann\\AppData\\Roaming\\Opera Software\\Opera Stable"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.system);
+        EXPECT_EQ(folders(test.found), test.expected);
+    }
+}
+
 #if defined(__UNIX__) && !defined(__DARWIN__)
 
 struct LocatedStores
