@@ -20,7 +20,8 @@ struct ChromeSessionShape
     int tabs = 0;    // left open
 };
 
-// Writes the file with shape's open windows and tabs, each open tab ending
-// with 20 to 60 navigations. Returns the navigations written.
+// Writes the file with shape's open windows and tabs, each open tab making
+// 20 to 60 navigations (a few pruned again when it goes back). Returns the navigation records written
+// (a navigation written again with its title counts twice).
 std::uint64_t WriteRealisticChromeSession(const std::filesystem::path& path,
                                           const ChromeSessionShape& shape);
