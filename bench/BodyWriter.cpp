@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "BenchRandom.h"
 #include "testing/MozLz4Writer.h"
 
 namespace {
@@ -15,38 +16,25 @@ void WriteHeader(std::ostream& out, const std::string& name, const char* lineEnd
         << "autosave=false\tcount=1/1\tgroup=\tscreensize=1920x1080" << lineEnd;
 }
 
-// A small deterministic generator, so every run writes the same files.
-struct Random
-{
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    std::uint32_t Next(std::uint32_t bound)
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::uint32_t>(state % bound);
-    }
-};
-
 const char* const kSites[] = {"www.example.com",  "news.example.org",   "ja.wikipedia.org",
                               "docs.example.net", "shop.example.co.uk", "forum.example.de"};
 const char* const kWords[] = {"Recherche", "caf\\u00e9",     "\\\"quoted\\\"", "pancakes",
                               "Reise",     "\\u65e5\\u672c", "sprint",         "Debian",
                               "notes",     "how-to",         "review"};
 
-void WriteTitle(std::ostream& out, Random& random, int words)
+void WriteTitle(std::ostream& out, BenchRandom& random, int words)
 {
     for (int i = 0; i < words; ++i)
         out << (i ? " " : "") << kWords[random.Next(11)];
 }
 
-void WriteUrl(std::ostream& out, Random& random, int tab, int entry)
+void WriteUrl(std::ostream& out, BenchRandom& random, int tab, int entry)
 {
     out << "https://" << kSites[random.Next(6)] << "/articles/" << tab << "/" << random.Next(100000)
         << "?page=" << entry << "&ref=feed";
 }
 
-void WriteEntry(std::ostream& out, Random& random, int tab, int entry, std::uint64_t& id)
+void WriteEntry(std::ostream& out, BenchRandom& random, int tab, int entry, std::uint64_t& id)
 {
     out << "{\"url\":\"";
     WriteUrl(out, random, tab, entry);
@@ -72,7 +60,7 @@ void WriteEntry(std::ostream& out, Random& random, int tab, int entry, std::uint
     out << "]}";
 }
 
-void WriteTab(std::ostream& out, Random& random, int tab, std::uint64_t& id)
+void WriteTab(std::ostream& out, BenchRandom& random, int tab, std::uint64_t& id)
 {
     const int entries = 2 + static_cast<int>(random.Next(4));
     out << "{\"entries\":[";
@@ -88,7 +76,7 @@ void WriteTab(std::ostream& out, Random& random, int tab, std::uint64_t& id)
            "\"image\":\"https://www.example.com/favicon.ico\"}";
 }
 
-void WriteWindow(std::ostream& out, Random& random, int window, std::uint64_t& id)
+void WriteWindow(std::ostream& out, BenchRandom& random, int window, std::uint64_t& id)
 {
     const int tabs = 30 + static_cast<int>(random.Next(31));
     out << "{\"tabs\":[";
@@ -120,7 +108,7 @@ std::uint64_t WriteRealisticSession(const std::filesystem::path& path, std::uint
     std::ofstream out(path, std::ios::binary);
     WriteHeader(out, "Benchmark", crlf ? "\r\n" : "\n");
     const auto bodyStart = static_cast<std::uint64_t>(out.tellp());
-    Random random;
+    BenchRandom random;
     std::uint64_t id = 0;
     out << "{\"windows\":[";
     for (int window = 0; static_cast<std::uint64_t>(out.tellp()) - bodyStart < bodyBytes;
@@ -159,7 +147,7 @@ void WriteSessionFolder(const std::filesystem::path& folder, int count, std::uin
         const auto path = folder / ("session-" + std::to_string(i) + ".session");
         std::ofstream out(path, std::ios::binary);
         WriteHeader(out, "Session " + std::to_string(i), "\n");
-        Random random;
+        BenchRandom random;
         random.state += static_cast<std::uint64_t>(i);
         std::uint64_t id = 0;
         out << "{\"windows\":[{\"tabs\":[";

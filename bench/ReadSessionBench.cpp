@@ -13,11 +13,16 @@
 //   7  vandrel-cli json on Firefox's recovery.jsonlz4 of 100 MB (decompressed):
 //      at least as fast as liblz4 into memory + simdjson's parse-and-pick, at
 //      least 5 times Python's lz4.block + json, peak memory at most 1.2 times
-//      the decompressed size.
+//      the decompressed size;
+//   8  vandrel-cli json on Chromium's Session_ file of 10,000 tabs in 150
+//      windows with long histories: at least 10 times an equal-work Python
+//      reader (struct, the same rules, the same text, checked once to be the
+//      same), peak memory at most twice the file.
 // Each case runs in a process of its own (a forked child, or the CLI), so its
 // peak RSS is its own. Usage:
 //   read_session_bench                   the whole run (a few minutes)
 //   read_session_bench --firefox         goal 7 only
+//   read_session_bench --chrome          goal 8 only
 //   read_session_bench --case NAME FILE  one in-process read (for callgrind)
 #include <algorithm>
 #include <chrono>
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <malloc.h>
@@ -39,6 +45,7 @@
 #include <vector>
 
 #include "BodyWriter.h"
+#include "ChromeSessionWriter.h"
 #include "Peers.h"
 
 namespace fs = std::filesystem;
@@ -102,14 +109,16 @@ Run RunInChild(const std::string& name, const fs::path& file)
     return run;
 }
 
-// A program run with its output thrown away, timed from start to exit.
-Run RunProgram(const std::vector<std::string>& arguments)
+// A program run with its standard output into output (thrown away unless
+// said) and its errors thrown away, timed from start to exit.
+Run RunProgram(const std::vector<std::string>& arguments, const fs::path& output = "/dev/null")
 {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
@@ -227,6 +236,16 @@ public:
         ImportCase();
         InstructionCase();
         FirefoxCase();
+        ChromeCase();
+        PrintGoals();
+    }
+
+    void RunChrome()
+    {
+        std::printf("Vandrel reading benchmark, Chromium's Session_ file: median of %d runs, "
+                    "peak RSS of each run's own process\n",
+                    kRuns);
+        ChromeCase();
         PrintGoals();
     }
 
@@ -330,6 +349,87 @@ private:
         m_goals.push_back({"7  recovery 100 MB: peak RSS / decompressed size",
                            cli.peakBytes / decompressed, "<= 1.2",
                            cli.ok && cli.peakBytes <= 1.2 * decompressed});
+    }
+
+    void ChromeCase()
+    {
+        const fs::path file = m_folder / "Session_13380000000000000";
+        const ChromeSessionShape shape{150, 10000};
+        const std::uint64_t navigations = WriteRealisticChromeSession(file, shape);
+        FlushWrites();
+        const auto bytes = static_cast<double>(fs::file_size(file));
+        std::printf("\nChromium Session_ file (%.1f MB: %d windows, %d tabs, %llu navigations "
+                    "written)\n",
+                    bytes / kMB, shape.windows, shape.tabs,
+                    static_cast<unsigned long long>(navigations));
+        const std::vector<std::string> python = {VANDREL_PYTHON, VANDREL_PYTHON_SNSS,
+                                                 file.string()};
+        const bool same = SameWindowsText(file, python, shape);
+        const std::vector<Run> measured = SideBySide({[&] { return CliJson(file); },
+                                                      [&] {
+                                                          return RunProgram(python);
+                                                      }});
+        const Run& cli = measured[0];
+        const Run& peer = measured[1];
+        PrintRow("vandrel-cli json > /dev/null", cli, bytes);
+        PrintRow("equal-work Python reader (struct) + text", peer, bytes);
+        m_goals.push_back({"8  Session_ 10,000 tabs: Python time / vandrel-cli json time",
+                           peer.seconds / cli.seconds, ">= 10",
+                           same && cli.ok && peer.ok && peer.seconds >= 10 * cli.seconds});
+        m_goals.push_back({"8  Session_ 10,000 tabs: peak RSS / file size", cli.peakBytes / bytes,
+                           "<= 2", cli.ok && cli.peakBytes <= 2 * bytes});
+    }
+
+    // Whether vandrel-cli json and the peer write the same windows text of
+    // file, with shape's windows and tabs; says what it found.
+    bool SameWindowsText(const fs::path& file, const std::vector<std::string>& peer,
+                         const ChromeSessionShape& shape)
+    {
+        const fs::path ours = m_folder / "vandrel.json";
+        const fs::path theirs = m_folder / "peer.json";
+        if (!RunProgram({VANDREL_CLI, "json", file.string()}, ours).ok
+            || !RunProgram(peer, theirs).ok) {
+            std::printf("  the windows texts: a reader failed\n");
+            return false;
+        }
+        const std::string ourText = ReadText(ours);
+        const std::string theirText = ReadText(theirs);
+        const auto count = [](const std::string& text, const std::string& what) {
+            std::size_t found = 0;
+            for (std::size_t at = text.find(what); at != std::string::npos;
+                 at = text.find(what, at + what.size()))
+                ++found;
+            return found;
+        };
+        const std::size_t windows = count(ourText, "\"tabs\":[");
+        const std::size_t tabs = count(ourText, "\"windowId\":");
+        const std::size_t peerWindows = count(theirText, "\"tabs\":[");
+        const std::size_t peerTabs = count(theirText, "\"windowId\":");
+        std::printf("  the windows texts: vandrel-cli %zu windows, %zu tabs; Python %zu windows, "
+                    "%zu tabs; ",
+                    windows, tabs, peerWindows, peerTabs);
+        const bool counted = windows == static_cast<std::size_t>(shape.windows)
+            && tabs == static_cast<std::size_t>(shape.tabs) && peerWindows == windows
+            && peerTabs == tabs;
+        if (ourText == theirText) {
+            std::printf("byte-identical (%zu bytes)\n", ourText.size());
+            return counted;
+        }
+        const auto differ =
+            std::mismatch(ourText.begin(), ourText.end(), theirText.begin(), theirText.end());
+        const auto at = static_cast<std::size_t>(differ.first - ourText.begin());
+        const std::size_t from = at < 60 ? 0 : at - 60;
+        std::printf("they differ from byte %zu:\n    vandrel-cli ...%s\n    Python      ...%s\n",
+                    at, ourText.substr(from, 120).c_str(), theirText.substr(from, 120).c_str());
+        return false;
+    }
+
+    static std::string ReadText(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // A Session Buddy store made by the demo home script; returns its folder.
@@ -523,15 +623,17 @@ int main(int argc, char** argv)
                 return 2;
             return found->second(argv[3]).ok ? 0 : 1;
         }
-        const bool firefox = argc == 2 && std::string(argv[1]) == "--firefox";
-        if (argc != 1 && !firefox) {
-            std::fprintf(stderr, "usage: %s [--firefox | --case NAME FILE]\n", argv[0]);
+        const std::string only = argc == 2 ? argv[1] : "";
+        if (argc != 1 && only != "--firefox" && only != "--chrome") {
+            std::fprintf(stderr, "usage: %s [--firefox | --chrome | --case NAME FILE]\n", argv[0]);
             return 2;
         }
         std::setvbuf(stdout, nullptr, _IOLBF, 0); // rows show as they are measured
         Bench bench(argv[0]);
-        if (firefox)
+        if (only == "--firefox")
             bench.RunFirefox();
+        else if (only == "--chrome")
+            bench.RunChrome();
         else
             bench.RunAll();
     } catch (const std::exception& error) {
