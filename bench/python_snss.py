@@ -278,15 +278,13 @@ def build(tabs, windows, group_names, active):
     return built
 
 
-# The model keeps a JSON escape that a text holds as it is; other backslashes,
-# quotes and control bytes are escaped.
-ESCAPED = re.compile(rb'\\(?:["\\/bfnrt]|u[0-9a-fA-F]{4})|[\\"\x00-\x1f]')
+# Chromium's texts are plain: a backslash, a quote and a control byte are
+# escaped.
+ESCAPED = re.compile(rb'[\\"\x00-\x1f]')
 
 
 def escape_one(match):
     found = match.group()
-    if len(found) > 1:
-        return found
     if found in b'\\"':
         return b"\\" + found
     return b"\\u%04x" % found[0]

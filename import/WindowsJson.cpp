@@ -88,14 +88,14 @@ public:
             const WindowData& window = session.windows[w];
             const std::size_t windowId = nextId++;
             if (window.selected)
-                Put("{\"focused\":true,\"height\":");
+                Put("{\"focused\":true");
             else
-                Put("{\"focused\":false,\"height\":");
-            Put(window.height);
+                Put("{\"focused\":false");
+            PutGeometry(",\"height\":", window.height);
             Put(",\"id\":");
             PutNumber(windowId);
-            Put(",\"incognito\":false,\"left\":");
-            Put(window.screenX);
+            Put(",\"incognito\":false");
+            PutGeometry(",\"left\":", window.screenX);
             if (window.origin != WindowOrigin::Open) {
                 // Session Buddy's own title of a window.
                 Put(",\"nx_title\":\"");
@@ -108,10 +108,10 @@ public:
                     Put(",");
                 WriteTab(window.tabs[t], nextId++, t, windowId);
             }
-            Put("],\"top\":");
-            Put(window.screenY);
-            Put(",\"type\":\"normal\",\"width\":");
-            Put(window.width);
+            Put("]");
+            PutGeometry(",\"top\":", window.screenY);
+            Put(",\"type\":\"normal\"");
+            PutGeometry(",\"width\":", window.width);
             Put("}");
             if (w + 1 < session.windows.size())
                 Put(",");
@@ -150,6 +150,16 @@ private:
         m_sink.Put(text, N - 1);
     }
     void Put(const std::string& text) { m_sink.Put(text.data(), text.size()); }
+    // A window's size or place, left out when the source does not hold it
+    // (a Chromium window without bounds), as the export files leave it out.
+    template <std::size_t N>
+    void PutGeometry(const char (&key)[N], const std::string& number)
+    {
+        if (number.empty())
+            return;
+        Put(key);
+        Put(number);
+    }
     void PutNumber(std::size_t number)
     {
         char digits[24];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sources/ChromeCommands.h"
+#include "text/JsonText.h"
 
 // Tabs_ files: each closed tab, window or group written as a run of
 // commands, replayed as tab_restore_service_impl.cc's
@@ -255,10 +256,11 @@ private:
         const Navigation& current =
             tab.navigations[static_cast<std::size_t>(tab.currentNavigation)];
         TabData data;
-        data.url = current.url;
-        data.title = current.title;
+        // Chromium's texts are plain: written into the model's form here.
+        data.url = ModelTextOfPlain(current.url);
+        data.title = ModelTextOfPlain(current.title);
         data.pinned = tab.pinned;
-        data.group = tab.group;
+        data.group = ModelTextOfPlain(tab.group);
         return data;
     }
 

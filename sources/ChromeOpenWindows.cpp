@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sources/ChromeCommands.h"
+#include "text/JsonText.h"
 
 // Session_ files: commands on windows and tabs by id, replayed as
 // session_service_commands.cc's CreateTabsAndWindows does.
@@ -233,13 +234,15 @@ private:
         if (current == tab.navigations.end())
             --current;
         TabData data;
-        data.url = current->url;
-        data.title = current->title;
+        // Chromium's texts are plain: written into the model's form here,
+        // for the current entry alone.
+        data.url = ModelTextOfPlain(current->url);
+        data.title = ModelTextOfPlain(current->title);
         data.pinned = tab.pinned;
         if (tab.group) {
             const auto name = m_groupNames.find(*tab.group);
             if (name != m_groupNames.end())
-                data.group = name->second;
+                data.group = ModelTextOfPlain(name->second);
         }
         return data;
     }

@@ -304,4 +304,16 @@ void AppendLiteralJsonString(std::string_view text, std::string& out)
     }
 }
 
+std::string ModelTextOfPlain(std::string_view plain)
+{
+    std::string text;
+    text.reserve(plain.size());
+    for (const char byte : plain) {
+        if (byte == '\\')
+            text += '\\';
+        text += byte;
+    }
+    return text;
+}
+
 } // namespace vandrel

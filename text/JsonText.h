@@ -94,6 +94,11 @@ std::size_t EscapedJsonStringLength(const char* text, std::size_t size);
 // control byte becomes \u00XX, every other byte is copied.
 void AppendLiteralJsonString(std::string_view text, std::string& out);
 
+// Plain text (every byte standing for itself) as the model keeps a value
+// of a session body: each backslash doubled, so that none reads as the
+// start of an escape. For sources whose texts are not JSON.
+std::string ModelTextOfPlain(std::string_view plain);
+
 // What a string of the model holds.
 enum class ModelText {
     FileEscapes, // a value from the session body: its JSON escapes kept

@@ -51,6 +51,26 @@ TEST(WindowsJson, WritesOneWindowWithTwoTabsByteForByte)
               R"("url":"about:home","windowId":20}],"top":0,"type":"normal","width":1024}])");
 }
 
+// A window whose source holds no size or place (a Chromium window without
+// bounds) is written without them, and the text stays JSON.
+TEST(WindowsJson, LeavesOutTheGeometryASourceDoesNotHold)
+{
+    SessionData session;
+    WindowData window;
+    TabData tab;
+    tab.title = "T";
+    tab.url = "https://t.example/";
+    tab.selected = true;
+    window.tabs = {tab};
+    window.selected = true;
+    session.windows = {window};
+    EXPECT_EQ(WindowsJson(session),
+              R"([{"focused":true,"id":20,"incognito":false,"tabs":[)"
+              R"({"favIconUrl":"","id":21,"incognito":false,"index":0,"pinned":false,)"
+              R"("selected":true,"status":"complete","title":"T","url":"https://t.example/",)"
+              R"("windowId":20}],"type":"normal"}])");
+}
+
 // A closed window and the closed tabs of a window carry their name as
 // Session Buddy's title of a window; an open window has none.
 TEST(WindowsJson, NamesClosedWindowsAndTabsByTheirTitle)

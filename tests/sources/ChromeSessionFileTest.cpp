@@ -190,6 +190,15 @@ std::vector<SessionCase> SessionCases()
                          "[lone.test|a\xEF\xBF\xBD"
                          "b\xEF\xBF\xBD]\n"});
     }
+    {
+        // Chromium's texts are plain: a backslash is kept in the model's
+        // form, doubled, so that it reads as no escape.
+        SnssFile file;
+        file.Add(SetWindowType(1)).Add(SetTabWindow(1, 10));
+        file.Add(UpdateTabNavigation(10, 0, "file:///C:/a\\u0041", u"C:\\temp \"x\" \\n"));
+        cases.push_back({"backslashes", file.Bytes(),
+                         "open selected - normal: *[file:///C:/a\\\\u0041|C:\\\\temp \"x\" \\\\n]\n"});
+    }
     return cases;
 }
 
