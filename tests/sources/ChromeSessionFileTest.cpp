@@ -3,13 +3,14 @@
 // windows and tabs each should give written out by hand.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <utime.h>
 
-#include "ScratchFolder.h"
 #include "session/SessionData.h"
 #include "sources/ChromeSessionReader.h"
 #include "sources/SnssFormat.h"
@@ -377,7 +378,7 @@ TEST(ChromeSessionFileTest, UnpairedSurrogatesAreCounted)
 
 TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
 {
-    const test::ScratchFolder dir;
+    const test::TempDir dir;
     SnssFile file;
     AddWindow(file, 1, {10});
 
@@ -388,7 +389,7 @@ TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
 
     SessionSource source;
     source.kind = SourceKind::ChromeSessionFile;
-    source.path = dir.Write("Session_13380000000000000", file.Bytes());
+    source.path = test::WrittenFile(dir / "Session_13380000000000000", file.Bytes());
     SessionData data;
     ReadFailure failure;
     ASSERT_TRUE(reader.Read(source, {}, data, failure)) << ReadFailureText(failure);
@@ -400,7 +401,7 @@ TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
     EXPECT_EQ(Describe(data), "open selected - normal: *[10.test|T10]\n");
 
     // A name without a time: the file's time of change.
-    source.path = dir.Write("Current Session", file.Bytes());
+    source.path = test::WrittenFile(dir / "Current Session", file.Bytes());
     const utimbuf changed = {1700000000, 1700000000};
     ASSERT_EQ(utime(source.path.c_str(), &changed), 0);
     ASSERT_TRUE(reader.Read(source, {}, data = {}, failure));
@@ -411,16 +412,16 @@ TEST(ChromeSessionFileTest, TheReaderTakesNameAndTimeFromTheFile)
 
     SessionReadOptions closed;
     closed.closedWindowsAndTabs = true;
-    source.path = dir.Write("Tabs_13380000000000000", ClosedEntriesFile());
+    source.path = test::WrittenFile(dir / "Tabs_13380000000000000", ClosedEntriesFile());
     ASSERT_TRUE(reader.Read(source, closed, data = {}, failure));
     EXPECT_EQ(data.windows.size(), 3u);
 
-    source.path = dir.Write("missing", "").parent_path() / "missing.none";
+    source.path = dir / "missing.none";
     EXPECT_FALSE(reader.Read(source, {}, data = {}, failure));
     EXPECT_EQ(failure.code, ReadError::CannotOpen);
 
     // A sparse file just over the limit is refused before it is read.
-    source.path = dir.Write("Session_1", file.Bytes());
+    source.path = test::WrittenFile(dir / "Session_1", file.Bytes());
     fs::resize_file(source.path, ChromeSessionReader::kMaxSnssFileSize + 1);
     failure = {};
     EXPECT_FALSE(reader.Read(source, {}, data = {}, failure));

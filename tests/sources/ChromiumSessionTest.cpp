@@ -5,6 +5,8 @@
 // can start.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "ChildProgram.h"
-#include "ScratchFolder.h"
 #include "sources/ChromeSessionReader.h"
 
 using namespace vandrel;
@@ -207,16 +208,15 @@ private:
 
 TEST(ChromiumSessionTest, TheSessionFileOfARealChromiumReadsEveryWindowAddressAndTitle)
 {
-    const test::ScratchFolder scratch;
+    const test::TempDir scratch;
     const std::string first = "file://"
-        + scratch
-              .Write("first.html",
+        + test::WrittenFile(scratch / "first.html",
                      Page("Gr\xC3\xBC\xC3\x9F"
                           "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC"))
               .string();
     const std::string second =
-        "file://" + scratch.Write("second.html", Page("Second page")).string();
-    const std::string third = "file://" + scratch.Write("third.html", Page("Third page")).string();
+        "file://" + test::WrittenFile(scratch / "second.html", Page("Second page")).string();
+    const std::string third = "file://" + test::WrittenFile(scratch / "third.html", Page("Third page")).string();
     const std::string expected = "[" + first
         + "|Gr\xC3\xBC\xC3\x9F"
           "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC]["

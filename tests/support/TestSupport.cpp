@@ -47,6 +47,12 @@ void WriteFile(const fs::path& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+fs::path WrittenFile(const fs::path& path, const std::string& bytes)
+{
+    WriteFile(path, bytes);
+    return path;
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

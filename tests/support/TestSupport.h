@@ -38,6 +38,8 @@ private:
 
 // Writes bytes to path exactly (binary), creating missing parent folders.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The same, giving back path.
+std::filesystem::path WrittenFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
 // Every file below folder with its bytes ("<folder>" for a folder), to show
