@@ -127,13 +127,16 @@ bool FirefoxKeyStore::OpenLocked(SecretText* password, ReadFailure& failure)
         else
             RefuseLocked(ReadError::KeyStoreLoginFailed, std::string(), nss->lastError());
     }
+    const bool given = password != &m_password;
     if (!m_refusal) {
-        if (password != &m_password)
+        if (given) {
             m_password.Text().assign(password->Text()); // into its own wiped buffer
-        password->Clear();
+            password->Clear();
+        }
         return true;
     }
-    password->Clear();
+    if (given)
+        password->Clear();
     m_password.Clear();
     CloseLocked();
     failure = m_refusal;

@@ -27,34 +27,41 @@ TEST(FirefoxKeyStore, StoresTakeTurnsWithNss)
     int asked = 0; // only by the thread of the first store
     FirefoxKeyStore first((dir / "first").string());
     FirefoxKeyStore second((dir / "second").string());
-    constexpr int kRounds = 5;
     // As a run does: the password is given after a decryption asked for it,
     // with no lock of the store held, then the decryption is tried again.
-    const auto decryptEach = [&asked](FirefoxKeyStore& store, const std::string& body,
-                                      std::vector<std::string>& results) {
-        for (int round = 0; round < kRounds; ++round) {
-            std::string plain;
-            ReadFailure failure;
-            bool decrypted =
-                DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
-            if (!decrypted && failure.code == ReadError::PrimaryPasswordNeeded) {
-                ++asked;
-                SecretText password;
-                password.Text() = "first password";
-                decrypted = store.LogIn(password, failure)
-                    && DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
-            }
-            results.push_back(decrypted ? plain : "failed: " + ReadFailureText(failure));
+    const auto decryptOnce = [&asked](FirefoxKeyStore& store, const std::string& body) {
+        std::string plain;
+        ReadFailure failure;
+        bool decrypted = DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
+        if (!decrypted && failure.code == ReadError::PrimaryPasswordNeeded) {
+            ++asked;
+            SecretText password;
+            password.Text() = "first password";
+            decrypted = store.LogIn(password, failure)
+                && DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
         }
+        return decrypted ? plain : "failed: " + ReadFailureText(failure);
+    };
+    constexpr int kRounds = 5;
+    const auto decryptEach = [&decryptOnce](FirefoxKeyStore& store, const std::string& body,
+                                            std::vector<std::string>& results) {
+        for (int round = 0; round < kRounds; ++round)
+            results.push_back(decryptOnce(store, body));
     };
     std::vector<std::string> firstResults;
     std::vector<std::string> secondResults;
+    // Strictly in turns first, so that the first store opens again and again
+    // with the password it was given; then from two threads at once.
+    for (int round = 0; round < kRounds; ++round) {
+        firstResults.push_back(decryptOnce(first, firstBody));
+        secondResults.push_back(decryptOnce(second, secondBody));
+    }
     std::thread other([&] { decryptEach(second, secondBody, secondResults); });
     decryptEach(first, firstBody, firstResults);
     other.join();
 
-    EXPECT_EQ(firstResults, std::vector<std::string>(kRounds, "for the first"));
-    EXPECT_EQ(secondResults, std::vector<std::string>(kRounds, "for the second"));
+    EXPECT_EQ(firstResults, std::vector<std::string>(2 * kRounds, "for the first"));
+    EXPECT_EQ(secondResults, std::vector<std::string>(2 * kRounds, "for the second"));
     // Asked once: after the other store had NSS, the first opens again with
     // the password it was given.
     EXPECT_EQ(asked, 1);
