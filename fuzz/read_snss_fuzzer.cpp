@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "session/ByteSources.h"
 #include "sources/ChromeSessionReader.h"
 #include "sources/SnssFormat.h"
 
@@ -31,7 +32,8 @@ Outcome Read(std::string_view file, SnssContent content, bool closed)
     Outcome outcome;
     SessionReadOptions options;
     options.closedWindowsAndTabs = closed;
-    outcome.read = ReadChromeSessionBytes(file, content, options, outcome.data, outcome.failure);
+    MemorySource source(file.data(), file.size());
+    outcome.read = ReadChromeSession(source, content, options, outcome.data, outcome.failure);
     FUZZ_CHECK(outcome.read == !outcome.failure);
     if (!outcome.read) {
         FUZZ_CHECK(!ReadFailureText(outcome.failure).empty());
@@ -71,7 +73,8 @@ void CheckCut(std::string_view file, std::size_t cut, SnssContent content, const
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    for (const SnssContent content : {SnssContent::OpenWindows, SnssContent::ClosedTabsAndWindows}) {
+    for (const SnssContent content :
+         {SnssContent::OpenWindows, SnssContent::ClosedTabsAndWindows}) {
         const Outcome whole = Read(file, content, true);
         const Outcome openOnly = Read(file, content, false);
         FUZZ_CHECK(openOnly.read == whole.read);

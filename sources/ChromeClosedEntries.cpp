@@ -144,7 +144,7 @@ public:
                 return FailAt(record, ReadError::SnssRecordOutOfPlace, failure);
             std::int32_t tabId = 0;
             Navigation navigation;
-            if (!ReadNavigation(payload, tabId, navigation))
+            if (!ReadNavigation(payload, m_texts, tabId, navigation))
                 break;
             // Only some of a tab's navigations are written: their place
             // among those is their index.
@@ -256,22 +256,21 @@ private:
         const Navigation& current =
             tab.navigations[static_cast<std::size_t>(tab.currentNavigation)];
         TabData data;
-        // Chromium's texts are plain: written into the model's form here.
-        data.url = ModelTextOfPlain(current.url);
-        data.title = ModelTextOfPlain(current.title);
+        SetTabTexts(current, data);
         data.pinned = tab.pinned;
         data.group = ModelTextOfPlain(tab.group);
         return data;
     }
 
     std::vector<ClosedEntry> m_entries;
+    KeptTexts m_texts;
     std::int32_t m_tabsLeft = 0; // of the window or group being read
     bool m_inTab = false;
 };
 
 } // namespace
 
-bool ReplayClosedEntries(std::string_view file, SessionData& data, ReadFailure& failure)
+bool ReplayClosedEntries(ByteSource& file, SessionData& data, ReadFailure& failure)
 {
     ClosedEntriesBuilder builder;
     return Replay(file, builder, data, failure);

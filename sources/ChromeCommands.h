@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/LargeBlock.h"
 #include "session/ReadFailure.h"
 #include "session/SessionData.h"
 #include "sources/SnssFormat.h"
@@ -71,17 +73,39 @@ using GroupToken = std::pair<std::uint64_t, std::uint64_t>; // base::Token: high
 
 bool ReadToken(PickleReader& pickle, GroupToken& token);
 
+// Keeps texts that a record's payload holds only until the next record, in
+// large blocks: a file writes hundreds of thousands of navigations, each
+// text an allocation of its own would cost more than reading it.
+class KeptTexts
+{
+public:
+    std::string_view Keep(std::string_view text);
+
+private:
+    std::vector<LargeBlock> m_blocks;
+    char* m_free = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_nextBlockSize = std::size_t{64} << 10; // doubled up to 8 MiB
+};
+
+// Of the many navigations a file writes, only each tab's current one is
+// converted, when the windows are built.
 struct Navigation
 {
     std::int64_t index = 0;
-    std::string url;
-    std::string title;
+    std::string_view url;
+    std::string_view titleUnits; // UTF-16, as PickleReader::ReadString16Units gives it
 };
+
+// The navigation's texts in the model's form.
+void SetTabTexts(const Navigation& navigation, TabData& tab);
 
 // A kCommandUpdateTabNavigation of either file: the tab's id, then what
 // SerializedNavigationEntry::ReadFromPickle requires (index, address,
-// title, page state, transition); the fields after them are optional.
-bool ReadNavigation(std::string_view payload, std::int32_t& tab, Navigation& navigation);
+// title, page state, transition); the fields after them are optional. The
+// address and title are kept in texts.
+bool ReadNavigation(std::string_view payload, KeptTexts& texts, std::int32_t& tab,
+                    Navigation& navigation);
 
 struct Bounds
 {
@@ -104,18 +128,23 @@ WindowState StateOfShowState(std::int32_t showState);
 template <typename Navigations>
 auto ClosestNavigation(Navigations& navigations, std::int64_t index)
 {
-    return std::find_if(
-        navigations.begin(), navigations.end(),
-        [index](const Navigation& navigation) { return navigation.index >= index; });
+    // Most navigations come last: the end is looked at before a search.
+    if (navigations.empty() || navigations.back().index < index)
+        return navigations.end();
+    return std::lower_bound(navigations.begin(), navigations.end(), index,
+                            [](const Navigation& navigation, std::int64_t wanted) {
+                                return navigation.index < wanted;
+                            });
 }
 
 // Fails the read at record with code.
 bool FailAt(const SnssRecord& record, ReadError code, ReadFailure& failure);
 
-// Applies each record of file, a file whose header was checked, to builder,
-// then builds its windows into data, with the notice of where reading stopped.
+// Applies each record of file, read from just after its checked header, to
+// builder, then builds its windows into data, with the notice of where
+// reading stopped. Throws what the source throws.
 template <typename Builder>
-bool Replay(std::string_view file, Builder& builder, SessionData& data, ReadFailure& failure)
+bool Replay(ByteSource& file, Builder& builder, SessionData& data, ReadFailure& failure)
 {
     SnssRecords records(file);
     SnssRecord record;

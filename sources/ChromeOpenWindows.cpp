@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -103,7 +104,7 @@ public:
         case kCommandUpdateTabNavigation: {
             std::int32_t tabId = 0;
             Navigation navigation;
-            if (!ReadNavigation(payload, tabId, navigation))
+            if (!ReadNavigation(payload, m_texts, tabId, navigation))
                 break;
             std::vector<Navigation>& navigations = m_tabs[tabId].navigations;
             const auto at = ClosestNavigation(navigations, navigation.index);
@@ -234,10 +235,7 @@ private:
         if (current == tab.navigations.end())
             --current;
         TabData data;
-        // Chromium's texts are plain: written into the model's form here,
-        // for the current entry alone.
-        data.url = ModelTextOfPlain(current->url);
-        data.title = ModelTextOfPlain(current->title);
+        SetTabTexts(*current, data);
         data.pinned = tab.pinned;
         if (tab.group) {
             const auto name = m_groupNames.find(*tab.group);
@@ -247,15 +245,17 @@ private:
         return data;
     }
 
-    std::map<std::int32_t, OpenTab> m_tabs;
-    std::map<std::int32_t, OpenWindow> m_windows;
+    // Looked up once a record: hashed. Build orders what it takes from them.
+    std::unordered_map<std::int32_t, OpenTab> m_tabs;
+    std::unordered_map<std::int32_t, OpenWindow> m_windows;
     std::map<GroupToken, std::string> m_groupNames;
     std::optional<std::int32_t> m_activeWindow;
+    KeptTexts m_texts;
 };
 
 } // namespace
 
-bool ReplayOpenWindows(std::string_view file, SessionData& data, ReadFailure& failure)
+bool ReplayOpenWindows(ByteSource& file, SessionData& data, ReadFailure& failure)
 {
     OpenWindowsBuilder builder;
     return Replay(file, builder, data, failure);

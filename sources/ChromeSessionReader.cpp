@@ -46,11 +46,10 @@ bool SnssTimeOfName(const std::string& fileName, std::int64_t& milliseconds)
     return true;
 }
 
-bool ReadChromeSessionBytes(std::string_view file, SnssContent content,
-                            const SessionReadOptions& options, SessionData& data,
-                            ReadFailure& failure)
+bool ReadChromeSession(ByteSource& file, SnssContent content, const SessionReadOptions& options,
+                       SessionData& data, ReadFailure& failure)
 {
-    if (!CheckSnssHeader(file, failure))
+    if (!ReadSnssHeader(file, failure))
         return false;
     if (content == SnssContent::OpenWindows)
         return snss::ReplayOpenWindows(file, data, failure);
@@ -81,16 +80,12 @@ bool ChromeSessionReader::Read(const SessionSource& source, const SessionReadOpt
         failure.number = kMaxSnssFileSize >> 20;
         return false;
     }
-    // A browser that appends while the file is read is no fault: what was
-    // there at open is read, and a record cut there is a notice.
-    std::string bytes;
-    if (!CatchReadFailure(OffsetIn::File, failure, [&] {
-            bytes = file.ReadRest();
-            return true;
-        }))
-        return false;
+    // A browser that appends while the file is read is no fault: a record
+    // cut at the end is a notice.
     const std::string fileName = NarrowPath(source.path.filename());
-    if (!ReadChromeSessionBytes(bytes, SnssContentOfName(fileName), options, data, failure))
+    if (!CatchReadFailure(OffsetIn::File, failure, [&] {
+            return ReadChromeSession(file, SnssContentOfName(fileName), options, data, failure);
+        }))
         return false;
     data.milliseconds = ChromeSessionMilliseconds(fileName, file.ModifiedSeconds());
     data.name = ChromeSessionName(source.path, data.milliseconds);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "session/ReadBuffer.h"
 #include "sources/SessionReader.h"
 
 namespace vandrel {
@@ -23,7 +24,7 @@ SnssContent SnssContentOfName(const std::string& fileName);
 // 1601-01-01 UTC), as milliseconds since 1970; false when the name has none.
 bool SnssTimeOfName(const std::string& fileName, std::int64_t& milliseconds);
 
-// Reads the windows and tabs of a whole file in memory. Open windows come in
+// Reads the windows and tabs of file, from its start. Open windows come in
 // the order of their ids, as Chromium restores them (oldest first), each
 // one's tabs in their order in the window. Closed windows and tabs are read
 // only with options.closedWindowsAndTabs: each closed window as a window of
@@ -31,9 +32,9 @@ bool SnssTimeOfName(const std::string& fileName, std::int64_t& milliseconds);
 // window of no known window (WindowData::originNumber 0), both newest first.
 // A file that ends inside a record reads as far as it goes, data.notice
 // saying where it stopped. data's name and time are left as they are.
-bool ReadChromeSessionBytes(std::string_view file, SnssContent content,
-                            const SessionReadOptions& options, SessionData& data,
-                            ReadFailure& failure);
+// Throws what the source throws.
+bool ReadChromeSession(ByteSource& file, SnssContent content, const SessionReadOptions& options,
+                       SessionData& data, ReadFailure& failure);
 
 // The reader of SourceKind::ChromeSessionFile: files of at most
 // kMaxSnssFileSize bytes, named and timed as ChromeSessionName and

@@ -1,5 +1,7 @@
 #include "sources/SnssFormat.h"
 
+#include <algorithm>
+
 #include "text/Utf8.h"
 
 namespace vandrel {
@@ -8,6 +10,9 @@ namespace {
 
 constexpr char kSignature[] = {'S', 'N', 'S', 'S'};
 constexpr std::uint8_t kInitialStateMarker = 255;
+// A record's size field and its largest size, with room to read ahead.
+constexpr std::size_t kWindowSize = 256 * 1024;
+static_assert(kWindowSize >= 2 + 0xFFFF);
 
 std::uint64_t LittleEndian(const unsigned char* bytes, std::size_t size)
 {
@@ -54,32 +59,67 @@ bool CheckSnssHeader(std::string_view file, ReadFailure& failure)
     return false;
 }
 
+bool ReadSnssHeader(ByteSource& file, ReadFailure& failure)
+{
+    char header[kSnssHeaderSize];
+    std::size_t read = 0;
+    for (std::size_t got = 1; got != 0 && read < sizeof header; read += got)
+        got = file.Read(header + read, sizeof header - read);
+    return CheckSnssHeader(std::string_view(header, read), failure);
+}
+
+SnssRecords::SnssRecords(ByteSource& file) : m_file(file), m_window(new char[kWindowSize])
+{
+}
+
+bool SnssRecords::Holds(std::size_t wanted)
+{
+    if (m_end - m_next >= wanted)
+        return true;
+    if (m_fileEnded)
+        return false;
+    // What is left of the window moves to its start; a record of the
+    // largest size fits the window whole.
+    std::copy(m_window.get() + m_next, m_window.get() + m_end, m_window.get());
+    m_windowOffset += m_next;
+    m_end -= m_next;
+    m_next = 0;
+    while (m_end < wanted) {
+        const std::size_t got = m_file.Read(m_window.get() + m_end, kWindowSize - m_end);
+        if (got == 0) {
+            m_fileEnded = true;
+            return false;
+        }
+        m_end += got;
+    }
+    return true;
+}
+
 bool SnssRecords::Next(SnssRecord& record)
 {
-    for (;;) {
-        const std::size_t left = m_file.size() - m_next;
-        if (left == 0)
-            return false;
-        const std::size_t size = left >= 2 ? LittleEndian(Bytes(m_file, m_next), 2) : 0;
-        if (left < 2 || (size != 0 && size > left - 2)) {
+    while (!m_stopped && Holds(1)) {
+        const bool sized = Holds(2);
+        const std::size_t size =
+            sized ? LittleEndian(reinterpret_cast<unsigned char*>(m_window.get() + m_next), 2) : 0;
+        if (!sized || (size != 0 && !Holds(2 + size))) {
             m_notice.code = ReadError::SnssEndCut;
         } else if (size == 0) {
             m_notice.code = ReadError::SnssEmptyRecord;
         } else {
-            record.offset = m_next;
-            record.command = *Bytes(m_file, m_next + 2);
-            record.payload = m_file.substr(m_next + 3, size - 1);
+            record.offset = m_windowOffset + m_next;
+            record.command = static_cast<std::uint8_t>(m_window[m_next + 2]);
+            record.payload = std::string_view(m_window.get() + m_next + 3, size - 1);
             m_next += 2 + size;
             ++m_read;
             if (record.command == kInitialStateMarker)
                 continue;
             return true;
         }
-        m_notice.offset = m_next;
+        m_notice.offset = m_windowOffset + m_next;
         m_notice.number = m_read;
-        m_next = m_file.size();
-        return false;
+        m_stopped = true;
     }
+    return false;
 }
 
 std::int32_t Int32At(std::string_view payload, std::size_t offset)
@@ -189,17 +229,32 @@ bool PickleReader::ReadString(std::string_view& value)
     return bytes != nullptr;
 }
 
-bool PickleReader::ReadString16(std::string& value)
+bool PickleReader::ReadString16Units(std::string_view& units)
 {
     std::size_t length = 0;
     if (!ReadLength(length))
         return false;
     const unsigned char* bytes = Take(2 * length);
-    if (!bytes)
+    if (bytes)
+        units = std::string_view(reinterpret_cast<const char*>(bytes), 2 * length);
+    return bytes != nullptr;
+}
+
+bool PickleReader::ReadString16(std::string& value)
+{
+    std::string_view units;
+    if (!ReadString16Units(units))
         return false;
-    value.clear();
-    AppendUtf16LittleEndian(bytes, length, value);
+    value = Utf8OfString16(units);
     return true;
+}
+
+std::string Utf8OfString16(std::string_view units)
+{
+    std::string text;
+    AppendUtf16LittleEndian(reinterpret_cast<const unsigned char*>(units.data()), units.size() / 2,
+                            text);
+    return text;
 }
 
 } // namespace vandrel

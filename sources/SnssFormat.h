@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "session/ReadBuffer.h"
 #include "session/ReadFailure.h"
 
 namespace vandrel {
@@ -20,6 +22,10 @@ constexpr std::size_t kSnssHeaderSize = 8;
 // Whether bytes begin with "SNSS".
 bool HasSnssSignature(std::string_view bytes);
 
+// Reads the header from the start of file and checks it as CheckSnssHeader
+// does. Throws what the source throws.
+bool ReadSnssHeader(ByteSource& file, ReadFailure& failure);
+
 // Checks the header of file: false with NotSnss, SnssEncrypted (versions 2,
 // 4 and 5: records sealed with a key only the browser holds) or
 // SnssVersionUnsupported. Versions 1 and 3 are read; 3 adds a marker record
@@ -34,21 +40,34 @@ struct SnssRecord
 };
 
 // The records of a file whose header was checked, in order, without the
-// marker. Reading stops at the end of the file, or before a record that the
-// file ends inside or one of size 0: Notice() then says so, as Chromium
-// restores what came before such an end.
+// marker, read from the file as they come: only a window of the file is in
+// memory, never the whole (a Session_ file grows to hundreds of megabytes).
+// Reading stops at the end of the file, or before a record that the file
+// ends inside or one of size 0: Notice() then says so, as Chromium restores
+// what came before such an end. Throws what the source throws.
 class SnssRecords
 {
 public:
-    explicit SnssRecords(std::string_view file) : m_file(file), m_next(kSnssHeaderSize) {}
-    // The next record; false when there is none.
+    // file is read from just after its header.
+    explicit SnssRecords(ByteSource& file);
+    // The next record, its payload valid until the next call; false when
+    // there is none.
     bool Next(SnssRecord& record);
     // ReadError::None, SnssEndCut or SnssEmptyRecord, once Next was false.
     const ReadFailure& Notice() const { return m_notice; }
 
 private:
-    std::string_view m_file;
-    std::size_t m_next;
+    // Whether wanted bytes from m_next are in the window, reading on when
+    // they are not yet; false when the file ends before.
+    bool Holds(std::size_t wanted);
+
+    ByteSource& m_file;
+    std::unique_ptr<char[]> m_window;
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
+    std::uint64_t m_windowOffset = kSnssHeaderSize; // the file offset of the window's start
+    bool m_fileEnded = false;
+    bool m_stopped = false;
     std::uint64_t m_read = 0;
     ReadFailure m_notice;
 };
@@ -60,6 +79,10 @@ std::int32_t Int32At(std::string_view payload, std::size_t offset);
 std::int64_t Int64At(std::string_view payload, std::size_t offset);
 std::uint64_t UInt64At(std::string_view payload, std::size_t offset);
 bool BoolAt(std::string_view payload, std::size_t offset);
+
+// Units as ReadString16Units gives them, as UTF-8; an unpaired surrogate
+// becomes U+FFFD.
+std::string Utf8OfString16(std::string_view units);
 
 // A payload read as base::PickleIterator reads a base::Pickle: a 32-bit
 // payload size, then fields each padded to 4 bytes; strings as a 32-bit
@@ -79,6 +102,9 @@ public:
     bool ReadString(std::string_view& value);
     // As UTF-8; an unpaired surrogate becomes U+FFFD.
     bool ReadString16(std::string& value);
+    // The UTF-16 code units as the payload holds them, 2 bytes each, for
+    // a text converted later (Utf8OfString16) or never.
+    bool ReadString16Units(std::string_view& units);
 
 private:
     // The next size bytes, then past them and their padding; nullptr (and at

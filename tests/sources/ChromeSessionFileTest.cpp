@@ -5,12 +5,15 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <utime.h>
 
+#include "session/ReadBuffer.h"
 #include "session/SessionData.h"
 #include "sources/ChromeSessionReader.h"
 #include "sources/SnssFormat.h"
@@ -58,13 +61,32 @@ struct Result
     ReadFailure failure;
 };
 
+// Bytes handed out a few at a time, so that every size field, command and
+// payload is somewhere split between two reads.
+class FewBytesSource : public ByteSource
+{
+public:
+    explicit FewBytesSource(std::string_view bytes) : m_bytes(bytes) {}
+    std::size_t Read(char* bytes, std::size_t size) override
+    {
+        const std::size_t given = std::min({size, m_bytes.size(), std::size_t{3}});
+        m_bytes.copy(bytes, given);
+        m_bytes.remove_prefix(given);
+        return given;
+    }
+
+private:
+    std::string_view m_bytes;
+};
+
 Result Read(const std::string& bytes, SnssContent content = SnssContent::OpenWindows,
             bool closed = true)
 {
     Result result;
     SessionReadOptions options;
     options.closedWindowsAndTabs = closed;
-    result.read = ReadChromeSessionBytes(bytes, content, options, result.data, result.failure);
+    FewBytesSource source(bytes);
+    result.read = ReadChromeSession(source, content, options, result.data, result.failure);
     return result;
 }
 
@@ -197,8 +219,9 @@ std::vector<SessionCase> SessionCases()
         SnssFile file;
         file.Add(SetWindowType(1)).Add(SetTabWindow(1, 10));
         file.Add(UpdateTabNavigation(10, 0, "file:///C:/a\\u0041", u"C:\\temp \"x\" \\n"));
-        cases.push_back({"backslashes", file.Bytes(),
-                         "open selected - normal: *[file:///C:/a\\\\u0041|C:\\\\temp \"x\" \\\\n]\n"});
+        cases.push_back(
+            {"backslashes", file.Bytes(),
+             "open selected - normal: *[file:///C:/a\\\\u0041|C:\\\\temp \"x\" \\\\n]\n"});
     }
     return cases;
 }
@@ -295,6 +318,34 @@ TEST(ChromeSessionFileTest, AFileCutAnywhereReadsWhatCameBeforeTheCutRecord)
     }
     const Result beforeLast = Read(file.Bytes().substr(0, lastStart + 3));
     EXPECT_EQ(Describe(beforeLast.data), "open selected - normal: *[10.test|T10] [11.test|T11]\n");
+}
+
+// The file is read a window at a time: records far apart, and the texts of
+// a navigation written long before the window it is chosen in.
+TEST(ChromeSessionFileTest, AFileLargerThanTheReadWindowReadsWhole)
+{
+    SnssFile file;
+    AddWindow(file, 1, {10, 11});
+    const auto longUrl = [](int index) {
+        return "https://long.test/" + std::to_string(index) + "/" + std::string(9000, 'a');
+    };
+    for (int index = 0; index < 60; ++index)
+        file.Add(UpdateTabNavigation(11, index, longUrl(index),
+                                     u"Ünïcode " + std::u16string(1, u'0' + index % 10)));
+    file.Add(SetSelectedNavigationIndex(11, 23));
+    ASSERT_GT(file.Size(), 512u * 1024);
+    const std::size_t cutStart = file.Size();
+    file.Add(SetPinnedState(10, true));
+
+    const Result whole = Read(file.Bytes());
+    ASSERT_TRUE(whole.read);
+    EXPECT_FALSE(whole.data.notice);
+    EXPECT_EQ(Describe(whole.data),
+              "open selected - normal: *[10.test|T10 pinned] [" + longUrl(23) + "|Ünïcode 3]\n");
+    const Result cut = Read(file.Bytes().substr(0, file.Size() - 1));
+    ASSERT_TRUE(cut.read);
+    EXPECT_EQ(cut.data.notice.code, ReadError::SnssEndCut);
+    EXPECT_EQ(cut.data.notice.offset, cutStart);
 }
 
 TEST(ChromeSessionFileTest, AnEmptyRecordEndsTheReadWithANotice)

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 
 #include "MainDialogFixture.h"
+#include "ChromiumProfileFixture.h"
 #include "ProfileFixture.h"
 
 using namespace vandrel;
@@ -267,6 +268,42 @@ TEST_F(MainDialogStoresTest, BrowseTakesAProfileFolderWithItsOwnSessionFiles)
         Highlight(dialog, row);
         EXPECT_EQ(UrlText(dialog), wxString(listed[static_cast<std::size_t>(row)].firstUrl) + "\n");
     }
+}
+
+// A Chromium profile in the sessions field lists its session files, each
+// unchecked; one checked goes in as any session does.
+TEST_F(MainDialogStoresTest, ASessionsFieldNamingAChromiumProfileListsItsFilesUnchecked)
+{
+    const UtcTimeZone zone;
+    const fs::path userData = m_fixture.temp / "google-chrome";
+    WriteChromiumUserData(userData);
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    dialog.m_firefoxPathText->SetValue(PathText(userData / "Default"));
+
+    const std::vector<wxString> rows = {
+        wxString::FromUTF8(
+            "Chrome \u2013 current session (Session_13380003600000000, 2024-12-30 03:40)"),
+        wxString::FromUTF8(
+            "Chrome \u2013 previous session (Session_13380000000000000, 2024-12-30 02:40)"),
+        wxString::FromUTF8(
+            "Chrome \u2013 older session (Session_13379996400000000, 2024-12-30 01:40)"),
+        wxString::FromUTF8(
+            "Chrome \u2013 closed tabs and windows (Tabs_13380003600000000, 2024-12-30 03:40)"),
+    };
+    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(rows.size(), false));
+
+    dialog.m_sessionChecklist->Check(1);
+    Click(dialog.m_viewUrlsButton);
+    Highlight(dialog, 1);
+    EXPECT_EQ(UrlText(dialog), "https://previous.example/\n");
+    EXPECT_EQ(PressOk(dialog).message, "1 of 1 imported successfully");
+    const Rows saved = SavedSessionRows(m_fixture.database, 2);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(std::any_of(saved[0].begin(), saved[0].end(), [](const std::string& column) {
+        return column.find("https://previous.example/") != std::string::npos;
+    }));
 }
 
 // When prefs.js moved the add-on's folder out of the default profile, the
