@@ -1,7 +1,8 @@
 // The session file of a real Chromium (Debian's chromium), written while it
 // runs under a virtual X server and after it ends as a user's shutdown
 // signal ends it: two windows of local pages, one with a non-ASCII title,
-// each found with its address and title. Skips when no Chromium or X server
+// one pinned (by a small extension, as no switch pins a tab), each found
+// with its address, title and pin. Skips when no Chromium or X server
 // can start.
 #include <gtest/gtest.h>
 
@@ -79,10 +80,31 @@ std::string Describe(const SessionData& data)
     std::string text;
     for (const WindowData& window : data.windows) {
         for (const TabData& tab : window.tabs)
-            text += "[" + tab.url + "|" + tab.title + "]";
+            text += "[" + tab.url + "|" + tab.title + (tab.pinned ? " pinned" : "") + "]";
         text += "\n";
     }
     return text;
+}
+
+// An extension that pins every tab whose address ends in pinnedEnding, as a
+// person's "Pin" would: the browser moves it to the front of its window.
+fs::path WritePinningExtension(const fs::path& folder, const std::string& pinnedEnding)
+{
+    fs::create_directories(folder);
+    test::WrittenFile(folder / "manifest.json",
+                      R"({"manifest_version": 3, "name": "pin", "version": "1",)"
+                      R"( "background": {"service_worker": "pin.js"}, "permissions": ["tabs"]})");
+    test::WrittenFile(folder / "pin.js",
+                      "const ending = '" + pinnedEnding
+                          + "';\n"
+                            "async function pin() {\n"
+                            "  for (const tab of await chrome.tabs.query({}))\n"
+                            "    if (!tab.pinned && (tab.url || '').endsWith(ending))\n"
+                            "      await chrome.tabs.update(tab.id, {pinned: true});\n"
+                            "}\n"
+                            "chrome.tabs.onUpdated.addListener(pin);\n"
+                            "pin();\n");
+    return folder;
 }
 
 // Chromium and the X server it draws on, both ended with the object.
@@ -127,14 +149,15 @@ public:
     const std::string& Problem() const { return m_problem; }
     fs::path UserData() const { return m_folder / "profile"; }
 
-    // Starts the browser on urls in one window.
-    bool Start(const std::vector<std::string>& urls)
+    // Starts the browser with arguments: switches, then the addresses it
+    // opens in one window.
+    bool Start(const std::vector<std::string>& arguments)
     {
         if (m_display.empty())
             return false;
         ChildProgram::Options own;
         own.ownProcessGroup = true;
-        m_browser.emplace(Command(urls), m_folder / "browser", own);
+        m_browser.emplace(Command(arguments), m_folder / "browser", own);
         return true;
     }
 
@@ -211,19 +234,22 @@ TEST(ChromiumSessionTest, TheSessionFileOfARealChromiumReadsEveryWindowAddressAn
     const test::TempDir scratch;
     const std::string first = "file://"
         + test::WrittenFile(scratch / "first.html",
-                     Page("Gr\xC3\xBC\xC3\x9F"
-                          "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC"))
+                            Page("Gr\xC3\xBC\xC3\x9F"
+                                 "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC"))
               .string();
     const std::string second =
         "file://" + test::WrittenFile(scratch / "second.html", Page("Second page")).string();
-    const std::string third = "file://" + test::WrittenFile(scratch / "third.html", Page("Third page")).string();
-    const std::string expected = "[" + first
+    const std::string third =
+        "file://" + test::WrittenFile(scratch / "third.html", Page("Third page")).string();
+    // The second page is pinned, and so first in its window.
+    const std::string expected = "[" + second + "|Second page pinned][" + first
         + "|Gr\xC3\xBC\xC3\x9F"
-          "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC]["
-        + second + "|Second page]\n[" + third + "|Third page]\n";
+          "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC]\n["
+        + third + "|Third page]\n";
 
     ChromiumUnderXvfb chromium(scratch.Path());
-    if (!chromium.Start({first, second}))
+    const fs::path extension = WritePinningExtension(scratch / "pinning", "/second.html");
+    if (!chromium.Start({"--load-extension=" + extension.string(), first, second}))
         GTEST_SKIP() << chromium.Problem();
     std::string seen;
     const auto holdsBothPages = [&] {
