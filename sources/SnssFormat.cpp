@@ -1,6 +1,7 @@
 #include "sources/SnssFormat.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/Utf8.h"
 
@@ -10,7 +11,10 @@ namespace {
 
 constexpr char kSignature[] = {'S', 'N', 'S', 'S'};
 constexpr std::uint8_t kInitialStateMarker = 255;
-// A record's size field and its largest size, with room to read ahead.
+// The window a file is read through: small at first, so that a small file
+// takes little; large once the file fills it. The large one holds a
+// record's size field and its largest size, with room to read ahead.
+constexpr std::size_t kFirstWindowSize = 4096;
 constexpr std::size_t kWindowSize = 256 * 1024;
 static_assert(kWindowSize >= 2 + 0xFFFF);
 
@@ -68,7 +72,8 @@ bool ReadSnssHeader(ByteSource& file, ReadFailure& failure)
     return CheckSnssHeader(std::string_view(header, read), failure);
 }
 
-SnssRecords::SnssRecords(ByteSource& file) : m_file(file), m_window(new char[kWindowSize])
+SnssRecords::SnssRecords(ByteSource& file)
+    : m_file(file), m_window(new char[kFirstWindowSize]), m_capacity(kFirstWindowSize)
 {
 }
 
@@ -78,21 +83,28 @@ bool SnssRecords::Holds(std::size_t wanted)
         return true;
     if (m_fileEnded)
         return false;
-    // What is left of the window moves to its start; a record of the
-    // largest size fits the window whole.
-    std::copy(m_window.get() + m_next, m_window.get() + m_end, m_window.get());
+    // What is left of the window moves to its start, into the large window
+    // once the file has filled the small one or a record needs it.
+    const bool grow = m_capacity < kWindowSize && (m_end == m_capacity || wanted > m_capacity);
+    std::unique_ptr<char[]> larger(grow ? new char[kWindowSize] : nullptr);
+    char* start = grow ? larger.get() : m_window.get();
+    std::copy(m_window.get() + m_next, m_window.get() + m_end, start);
+    if (grow) {
+        m_window = std::move(larger);
+        m_capacity = kWindowSize;
+    }
     m_windowOffset += m_next;
     m_end -= m_next;
     m_next = 0;
-    while (m_end < wanted) {
-        const std::size_t got = m_file.Read(m_window.get() + m_end, kWindowSize - m_end);
+    while (m_end < m_capacity) {
+        const std::size_t got = m_file.Read(m_window.get() + m_end, m_capacity - m_end);
         if (got == 0) {
             m_fileEnded = true;
-            return false;
+            break;
         }
         m_end += got;
     }
-    return true;
+    return m_end >= wanted;
 }
 
 bool SnssRecords::Next(SnssRecord& record)

@@ -63,6 +63,7 @@ private:
 
     ByteSource& m_file;
     std::unique_ptr<char[]> m_window;
+    std::size_t m_capacity;
     std::size_t m_next = 0;
     std::size_t m_end = 0;
     std::uint64_t m_windowOffset = kSnssHeaderSize; // the file offset of the window's start
