@@ -1,6 +1,7 @@
 #include "session/BodyTokens.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -147,12 +148,8 @@ void BodyTokens::FailHere(ReadError code)
     Fail(code);
 }
 
-void BodyTokens::SkipSpace(std::string* kept)
+void BodyTokens::SkipSpaceRun(std::string* kept)
 {
-    // Compact bodies have none: one look at the byte under the cursor (the
-    // zero byte after the window's data when it is used up).
-    if (static_cast<unsigned char>(*m_input.Cursor()) > ' ')
-        return;
     for (char byte = m_input.Peek(); IsJsonSpace(byte); byte = m_input.Peek()) {
         if (kept)
             *kept += byte;
@@ -254,8 +251,46 @@ bool BodyTokens::ReserveForLongText(std::string& text)
     return true;
 }
 
+bool BodyTokens::ReadCommonScalar(std::string* text)
+{
+    const char* start = m_input.Cursor();
+    const char* end = start;
+    if (*end == '-')
+        ++end;
+    if (IsDigit(*end)) {
+        // Digits after a leading 0 are not its: the token ends there.
+        if (*end++ != '0')
+            while (IsDigit(*end))
+                ++end;
+        // A fraction or exponent goes on, and so may a token cut by the
+        // window's end: those are ScalarGrammar's.
+        if (*end == '.' || *end == 'e' || *end == 'E' || end == m_input.End())
+            return false;
+    } else {
+        const std::size_t left = static_cast<std::size_t>(m_input.End() - start);
+        const std::size_t length = *end == 'f' ? 5 : 4;
+        if (left <= length
+            || std::memcmp(start,
+                           *end == 't'       ? "true"
+                               : *end == 'f' ? "false"
+                                             : "null",
+                           length)
+                != 0)
+            return false;
+        end += length;
+    }
+    if (text)
+        text->append(start, static_cast<std::size_t>(end - start));
+    m_input.MoveTo(end);
+    return true;
+}
+
 void BodyTokens::ReadScalar(std::string* text)
 {
+    if (ReadCommonScalar(text)) {
+        SkipSpace(text);
+        return;
+    }
     ScalarGrammar grammar;
     for (;;) {
         const char* start = m_input.Cursor();

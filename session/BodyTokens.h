@@ -3,11 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "session/ReadBuffer.h"
 #include "session/ReadFailure.h"
 
 namespace vandrel {
-
-class ReadBuffer;
 
 // The tokens of a session body, read from a ReadBuffer: white space, strings
 // (member names among them), numbers and the literals true, false and null.
@@ -28,7 +27,15 @@ public:
     [[noreturn]] void FailHere(ReadError code);
 
     // Moves past JSON's white space, appending it to kept when not null.
-    void SkipSpace(std::string* kept = nullptr);
+    void SkipSpace(std::string* kept = nullptr)
+    {
+        // Compact bodies have none: one look at the byte under the cursor
+        // (the zero byte after the window's data when it is used up), here,
+        // as it comes between any two tokens.
+        if (static_cast<unsigned char>(*m_input.Cursor()) > ' ')
+            return;
+        SkipSpaceRun(kept);
+    }
 
     // A member name whose opening quote is consumed, up to and consuming its
     // closing quote; valid until the input moves on.
@@ -48,6 +55,10 @@ public:
     void ReadScalar(std::string* text);
 
 private:
+    void SkipSpaceRun(std::string* kept);
+    // A plain integer or literal that ends inside the window, read whole;
+    // false, having read nothing, for any other token.
+    bool ReadCommonScalar(std::string* text);
     bool ReserveForLongText(std::string& text);
 
     ReadBuffer& m_input;
