@@ -73,7 +73,11 @@ RunOptions CommandLineKeyStore::ReadingOptions(bool closedWindowsAndTabs)
     RunOptions options;
     options.read.keyStore = &m_store;
     options.read.closedWindowsAndTabs = closedWindowsAndTabs;
-    options.askPassword = m_prompt;
+    if (m_prompt)
+        options.askPassword = [prompt = m_prompt](const SessionSource&, const FilePath& folder,
+                                                  SecretText& password) {
+            return prompt(folder, password);
+        };
     return options;
 }
 

@@ -55,6 +55,8 @@ ExportResult RunExport(const std::vector<SessionSource>& sources, const RunOptio
             writer->Begin();
         begun = true;
         writer->Add(session);
+        if (session.encrypted)
+            ++result.encryptedWritten;
         return Handover::Taken;
     });
     if (!begun) {
@@ -67,6 +69,7 @@ ExportResult RunExport(const std::vector<SessionSource>& sources, const RunOptio
     if (!file.Commit()) {
         result.fileProblem = "writing it failed" + SystemReason();
         result.run.delivered = 0;
+        result.encryptedWritten = 0;
     }
     return result;
 }

@@ -20,6 +20,10 @@ struct ExportResult
     // written file (0 when no file was written); failures: the sessions that
     // could not be read, with their reasons.
     RunResult run;
+    // Of the sessions in the written file, the ones their files held
+    // encrypted: the file holds them in the clear (0 when no file was
+    // written).
+    int encryptedWritten = 0;
     // Empty when the file is complete in its place; otherwise why no file
     // was written (an older file of that name is then as it was).
     std::string fileProblem;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <wx/intl.h>
+
 #include "run/SessionRun.h"
 
 namespace vandrel {
@@ -27,7 +29,8 @@ wxString UrlListText(const SessionSource& source, const RunOptions& options)
     SessionData session;
     ReadFailure failure;
     if (!ReadSessionAsking(source, options, session, failure))
-        return kFailedToReadSession;
+        return wxString::Format("%s: %s", wxGetTranslation(kFailedToReadSession),
+                                wxString::FromUTF8(ReadFailureText(failure)));
     return UrlListText(session);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/intl.h>
 #include <wx/string.h>
 
 #include "session/SessionData.h"
@@ -12,7 +13,7 @@ namespace vandrel {
 // vandrel-cli urls show it.
 
 // The text shown in place of a session's addresses when it cannot be read.
-inline constexpr char kFailedToReadSession[] = "Failed to read session";
+inline constexpr char kFailedToReadSession[] = wxTRANSLATE("Failed to read session");
 
 // The addresses of the session's tabs, one line each, window by window; a
 // "[Window<i>]" line (i from 0) heads each open window when there is more than
@@ -23,8 +24,8 @@ inline constexpr char kFailedToReadSession[] = "Failed to read session";
 wxString UrlListText(const SessionData& session);
 
 // The same for source, read as a run reads it with options (asking for a
-// primary password), or kFailedToReadSession (without a line end) when it
-// cannot be read.
+// primary password); when it cannot be read, kFailedToReadSession, ": " and
+// the reason (ReadFailureText), without a line end.
 wxString UrlListText(const SessionSource& source, const RunOptions& options);
 
 } // namespace vandrel

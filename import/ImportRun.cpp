@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include <wx/intl.h>
+
 #include "import/SavedSessionInsert.h"
 #include "text/TextConversion.h"
 
@@ -37,12 +39,56 @@ wxString ImportProgressText(std::size_t item, std::size_t count, const wxString&
     return "Importing " + GroupedNumber(item + 1) + " of " + GroupedNumber(count) + ": " + name;
 }
 
+namespace {
+
+wxString Count(int number)
+{
+    return GroupedNumber(static_cast<std::size_t>(number));
+}
+
+wxString ImportedOfChecked(int imported, int checked)
+{
+    return wxString::Format(_("%s of %s imported successfully"), Count(imported), Count(checked));
+}
+
+wxString CloseChromeAdvice()
+{
+    return _("Please ensure Chrome is closed before trying to import, "
+             "or locking the SQLite DB may fail!");
+}
+
+} // namespace
+
 wxString ImportSummaryMessage(int imported, int checked)
 {
-    wxString message = wxString::Format("%d of %d imported successfully", imported, checked);
+    wxString message = ImportedOfChecked(imported, checked);
     if (checked > imported)
-        message += "\n\nPlease ensure Chrome is closed before trying to import, "
-                   "or locking the SQLite DB may fail!";
+        message << "\n\n" << CloseChromeAdvice();
+    return message;
+}
+
+wxString ImportRunSummary(const RunResult& result)
+{
+    const int alreadyThere = static_cast<int>(result.alreadyThere.size());
+    wxString message =
+        ImportedOfChecked(result.delivered - alreadyThere, result.attempted + result.notAttempted);
+    // Otherwise the first line tells it all: each checked session was tried,
+    // and went in or failed.
+    if (alreadyThere > 0 || result.notAttempted > 0) {
+        message << "\n\n"
+                << wxString::Format(_("Tried: %s"), Count(result.attempted)) << "\n"
+                << wxString::Format(_("Already in Session Buddy, not added again: %s"),
+                                    Count(alreadyThere))
+                << "\n"
+                << wxString::Format(_("Failed: %s"),
+                                    Count(static_cast<int>(result.failures.size())));
+        if (result.notAttempted > 0)
+            message << "\n"
+                    << wxString::Format(_("Not tried, because the import was cancelled: %s"),
+                                        Count(result.notAttempted));
+    }
+    if (!result.failures.empty())
+        message << "\n\n" << CloseChromeAdvice();
     return message;
 }
 

@@ -33,4 +33,11 @@ wxString ImportProgressText(std::size_t item, std::size_t count, const wxString&
 // some checked session did not go in.
 wxString ImportSummaryMessage(int imported, int checked);
 
+// The report of the desktop program's import run: "<added> of <checked>
+// imported successfully", the sessions already there not counted as added;
+// when some checked sessions were already there or the run was cancelled
+// before them, a paragraph of how many were tried, already there, failed and
+// left untried; the advice to close Chrome when some failed.
+wxString ImportRunSummary(const RunResult& result);
+
 } // namespace vandrel

@@ -28,7 +28,7 @@ bool ReadSessionAsking(const SessionSource& source, const RunOptions& options, S
         failure = keys->Refusal();
         return false;
     }
-    if (!options.askPassword(keys->Folder(), password)) {
+    if (!options.askPassword(source, keys->Folder(), password)) {
         keys->Decline(ReadError::PrimaryPasswordNotGiven);
         failure = keys->Refusal();
         return false;

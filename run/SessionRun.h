@@ -33,13 +33,19 @@ using SessionDestination = std::function<Handover(SessionData&& session, std::st
 // name; false stops the run there, before that source.
 using RunProgress = std::function<bool(std::size_t item, std::size_t count, const wxString& name)>;
 
+// Asks the person for the primary password of the key store in
+// keyStoreFolder, which session needs, writing it into password; false when
+// they decline.
+using PasswordQuestion = std::function<bool(const SessionSource& session,
+                                            const FilePath& keyStoreFolder, SecretText& password)>;
+
 // How every session of the run is read, held once for the whole run.
 struct RunOptions
 {
     SessionReadOptions read;
-    // Asks the person for the primary password of read.keyStore, holding no
-    // lock; empty when nobody can be asked (then such a store is refused).
-    PasswordPrompt askPassword;
+    // Asks for the primary password of read.keyStore, holding no lock; empty
+    // when nobody can be asked (then such a store is refused).
+    PasswordQuestion askPassword;
 };
 
 // A source that did not go in: its index among the run's sources, and why:

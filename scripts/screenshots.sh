@@ -3,9 +3,10 @@
 # virtual X server, into build/screenshots/: the main dialog's two pages on a
 # demo home (scripts/make-demo-home.py), the Sessions page widened to show the
 # names of Firefox's own session files whole, the URL list beside it with the
-# session of most windows, the progress window of an import run, its message
-# without a failure and with one (and sessions already there), and the About
-# dialog.
+# session of most windows, the URL list's links of addresses that end in a
+# parenthesis or a full stop, the progress window of an import run, its
+# message without a failure and with one (and sessions already there), the
+# primary password question after a wrong answer, and the About dialog.
 # Usage: scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

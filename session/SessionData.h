@@ -76,6 +76,8 @@ struct SessionData
     // still being written does); code None when there is nothing to say.
     // ReadFailureText makes its text.
     ReadFailure notice;
+    // Its file held it encrypted: a writer of a plain file gives it away.
+    bool encrypted = false;
 
     // The time in whole seconds, truncated toward zero.
     std::int64_t Seconds() const { return milliseconds / 1000; }

@@ -89,7 +89,10 @@ bool ReadEncryptedSession(ReadBuffer& input, SessionBodyForm form, const Session
     }
     TextSource source(std::move(body));
     ReadBuffer decrypted(source);
-    return ReadPlainBody(decrypted, form, OffsetIn::Decrypted, options, data, failure);
+    if (!ReadPlainBody(decrypted, form, OffsetIn::Decrypted, options, data, failure))
+        return false;
+    data.encrypted = true;
+    return true;
 }
 
 // offsetIn: where input's offsets count when it is not encrypted.

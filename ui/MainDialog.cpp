@@ -47,26 +47,17 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
 constexpr long kProgressDelayMs = 500;
 
 // The extended text of a run's message box, paragraph by paragraph: a file
-// that was not written, a cancelled run, the failed sessions under
-// failedHeading (a plain line first: GTK shows no icon) each with its reason,
-// and how many were already there.
+// that was not written, the failed sessions under failedHeading (a plain line
+// first: GTK shows no icon) each with its reason, and the notices of sessions
+// read.
 wxString RunDetails(const wxString& failedHeading, const std::vector<SessionSource>& sources,
                     const RunResult& result, const wxString& fileProblem)
 {
     constexpr std::size_t kMaxListed = 20;
-    // "1 checked session was", "2,006 checked sessions were".
-    const auto sessionsWere = [](std::size_t count) {
-        return GroupedNumber(count)
-            + (count == 1 ? " checked session was" : " checked sessions were");
-    };
     wxString text = fileProblem;
     const auto addParagraph = [&text](const wxString& paragraph) {
         text << (text.empty() ? "" : "\n\n") << paragraph;
     };
-    if (result.notAttempted > 0)
-        addParagraph("The import was cancelled: "
-                     + sessionsWere(static_cast<std::size_t>(result.notAttempted))
-                     + " not attempted.");
     if (!result.failures.empty()) {
         wxString failed = failedHeading;
         for (std::size_t i = 0; i < result.failures.size() && i < kMaxListed; ++i) {
@@ -76,12 +67,11 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<SessionSour
                    << wxString::FromUTF8(FailureText(failure));
         }
         if (result.failures.size() > kMaxListed)
-            failed << "\nand " << result.failures.size() - kMaxListed << " more";
+            failed << "\n"
+                   << wxString::Format(_("and %s more"),
+                                       GroupedNumber(result.failures.size() - kMaxListed));
         addParagraph(failed);
     }
-    if (!result.alreadyThere.empty())
-        addParagraph(sessionsWere(result.alreadyThere.size())
-                     + " already in Session Buddy and not added again.");
     // Sessions read, though not all of their files (a browser still writing).
     for (std::size_t i = 0; i < result.notices.size() && i < kMaxListed; ++i)
         addParagraph(sources[result.notices[i].item].displayName + ": "
@@ -90,12 +80,15 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<SessionSour
 }
 
 // The message box that ends a run over the checked sessions: the summary,
-// and as its extended text the run's details.
+// and as its extended text the run's details. A warning (a paragraph of the
+// summary) or a run that did not do all it was asked shows the exclamation
+// mark.
 void ShowRunReport(const wxString& caption, const wxString& summary, const wxString& failedHeading,
                    const std::vector<SessionSource>& sources, const RunResult& result,
-                   const wxString& fileProblem = wxString())
+                   const wxString& fileProblem = wxString(), bool warning = false)
 {
-    const bool allWell = result.failures.empty() && fileProblem.empty();
+    const bool allWell =
+        result.failures.empty() && result.notAttempted == 0 && fileProblem.empty() && !warning;
     wxMessageDialog report(nullptr, summary, caption,
                            wxOK | wxCENTRE | (allWell ? wxICON_INFORMATION : wxICON_EXCLAMATION));
     const wxString details = RunDetails(failedHeading, sources, result, fileProblem);
@@ -194,13 +187,15 @@ MainDialog::MainDialog(wxWindow* parent)
     SetPathText(m_chromePathText, path);
 }
 
-RunOptions MainDialog::RunOptionsOfDialog()
+RunOptions MainDialog::RunOptionsOfDialog(const std::function<wxWindow*()>& questionParent)
 {
     const wxString named = m_keyStorePathText->GetValue();
     const FilePath folder = named.empty()
         ? KeyStoreProfile(StoreOfFolder(PathFromText(m_firefoxPathText->GetValue())))
         : PathFromText(named);
     if (!m_keyStore || m_keyStore->Folder() != folder || m_keyStore->Refused()) {
+        m_passwordWasWrong = m_keyStore && m_keyStore->Folder() == folder
+            && m_keyStore->Refusal().code == ReadError::PrimaryPasswordWrong;
         // The store before is closed first: NSS holds one at a time.
         m_keyStore.reset();
         m_keyStore = std::make_unique<FirefoxKeyStore>(folder);
@@ -210,8 +205,12 @@ RunOptions MainDialog::RunOptionsOfDialog()
     options.read.closedWindowsAndTabs = m_closedCheckBox->IsChecked();
     // Asked during a read, with every window but the question disabled, so
     // that no second read can start meanwhile.
-    options.askPassword = [this](const FilePath& keyStoreFolder, SecretText& password) {
-        PrimaryPasswordDialog question(this, keyStoreFolder);
+    options.askPassword = [this, questionParent](const SessionSource& session,
+                                                 const FilePath& keyStoreFolder,
+                                                 SecretText& password) {
+        wxWindow* parent = questionParent ? questionParent() : nullptr;
+        PrimaryPasswordDialog question(parent ? parent : this, keyStoreFolder, session.displayName,
+                                       m_passwordWasWrong);
         return question.Ask(password);
     };
     return options;
@@ -437,14 +436,21 @@ void MainDialog::OnOK(wxCommandEvent&)
                 progress = std::make_unique<wxGenericProgressDialog>(
                     "Importing", text, static_cast<int>(count), this,
                     wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+                // A transient window is no parent for a modal dialog; the
+                // password question is to be this one's child, which it
+                // outlives.
+                progress->SetExtraStyle(progress->GetExtraStyle() & ~wxWS_EX_TRANSIENT);
             }
             return !progress || progress->Update(static_cast<int>(item), text);
         };
         const FilePath databasePath = SessionBuddyDatabasePath(
             PathFromText(m_chromePathText->GetValue()), m_databasePath.ToStdString());
-        result = RunSessions(sources, RunOptionsOfDialog(),
-                             SavedSessionsDestination(databasePath, ImportMode::Write),
-                             showProgress);
+        const auto shownProgress = [&progress]() -> wxWindow* {
+            return progress && progress->IsShown() ? progress.get() : nullptr;
+        };
+        result =
+            RunSessions(sources, RunOptionsOfDialog(shownProgress),
+                        SavedSessionsDestination(databasePath, ImportMode::Write), showProgress);
     }
     // What is in Session Buddy now is unchecked: the list shows what is left.
     auto failure = result.failures.begin();
@@ -455,15 +461,17 @@ void MainDialog::OnOK(wxCommandEvent&)
             m_sessionChecklist->Check(static_cast<unsigned int>(rows[item]), false);
     }
     UpdateExportButton();
-    ShowRunReport("Import Finished", ImportSummaryMessage(result.delivered, result.attempted),
-                  "Some of the checked sessions were not imported:", sources, result);
+    ShowRunReport(_("Import Finished"), ImportRunSummary(result),
+                  _("Some of the checked sessions were not imported:"), sources, result);
 }
 
 void MainDialog::OnExport(wxCommandEvent&)
 {
+    // The chooser asks nothing about an existing file: it would ask about the
+    // name as typed, which keeps its extension when the type changes. The one
+    // question is asked below, about the file that is written.
     wxFileDialog chooser(this, "Export the checked sessions", wxString(),
-                         DefaultExportFileName(kExportFormats[0]), ExportWildcard(),
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                         DefaultExportFileName(kExportFormats[0]), ExportWildcard(), wxFD_SAVE);
     if (chooser.ShowModal() != wxID_OK)
         return;
     const int type = chooser.GetFilterIndex();
@@ -471,11 +479,11 @@ void MainDialog::OnExport(wxCommandEvent&)
         ? kExportFormats[type]
         : kExportFormats[0];
     const wxFileName target = WithExportExtension(chooser.GetPath(), format);
-    // The save dialog asked about the name as typed, not about this one.
-    if (target.GetFullPath() != chooser.GetPath() && target.Exists()
-        && wxMessageBox(wxString::Format("\"%s\" already exists.\nDo you want to replace it?",
+    const FilePath targetPath = PathFromText(target.GetFullPath());
+    if (target.Exists()
+        && wxMessageBox(wxString::Format(_("\"%s\" already exists.\nDo you want to replace it?"),
                                          target.GetFullName()),
-                        "Export", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this)
+                        _("Export"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this)
             != wxYES)
         return;
 
@@ -483,15 +491,26 @@ void MainDialog::OnExport(wxCommandEvent&)
     ExportResult result;
     {
         const wxBusyCursor busy;
-        result = RunExport(sources, RunOptionsOfDialog(), format,
-                           PathFromText(target.GetFullPath()));
+        result = RunExport(sources, RunOptionsOfDialog(), format, targetPath);
     }
     const wxString fileProblem = result.fileProblem.empty()
         ? wxString()
-        : wxString::Format("\"%s\" was not written: %s.", target.GetFullPath(),
+        : wxString::Format(_("\"%s\" was not written: %s."), DisplayPath(targetPath),
                            wxString(result.fileProblem));
-    ShowRunReport("Export Finished",
-                  ExportSummaryMessage(result.run.delivered, result.run.attempted),
-                  "Some of the checked sessions were not exported:", sources, result.run,
-                  fileProblem);
+    wxString summary = ExportSummaryMessage(result.run.delivered, result.run.attempted);
+    if (result.fileProblem.empty())
+        summary << "\n\n" << wxString::Format(_("Written to \"%s\"."), DisplayPath(targetPath));
+    // Written all the same: the person asked for a plain file.
+    const auto encrypted = static_cast<unsigned>(result.encryptedWritten);
+    if (encrypted > 0)
+        summary << "\n\n"
+                << wxString::Format(wxPLURAL("%s encrypted session is in the file unencrypted: "
+                                             "whoever can read the file can read it.",
+                                             "%s encrypted sessions are in the file unencrypted: "
+                                             "whoever can read the file can read them.",
+                                             encrypted),
+                                    GroupedNumber(encrypted));
+    ShowRunReport(_("Export Finished"), summary,
+                  _("Some of the checked sessions were not exported:"), sources, result.run,
+                  fileProblem, encrypted > 0);
 }

@@ -62,8 +62,12 @@ private:
     // asking for its primary password with a dialog. The key store is kept
     // from one run to the next, logged in, so that its primary password is
     // asked for once; made afresh after a refusal (a declined or wrong
-    // password), so that the next run asks again.
-    vandrel::RunOptions RunOptionsOfDialog();
+    // password), so that the next run asks again. The question names the
+    // session, says so when the answer before was wrong, and is the child of
+    // the window questionParent gives when it gives one (the import's
+    // progress window, which would cover it), else of the dialog.
+    vandrel::RunOptions
+    RunOptionsOfDialog(const std::function<wxWindow*()>& questionParent = nullptr);
     // Rescans the Session Manager folder in its field and rebuilds the list.
     void RefreshSessionList();
     // The disabled Sessions page with its single placeholder row.
@@ -83,6 +87,7 @@ private:
     vandrel::SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
     UrlListDialog m_urlDialog;
     std::unique_ptr<vandrel::FirefoxKeyStore> m_keyStore; // see RunOptionsOfDialog
+    bool m_passwordWasWrong = false; // m_keyStore replaced one refused for a wrong password
     bool m_sessionsFound = false; // the last scan of the Session Manager folder found sessions
     bool m_databaseFound = false; // the last probe of the Session Buddy folder found the database
     wxString m_databasePath;      // the database's file name inside the Session Buddy folder

@@ -1,5 +1,6 @@
 #include "ui/PrimaryPasswordDialog.h"
 
+#include <wx/intl.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -36,15 +37,26 @@ private:
     int m_ended = 0;
 };
 
+wxString QuestionText(const FilePath& keyStoreFolder, const wxString& sessionName,
+                      bool afterWrongPassword)
+{
+    wxString text;
+    text << wxString::Format(_("The session \"%s\" is encrypted."), sessionName) << "\n\n"
+         << wxString::Format(_("Encrypted sessions are read with the Firefox key store in\n"
+                               "\"%s\",\nwhich has a primary password."),
+                             DisplayPath(keyStoreFolder))
+         << "\n\n";
+    if (afterWrongPassword)
+        text << _("Wrong password, try again.") << "\n\n";
+    return text << _("Primary password:");
+}
+
 } // namespace
 
-PrimaryPasswordDialog::PrimaryPasswordDialog(wxWindow* parent, const FilePath& keyStoreFolder)
-    : wxPasswordEntryDialog(parent,
-                            wxString::Format("Encrypted sessions are read with the Firefox key "
-                                             "store in\n\"%s\",\nwhich has a primary password."
-                                             "\n\nPrimary password:",
-                                             DisplayPath(keyStoreFolder)),
-                            "Primary Password")
+PrimaryPasswordDialog::PrimaryPasswordDialog(wxWindow* parent, const FilePath& keyStoreFolder,
+                                             const wxString& sessionName, bool afterWrongPassword)
+    : wxPasswordEntryDialog(parent, QuestionText(keyStoreFolder, sessionName, afterWrongPassword),
+                            _("Primary Password"))
 {
 }
 

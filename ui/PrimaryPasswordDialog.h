@@ -11,9 +11,11 @@
 class PrimaryPasswordDialog : public wxPasswordEntryDialog
 {
 public:
-    // keyStoreFolder: the profile folder holding the key store, named in the
-    // question.
-    PrimaryPasswordDialog(wxWindow* parent, const vandrel::FilePath& keyStoreFolder);
+    // Names the session that needs the password and the profile folder
+    // holding the key store, keyStoreFolder; afterWrongPassword: the last
+    // answer for this store was wrong, which the question says.
+    PrimaryPasswordDialog(wxWindow* parent, const vandrel::FilePath& keyStoreFolder,
+                          const wxString& sessionName, bool afterWrongPassword = false);
 
     // Shows the dialog; when the user answers with OK, moves the password
     // typed into password as UTF-8 and answers true. Either way the dialog

@@ -16,9 +16,8 @@ UrlListDialogBase::UrlListDialogBase(wxWindow* parent, wxWindowID id, const wxSt
     m_urlListLabel->Wrap(-1);
     sizer->Add(m_urlListLabel, 0, wxALL, 5);
 
-    m_urlTextCtrl =
-        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL | wxHSCROLL);
+    m_urlTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxHSCROLL);
     sizer->Add(m_urlTextCtrl, 1, wxALL | wxEXPAND, 5);
 
     SetSizer(sizer);

@@ -4,9 +4,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-// The URL list window's layout: a caption above a read-only, multi-line text
-// in which addresses are detected. Mouse action over an address goes to
-// OnTextUrl, which here only lets the event go on.
+// The URL list window's layout: a caption above a read-only, multi-line text.
+// The text control's URL events go to OnTextUrl, which here only lets the
+// event go on.
 class UrlListDialogBase : public wxDialog
 {
 public:

@@ -22,7 +22,8 @@ TEST(UrlListText, ListsTheAddressesWindowByWindow)
     {
         const char* label;
         std::string fileText;
-        std::string text;
+        std::string text;                    // when it reads
+        ReadError failure = ReadError::None; // when it does not
     } cases[] = {
         {"one window: no headers",
          SessionFileText("s", "1000", SessionBody(MakeSession("s", {{"A", "B", "C"}}))),
@@ -30,16 +31,23 @@ TEST(UrlListText, ListsTheAddressesWindowByWindow)
         {"three windows", SessionFileText("s", "1000", threeWindows, "\r\n"),
          "[Window0]\nA\nB\n[Window1]\nC\n[Window2]\nD\n"},
         {"no windows", SessionFileText("s", "1000", R"({"windows":[]})"), ""},
-        {"body cut off", SessionFileText("s", "1000", threeWindows.substr(0, 42)),
-         "Failed to read session"},
-        {"not a session file", "[SessionManager]\nname=s\n", "Failed to read session"},
+        {"body cut off", SessionFileText("s", "1000", threeWindows.substr(0, 42)), "",
+         ReadError::BodyUnexpectedEnd},
+        {"not a session file", "[SessionManager]\nname=s\n", "", ReadError::HeaderLineMissing},
     };
     const ScopedLocale locale("C.UTF-8");
     for (const auto& session : cases) {
         SCOPED_TRACE(session.label);
         TempDir temp;
         WriteFile(temp / "s.session", session.fileText);
-        EXPECT_EQ(UrlListText(SourceOfFile(temp / "s.session"), RunReading()).utf8_string(), session.text);
+        // A session that does not read shows why.
+        SessionData unread;
+        ReadFailure failure;
+        ReadSessionFile(temp / "s.session", unread, failure);
+        EXPECT_EQ(failure.code, session.failure);
+        const std::string text =
+            failure ? "Failed to read session: " + ReadFailureText(failure) : session.text;
+        EXPECT_EQ(UrlListText(SourceOfFile(temp / "s.session"), RunReading()).utf8_string(), text);
     }
 }
 
@@ -81,7 +89,12 @@ TEST(UrlListText, ShowsAddressesDecodedAsUtf8InEveryLocale)
                            L"https://example.org/\ufffd\ufffd?q=\u65e5\n"
                            L"https://example.org/\ufffd\n"
                            L"about:blank\n"));
-        EXPECT_EQ(UrlListText(SourceOfFile(temp / "missing.session"), RunReading()), "Failed to read session");
+        // A session that does not read shows why.
+        SessionData unread;
+        ReadFailure missing;
+        ASSERT_FALSE(ReadSessionFile(temp / "missing.session", unread, missing));
+        EXPECT_EQ(UrlListText(SourceOfFile(temp / "missing.session"), RunReading()),
+                  "Failed to read session: " + wxString::FromUTF8(ReadFailureText(missing)));
     }
 }
 

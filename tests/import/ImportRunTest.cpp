@@ -38,6 +38,42 @@ TEST(ImportSummaryMessage, ReportsTheCountsAndAdvisesWhenSomeFailed)
                   summary.message);
 }
 
+// The desktop program's summary counts the sessions already there apart from
+// those added, and the ones a Cancel left untried among the checked ones.
+TEST(ImportRunSummary, CountsEveryOutcomeOfTheCheckedSessions)
+{
+    const std::string advice = "\n\nPlease ensure Chrome is closed before trying to import, or "
+                               "locking the SQLite DB may fail!";
+    const auto runOf = [](int attempted, int notAttempted, std::size_t alreadyThere,
+                          std::size_t failed) {
+        RunResult result;
+        result.attempted = attempted;
+        result.notAttempted = notAttempted;
+        result.alreadyThere.assign(alreadyThere, 0);
+        result.failures.resize(failed);
+        result.delivered = attempted - static_cast<int>(failed);
+        return result;
+    };
+    const struct
+    {
+        RunResult run;
+        std::string message;
+    } cases[] = {
+        {runOf(3, 0, 0, 0), "3 of 3 imported successfully"},
+        {runOf(3, 0, 0, 1), "2 of 3 imported successfully" + advice},
+        {runOf(1595, 1713, 1595, 0),
+         "0 of 3,308 imported successfully\n\nTried: 1,595\n"
+         "Already in Session Buddy, not added again: 1,595\nFailed: 0\n"
+         "Not tried, because the import was cancelled: 1,713"},
+        {runOf(4, 0, 2, 1),
+         "1 of 4 imported successfully\n\nTried: 4\nAlready in Session Buddy, not added again: "
+         "2\nFailed: 1"
+             + advice},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportRunSummary(c.run).utf8_string(), c.message);
+}
+
 // The Session Buddy database "1" of folder, of the given kind or missing.
 fs::path MakeStore(const fs::path& folder, std::optional<DatabaseFile> kind)
 {

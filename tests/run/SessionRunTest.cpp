@@ -49,20 +49,26 @@ protected:
     {
         RunOptions options = RunReading();
         options.read.keyStore = &keys;
-        options.askPassword = [&asked, answer](const FilePath& folder, SecretText& password) {
+        options.askPassword = [this, &asked, answer](const SessionSource& session,
+                                                     const FilePath& folder, SecretText& password) {
             asked.push_back(folder);
+            m_askedFor.push_back(session.displayName.utf8_string());
             if (!answer)
                 return false;
             password.Text() = answer;
             return true;
         };
-        return RunSessions(m_sources, options,
-                           [](SessionData&&, std::string&) { return Handover::Taken; });
+        return RunSessions(m_sources, options, [this](SessionData&& session, std::string&) {
+            m_encrypted.push_back(session.encrypted);
+            return Handover::Taken;
+        });
     }
 
     TempDir m_dir;
     const fs::path m_profile = m_dir / "profile";
     std::vector<SessionSource> m_sources;
+    std::vector<std::string> m_askedFor; // the sessions the questions named
+    std::vector<bool> m_encrypted;       // of each session handed over
 };
 
 TEST_F(SessionRunPasswordTest, AsksOnceAndReadsEverySession)
@@ -71,6 +77,8 @@ TEST_F(SessionRunPasswordTest, AsksOnceAndReadsEverySession)
     std::vector<fs::path> asked;
     EXPECT_EQ(Describe(Run(keys, kPassword, asked)), "3 of 3");
     EXPECT_EQ(asked, std::vector<fs::path>{m_profile});
+    EXPECT_EQ(m_askedFor, std::vector<std::string>{"first"});
+    EXPECT_EQ(m_encrypted, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(keys.Refused());
 }
 

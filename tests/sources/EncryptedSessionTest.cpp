@@ -36,9 +36,9 @@ struct CountingPrompt
     const char* password;
     int asked = 0;
 
-    PasswordPrompt Prompt()
+    PasswordQuestion Prompt()
     {
-        return [this](const FilePath&, SecretText& answer) {
+        return [this](const SessionSource&, const FilePath&, SecretText& answer) {
             ++asked;
             if (!password)
                 return false;
@@ -116,6 +116,7 @@ TEST(EncryptedSession, ReadsWithEachKindOfKeyStore)
                 ASSERT_TRUE(result.read) << ReadFailureText(result.failure);
                 const SessionData& data = result.data;
                 EXPECT_EQ(data.name, session.stem().string());
+                EXPECT_TRUE(data.encrypted);
                 EXPECT_EQ(data.Seconds(), 1500000000);
                 ASSERT_EQ(data.windows.size(), 1u);
                 ASSERT_EQ(data.windows[0].tabs.size(), 1u);

@@ -84,9 +84,11 @@ TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
                   "Session Buddy backup (*.json)|*.json|Bookmarks (*.html)|*.html|"
                   "Tab Session Manager (*.json)|*.json");
         EXPECT_EQ(seen.defaultName, "sessions.json");
-        EXPECT_EQ(seen.style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(seen.style, wxFD_SAVE);
 
-        EXPECT_EQ(report.message, "2 of 2 exported successfully");
+        EXPECT_EQ(report.message,
+                  "2 of 2 exported successfully\n\nWritten to \"" + PathText(m_out / c.fileName)
+                      + "\".");
         EXPECT_EQ(report.caption, "Export Finished");
         EXPECT_EQ(report.extendedMessage, "");
         EXPECT_EQ(report.style, wxOK | wxCENTRE | wxICON_INFORMATION);
@@ -111,7 +113,8 @@ TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
 
     SaveDialogSeen seen;
     const ImportReport report = PressExport(dialog, PathText(file), 1, seen);
-    EXPECT_EQ(report.message, "3 of 4 exported successfully");
+    EXPECT_EQ(report.message,
+              "3 of 4 exported successfully\n\nWritten to \"" + PathText(file) + "\".");
     const wxString failed = "Some of the checked sessions were not exported:\nDamaged: ";
     EXPECT_TRUE(report.extendedMessage.StartsWith(failed)) << report.extendedMessage;
     EXPECT_GT(report.extendedMessage.length(), failed.length()) << "no reason given";
@@ -122,7 +125,10 @@ TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
     WriteFile(file, "older\n");
     Click(dialog.m_selectNoneButton);
     dialog.m_sessionChecklist->Check(dialog.m_sessionChecklist->FindString("Damaged"));
-    const ImportReport nothing = PressExport(dialog, PathText(file), 1, seen);
+    ImportReport replace;
+    ImportReport nothing;
+    wxTEST_DIALOG(Click(dialog.m_exportButton), ExpectSaveDialog(seen, PathText(file), 1),
+                  ExpectImportReport(replace, wxID_YES), ExpectImportReport(nothing));
     EXPECT_EQ(nothing.message, "0 of 1 exported successfully");
     EXPECT_TRUE(nothing.extendedMessage.StartsWith(
         "\"" + PathText(file) + "\" was not written: no session could be read.\n\n" + failed))
@@ -148,6 +154,31 @@ TEST_F(MainDialogExportTest, CancelledOrDeclinedWritesNothing)
                   ExpectSaveDialog(seen, PathText(m_out / "old.html"), 0),
                   wxExpectModal<wxMessageDialog>(wxNO).Describe("replace old.json?"));
     EXPECT_EQ(FolderContents(m_out), before);
+}
+
+// The type chosen, not the name typed, makes the file: the one question
+// about replacing names that file, and the report says where it went.
+TEST_F(MainDialogExportTest, OneReplaceQuestionNamesTheFileOfTheChosenType)
+{
+    fs::create_directories(m_out);
+    WriteFile(m_out / "sessions.html", "older\n");
+    MainDialogProbe dialog;
+    SaveDialogSeen seen;
+    ImportReport question;
+    ImportReport report;
+    // The type changed to Bookmarks, the name left as "sessions.json".
+    wxTEST_DIALOG(Click(dialog.m_exportButton),
+                  ExpectSaveDialog(seen, PathText(m_out / "sessions.json"), 1),
+                  ExpectImportReport(question, wxID_YES), ExpectImportReport(report));
+    EXPECT_EQ(seen.style & wxFD_OVERWRITE_PROMPT, 0) << "the save dialog asks too";
+    EXPECT_EQ(question.message, "\"sessions.html\" already exists.\nDo you want to replace it?");
+    EXPECT_EQ(question.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+    EXPECT_EQ(report.message,
+              "3 of 3 exported successfully\n\nWritten to \"" + PathText(m_out / "sessions.html")
+                  + "\".");
+    EXPECT_EQ(ExportedNames(ExportFormat::Bookmarks, ReadFile(m_out / "sessions.html")),
+              CheckedNames(dialog));
+    EXPECT_FALSE(fs::exists(m_out / "sessions.json"));
 }
 
 // Export... follows the Session Manager side alone: sessions found and at

@@ -110,7 +110,7 @@ int ExpectImportReport::OnInvoked(wxMessageDialog* box) const
     m_report = {box->GetMessage(),         box->GetCaption(),
                 box->GetExtendedMessage(), box->GetMessageDialogStyle(),
                 box->GetParent(),          wxIsBusy()};
-    return wxID_OK;
+    return m_answer;
 }
 
 int ExpectPasswordQuestion::OnInvoked(wxPasswordEntryDialog* dialog) const
@@ -121,6 +121,7 @@ int ExpectPasswordQuestion::OnInvoked(wxPasswordEntryDialog* dialog) const
         if (const auto* label = dynamic_cast<const wxStaticText*>(child))
             m_seen.text << (m_seen.text.empty() ? "" : "\n") << label->GetLabel();
     m_seen.busyCursor = wxIsBusy();
+    m_seen.parentTitle = dialog->GetParent() ? dialog->GetParent()->GetLabel() : wxString();
     ++m_seen.asked;
     if (!m_password)
         return wxID_CANCEL;

@@ -80,29 +80,35 @@ struct ImportReport
     bool busyCursor = true;
 };
 
-// Answers the message box that ends an import or export run, recording it.
+// Answers a message box, the one that ends an import or export run unless
+// told another answer, recording it.
 class ExpectImportReport : public wxExpectModalBase<wxMessageDialog, ExpectImportReport>
 {
 public:
-    explicit ExpectImportReport(ImportReport& report) : m_report(report) {}
+    explicit ExpectImportReport(ImportReport& report, int answer = wxID_OK)
+        : m_report(report), m_answer(answer)
+    {
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* box) const override;
 
 private:
     ImportReport& m_report;
+    int m_answer;
 };
 
 // Presses OK and answers the message box that ends the import run.
 ImportReport PressOk(MainDialogProbe& dialog);
 
-// What the primary password question showed: its text, and whether the busy
-// cursor was on.
+// What the primary password question showed: its text, whether the busy
+// cursor was on, and the title of the window it belonged to.
 struct PasswordQuestionSeen
 {
     wxString text;
     bool busyCursor = true;
     int asked = 0;
+    wxString parentTitle;
 };
 
 // Answers the primary password question with password, or cancels it when

@@ -114,19 +114,26 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
          "[Window0]\nhttps://c.example/\n[Window1]\nhttps://d.example/\nhttps://e.example/\n"
          "[Window2]\nhttps://f.example/\n"},
         {"No windows", ""},
-        {"Damaged", "Failed to read session"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Highlight(dialog, RowOf(dialog, c.name));
         EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(c.text));
     }
+    // A session that does not read shows why, as the import would.
+    SessionData unread;
+    ReadFailure damaged;
+    ASSERT_FALSE(ReadSessionFile(m_fixture.sessions / "damaged.session", unread, damaged));
+    const wxString damagedText =
+        "Failed to read session: " + wxString::FromUTF8(ReadFailureText(damaged));
+    Highlight(dialog, RowOf(dialog, "Damaged"));
+    EXPECT_EQ(UrlText(dialog), damagedText);
 
     // Closed again, the window keeps its text until View URLs shows it afresh.
     urls->Close();
     EXPECT_FALSE(urls->IsShown());
     Highlight(dialog, RowOf(dialog, "One window"));
-    EXPECT_EQ(UrlText(dialog), "Failed to read session");
+    EXPECT_EQ(UrlText(dialog), damagedText);
     Click(dialog.m_viewUrlsButton);
     EXPECT_TRUE(urls->IsShown());
     EXPECT_EQ(UrlText(dialog), wxString::FromUTF8(cases[0].text));
@@ -159,7 +166,7 @@ TEST_F(MainDialogImportTest, TheClosedChoiceReachesTheUrlViewExportAndImport)
     const fs::path exported = m_fixture.temp / "sessions.html";
     SaveDialogSeen seen;
     EXPECT_EQ(PressExport(dialog, PathText(exported), 1, seen).message,
-              "1 of 1 exported successfully");
+              "1 of 1 exported successfully\n\nWritten to \"" + PathText(exported) + "\".");
     EXPECT_NE(ReadFile(exported).find(">Closed tabs of closed window 1</H3>"), std::string::npos);
 
     EXPECT_EQ(PressOk(dialog).message, "1 of 1 imported successfully");
@@ -427,9 +434,10 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
 
     Click(dialog.m_selectAllButton);
     const ImportReport third = PressOk(dialog);
-    EXPECT_EQ(third.message, "9 of 9 imported successfully");
-    EXPECT_EQ(third.extendedMessage,
-              "9 checked sessions were already in Session Buddy and not added again.");
+    EXPECT_EQ(third.message,
+              "0 of 9 imported successfully\n\nTried: 9\n"
+              "Already in Session Buddy, not added again: 9\nFailed: 0");
+    EXPECT_EQ(third.extendedMessage, "");
     EXPECT_EQ(third.style, wxOK | wxCENTRE | wxICON_INFORMATION);
     EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(9, false));
 
@@ -473,7 +481,7 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         std::size_t cancelBefore;    // the session before which Cancel is pressed
         std::vector<wxString> shown; // the progress window's text when the clock is asked
         const char* message;
-        const char* extendedMessage;
+        long icon;
         std::vector<bool> checks;
     } cases[] = {
         {"never more than half a second",
@@ -481,14 +489,15 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
          6,
          {"", "", "", "", "", ""},
          "6 of 6 imported successfully",
-         "",
+         wxICON_INFORMATION,
          std::vector<bool>(6, false)},
         {"cancelled",
          {0, 400, 501, 700, 900, 1100},
          4,
          {"", "", "", "Importing 3 of 6: Session 3 & Co", "Importing 4 of 6: Session 4 & Co"},
-         "4 of 4 imported successfully",
-         "The import was cancelled: 2 checked sessions were not attempted.",
+         "4 of 6 imported successfully\n\nTried: 4\nAlready in Session Buddy, not added again: "
+         "0\nFailed: 0\nNot tried, because the import was cancelled: 2",
+         wxICON_EXCLAMATION,
          {false, false, false, false, true, true}},
     };
     for (const auto& c : cases) {
@@ -522,7 +531,8 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         const ImportReport report = PressOk(dialog);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(report.message, c.message);
-        EXPECT_EQ(report.extendedMessage, c.extendedMessage);
+        EXPECT_EQ(report.extendedMessage, "");
+        EXPECT_EQ(report.style, wxOK | wxCENTRE | c.icon);
         EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), c.checks);
         EXPECT_EQ(CountSavedSessions(fixture.database),
                   1 + static_cast<int>(std::count(c.checks.begin(), c.checks.end(), false)));
@@ -530,6 +540,49 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         EXPECT_EQ(ProgressWindow(), nullptr);
         EXPECT_TRUE(dialog.IsEnabled());
     }
+}
+
+// Cancel after some sessions were already there and one failed: the summary
+// counts what was tried, what went in, what was there, what failed and what
+// the Cancel left untried, not "<tried> of <tried>".
+TEST_F(MainDialogImportTest, CancelledRunCountsEveryOutcomeOfTheCheckedSessions)
+{
+    for (int i = 1; i <= 6; ++i)
+        WriteSessionFile(m_fixture.sessions / ("s" + std::to_string(i) + ".session"),
+                         KnownSession("Session " + std::to_string(i)));
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    ASSERT_EQ(RowTexts(dialog.m_sessionChecklist),
+              (std::vector<wxString>{"Session 1", "Session 2", "Session 3", "Session 4",
+                                     "Session 5", "Session 6"}));
+    Click(dialog.m_selectNoneButton);
+    dialog.m_sessionChecklist->Check(0);
+    dialog.m_sessionChecklist->Check(1);
+    ASSERT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
+
+    Click(dialog.m_selectAllButton);
+    fs::remove(m_fixture.sessions / "s3.session");
+    dialog.m_importClock = [&, asked = std::size_t(0)]() mutable {
+        // The progress window is up from the first session; Cancel is
+        // pressed before the fifth.
+        if (asked++ == 4)
+            if (wxGenericProgressDialog* progress = ProgressWindow())
+                Click(dynamic_cast<wxButton*>(progress->FindWindow(wxID_CANCEL)));
+        return 1000L;
+    };
+    const ImportReport report = PressOk(dialog);
+    EXPECT_EQ(report.message,
+              "1 of 6 imported successfully\n\nTried: 4\n"
+              "Already in Session Buddy, not added again: 2\nFailed: 1\n"
+              "Not tried, because the import was cancelled: 2"
+                  + kAdvice);
+    EXPECT_TRUE(report.extendedMessage.StartsWith(kNotImported + "\nSession 3: "))
+        << report.extendedMessage;
+    EXPECT_EQ(report.extendedMessage.Find('\n', true), static_cast<int>(kNotImported.length()));
+    EXPECT_EQ(report.style, wxOK | wxCENTRE | wxICON_EXCLAMATION);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist),
+              (std::vector<bool>{false, false, true, false, true, true}));
+    EXPECT_EQ(CountSavedSessions(m_fixture.database), 1 + 3);
 }
 
 // Runs command to its end: its exit code (-1 when it did not start), and

@@ -76,14 +76,74 @@ TEST_F(MainDialogKeyStoreTest, PasswordIsAskedOnceAndTheSessionsGoIn)
     EXPECT_EQ(seen.asked, 1);
     EXPECT_FALSE(seen.busyCursor);
     EXPECT_TRUE(seen.text.Contains("\"" + PathText(m_profile) + "\"")) << seen.text;
+    // The session that needs it is named, the first of the list.
+    EXPECT_TRUE(seen.text.StartsWith("The session \"Alpha\" is encrypted.")) << seen.text;
+    EXPECT_FALSE(seen.text.Contains("Wrong password")) << seen.text;
     EXPECT_EQ(SavedSessionRows(m_fixture.database, 2), AlphaAndBetaRows());
 
     Click(dialog.m_selectAllButton);
     const ImportReport again = PressOk(dialog);
-    EXPECT_EQ(again.message, "2 of 2 imported successfully");
-    EXPECT_EQ(again.extendedMessage,
-              "2 checked sessions were already in Session Buddy and not "
-              "added again.");
+    EXPECT_EQ(again.message,
+              "0 of 2 imported successfully\n\nTried: 2\n"
+              "Already in Session Buddy, not added again: 2\nFailed: 0");
+    EXPECT_EQ(again.extendedMessage, "");
+}
+
+// While the progress window is up, the question is its child, so that the
+// window does not cover it.
+TEST_F(MainDialogKeyStoreTest, QuestionDuringTheProgressWindowIsInFrontOfIt)
+{
+    MakeKeyStore(m_profile, KeyDatabase::Key4, "right");
+    AddEncryptedSessions(m_profile, "right");
+    m_fixture.CreateDatabase();
+    MainDialogProbe dialog;
+    dialog.m_importClock = [] {
+        return 1000L;
+    }; // the window shows before the first session
+
+    PasswordQuestionSeen seen;
+    EXPECT_EQ(PressOkAnswering(dialog, seen, "right").message, "2 of 2 imported successfully");
+    EXPECT_EQ(seen.asked, 1);
+    EXPECT_EQ(seen.parentTitle, "Importing");
+    EXPECT_EQ(SavedSessionRows(m_fixture.database, 2), AlphaAndBetaRows());
+}
+
+// The URL view reads as the import does: a wrong or declined password shows
+// its reason; the question after a wrong one says so; a right one shows the
+// session at once.
+TEST_F(MainDialogKeyStoreTest, UrlViewShowsWhyAnEncryptedSessionDoesNotRead)
+{
+    MakeKeyStore(m_profile, KeyDatabase::Key4, "right");
+    AddEncryptedSessions(m_profile, "right");
+    MainDialogProbe dialog;
+    Click(dialog.m_viewUrlsButton);
+    const int alpha = dialog.m_sessionChecklist->FindString("Alpha");
+    const int beta = dialog.m_sessionChecklist->FindString("Beta");
+    const auto refusal = [&](ReadError code) {
+        ReadFailure failure;
+        failure.code = code;
+        failure.detail = m_profile.string();
+        return "Failed to read session: " + wxString::FromUTF8(ReadFailureText(failure));
+    };
+
+    PasswordQuestionSeen seen;
+    wxTEST_DIALOG(Highlight(dialog, alpha), ExpectPasswordQuestion(seen, "wrong"));
+    EXPECT_TRUE(seen.text.StartsWith("The session \"Alpha\" is encrypted.")) << seen.text;
+    EXPECT_EQ(UrlText(dialog), refusal(ReadError::PrimaryPasswordWrong));
+
+    wxTEST_DIALOG(Highlight(dialog, beta), ExpectPasswordQuestion(seen, nullptr));
+    EXPECT_TRUE(seen.text.StartsWith("The session \"Beta\" is encrypted.")) << seen.text;
+    // One label a line; the empty lines between paragraphs are spaces.
+    EXPECT_TRUE(seen.text.Contains("\nWrong password, try again.\nPrimary password:")) << seen.text;
+    EXPECT_EQ(UrlText(dialog), refusal(ReadError::PrimaryPasswordNotGiven));
+
+    wxTEST_DIALOG(Highlight(dialog, alpha), ExpectPasswordQuestion(seen, "right"));
+    EXPECT_EQ(seen.asked, 3);
+    EXPECT_FALSE(seen.text.Contains("Wrong password")) << seen.text;
+    EXPECT_EQ(UrlText(dialog), "https://a.example/\nhttps://b.example/\n");
+    Highlight(dialog, beta);
+    EXPECT_EQ(seen.asked, 3);
+    EXPECT_EQ(UrlText(dialog), "https://a.example/\nhttps://b.example/\n");
 }
 
 // A wrong or declined password fails each session of the store with the
@@ -117,6 +177,10 @@ TEST_F(MainDialogKeyStoreTest, WrongOrDeclinedPasswordFailsTheSessionsAndIsAsked
 
         EXPECT_EQ(PressOkAnswering(dialog, seen, "right").message, "2 of 2 imported successfully");
         EXPECT_EQ(seen.asked, 2);
+        // Asked again, the question says whether the last answer was wrong.
+        EXPECT_EQ(seen.text.Contains("\nWrong password, try again.\n"),
+                  std::string(c.label) == "wrong")
+            << seen.text;
         EXPECT_EQ(SavedSessionRows(m_fixture.database, 2), AlphaAndBetaRows());
         fs::remove(m_fixture.database);
         m_fixture.CreateDatabase();
@@ -136,7 +200,11 @@ TEST_F(MainDialogKeyStoreTest, KeyStoreFieldNamesTheStoreForEveryRead)
     EXPECT_EQ(dialog.m_keyStorePathText->GetValue(), "");
     Highlight(dialog, 0);
     Click(dialog.m_viewUrlsButton);
-    EXPECT_EQ(UrlText(dialog), "Failed to read session");
+    ReadFailure missingStore;
+    missingStore.code = ReadError::KeyStoreMissing;
+    missingStore.detail = m_profile.string();
+    EXPECT_EQ(UrlText(dialog),
+              "Failed to read session: " + wxString::FromUTF8(ReadFailureText(missingStore)));
     SaveDialogSeen saved;
     const ImportReport missing = PressExport(dialog, PathText(exported), 0, saved);
     const std::string noStore = "no key store in " + m_profile.string()
@@ -157,8 +225,14 @@ TEST_F(MainDialogKeyStoreTest, KeyStoreFieldNamesTheStoreForEveryRead)
 
     Highlight(dialog, 1);
     EXPECT_EQ(UrlText(dialog), "https://a.example/\nhttps://b.example/\n");
-    EXPECT_EQ(PressExport(dialog, PathText(exported), 0, saved).message,
-              "2 of 2 exported successfully");
+    // The export is written as asked, and its report says that it holds the
+    // encrypted sessions in the clear.
+    const ImportReport written = PressExport(dialog, PathText(exported), 0, saved);
+    EXPECT_EQ(written.message,
+              "2 of 2 exported successfully\n\nWritten to \"" + PathText(exported)
+                  + "\".\n\n2 encrypted sessions are in the file unencrypted: whoever can read "
+                    "the file can read them.");
+    EXPECT_EQ(written.style, wxOK | wxCENTRE | wxICON_EXCLAMATION);
     const std::string backup = ReadFile(exported);
     EXPECT_NE(backup.find("\"Beta\""), std::string::npos);
     EXPECT_NE(backup.find("https://b.example/"), std::string::npos);
@@ -168,7 +242,7 @@ TEST_F(MainDialogKeyStoreTest, KeyStoreFieldNamesTheStoreForEveryRead)
 // dialog keeps it neither in its value nor in its field.
 TEST_F(MainDialogKeyStoreTest, AnswerLeavesTheQuestionOnlyIntoTheSecretText)
 {
-    PrimaryPasswordDialog question(nullptr, m_profile);
+    PrimaryPasswordDialog question(nullptr, m_profile, "Alpha");
     SecretText password;
     PasswordQuestionSeen seen;
     bool given = false;

@@ -54,6 +54,32 @@ TEST_F(MouseInputTest, LeftClickOnAnAddressOpensExactlyThatAddress)
     EXPECT_EQ(BrowserLaunches(), std::vector<std::string>{"https://b.example/two?x=1&y=2"});
 }
 
+// An address is one link whatever characters it holds: a click on its last
+// character opens all of it.
+TEST_F(MouseInputTest, ALinkIsTheWholeAddress)
+{
+    const std::vector<std::string> addresses = {
+        "https://en.wikipedia.org/wiki/Crash_(computing)",
+        "https://a.example/ends/with/a/stop.",
+        "https://b.example/?q='quoted'&r=[1]",
+    };
+    UrlListDialogProbe dialog;
+    wxString text = "[Window0]\n";
+    for (const std::string& address : addresses)
+        text << address << "\n";
+    dialog.SetText(text);
+    ShowOnScreen(&dialog);
+    std::vector<std::string> expected;
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        const long end = dialog.m_urlTextCtrl->GetValue().find(address) + address.length();
+        Click(ScreenPointOfCharacter(dialog.m_urlTextCtrl, end - 1));
+        expected.push_back(address);
+        ASSERT_TRUE(WaitForBrowserLaunches(expected.size()));
+        EXPECT_EQ(BrowserLaunches(), expected);
+    }
+}
+
 TEST_F(MouseInputTest, ClickingPlainTextOpensNothing)
 {
     UrlListDialogProbe dialog;

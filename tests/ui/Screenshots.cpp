@@ -15,6 +15,8 @@
 #include <wx/utils.h>
 
 #include "DialogProbes.h"
+#include "text/TextConversion.h"
+#include "ui/PrimaryPasswordDialog.h"
 
 using namespace vandrel;
 
@@ -195,6 +197,12 @@ public:
         Activate(urls);
         saved &=
             SaveScreenArea(main.GetScreenRect().Union(urls->GetScreenRect()), folder, "url-list");
+        // Links of addresses that end in a parenthesis or a full stop, under
+        // a line that is not one.
+        urls->SetText("[Window0]\nhttps://en.wikipedia.org/wiki/Crash_(computing)\n"
+                      "https://a.example/ends/with/a/stop.\nabout:config\n");
+        Settle();
+        saved &= SaveScreenArea(urls->GetScreenRect(), folder, "url-list-links");
         urls->Close();
 
         // All but the damaged session of the demo home, with the progress
@@ -216,6 +224,12 @@ public:
         Click(main.m_selectAllButton);
         saved &= CaptureImportMessage(main, folder, "import-some-failed");
         main.Hide();
+
+        // The password question after a wrong answer, as it asks for a session.
+        PrimaryPasswordDialog question(
+            &main, PathFromText(wxGetHomeDir() + "/.mozilla/firefox/x1y2z3.default"),
+            "Tax return (encrypted)", true);
+        saved &= Capture(&question, folder, "password-question");
 
         AboutDialog about(&main);
         saved &= Capture(&about, folder, "about");

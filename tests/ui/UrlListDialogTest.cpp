@@ -36,8 +36,10 @@ TEST_F(UrlListDialogTest, IsAResizableUrlListWindowWithAReadOnlyText)
     wxTextCtrl* text = dialog.m_urlTextCtrl;
     EXPECT_TRUE(text->IsMultiLine());
     EXPECT_FALSE(text->IsEditable());
-    for (long style : {wxTE_RICH, wxTE_AUTO_URL, wxHSCROLL})
+    for (long style : {wxTE_RICH, wxHSCROLL})
         EXPECT_TRUE(text->HasFlag(style)) << style;
+    // The dialog makes the links: GTK's own cut addresses short.
+    EXPECT_FALSE(text->HasFlag(wxTE_AUTO_URL));
     EXPECT_TRUE(text->IsEmpty());
 }
 
