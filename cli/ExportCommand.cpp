@@ -20,8 +20,7 @@ Command AddExportCommand(CLI::App& app, ExportOptions& options)
     CLI::App* command = app.add_subcommand(
         "export", "Write the sessions into one file that today's browsers and add-ons import");
     std::string formats;
-    for (ExportFormat format :
-         {ExportFormat::SessionBuddy, ExportFormat::Bookmarks, ExportFormat::TabSessionManager})
+    for (const ExportFormat format : ExportFormats())
         formats += std::string(formats.empty() ? "" : ", ") + ExportFormatKey(format) + " ("
             + ExportFormatTitle(format) + ", ." + ExportFileExtension(format) + ")";
     // The check refuses an unknown key before the key is taken.

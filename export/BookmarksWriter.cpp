@@ -1,7 +1,5 @@
 #include "export/BookmarksWriter.h"
 
-#include <cstdio>
-
 #include "export/ExportText.h"
 #include "text/JsonText.h"
 #include "text/UtcTime.h"
@@ -23,12 +21,6 @@ const char kIndent[] = "    ";
 bool IsControl(unsigned char byte)
 {
     return byte < 0x20 || byte == 0x7F;
-}
-
-// The decoded UTF-8 string a JSON reader gets from the model's text.
-std::string Decoded(const std::string& text)
-{
-    return DecodeJsonString(ReplaceInvalidUtf8(text));
 }
 
 // Text as HTML text on one line: each control character a space, & < > " '
@@ -63,7 +55,7 @@ std::string HtmlLineText(const std::string& text)
 // A string of the model (JSON escapes decoded) as a bookmark's title.
 std::string BookmarkTitleText(const std::string& text)
 {
-    return HtmlLineText(Decoded(text));
+    return HtmlLineText(PlainTextOfModel(text));
 }
 
 // A string of the model as a double-quoted HTML attribute holding an address:
@@ -73,7 +65,7 @@ std::string BookmarkTitleText(const std::string& text)
 // attribute reader takes \" for an escaped quote.
 std::string BookmarkAddressText(const std::string& text)
 {
-    const std::string address = Decoded(text);
+    const std::string address = PlainTextOfModel(text);
     std::string html;
     for (std::size_t i = 0; i < address.size(); ++i) {
         const char c = address[i];
@@ -89,9 +81,7 @@ std::string BookmarkAddressText(const std::string& text)
         } else if (c == '\r' || c == '\n') {
             html += ' ';
         } else if (IsControl(byte) || (c == '\\' && i + 1 == address.size())) {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned>(byte));
-            html += code;
+            AppendPercentEncoded(byte, html);
         } else {
             html += c;
         }

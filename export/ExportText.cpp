@@ -16,6 +16,60 @@ void WriteJsonString(std::ostream& out, const std::string& text, ModelText kind)
     out.write(quoted.data(), static_cast<std::streamsize>(quoted.size()));
 }
 
+namespace {
+
+bool IsControl(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
+} // namespace
+
+std::string PlainTextOfModel(const std::string& text)
+{
+    return DecodeJsonString(ReplaceInvalidUtf8(text));
+}
+
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (IsControl(static_cast<unsigned char>(c)))
+            c = ' ';
+    return text;
+}
+
+std::string PlainLineOfModel(const std::string& text)
+{
+    return OneLine(PlainTextOfModel(text));
+}
+
+void AppendPercentEncoded(unsigned char byte, std::string& out)
+{
+    char code[4];
+    std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned>(byte));
+    out += code;
+}
+
+std::string AddressLineOfModel(const std::string& address)
+{
+    std::string line;
+    for (const char c : PlainTextOfModel(address)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ' || IsControl(byte))
+            AppendPercentEncoded(byte, line);
+        else
+            line += c;
+    }
+    return line;
+}
+
+std::string SessionNameInFile(const SessionData& session)
+{
+    // The name is plain text, as the session file's header holds it.
+    return session.name.empty() ? UtcMinute(session.Seconds()) + " UTC"
+                                : OneLine(ReplaceInvalidUtf8(session.name));
+}
+
 std::string GeometryNumber(const std::string& text)
 {
     std::size_t begin = 0;

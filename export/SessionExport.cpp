@@ -8,6 +8,7 @@
 #include "export/ExportIds.h"
 #include "export/SessionBuddyBackupWriter.h"
 #include "export/TabSessionManagerWriter.h"
+#include "export/TextListWriters.h"
 #include "platform/UserLocale.h"
 
 namespace vandrel {
@@ -28,7 +29,25 @@ const FormatTraits kFormats[] = {
     {ExportFormat::Bookmarks, "bookmarks", "Bookmarks", "html", "sessions.html"},
     {ExportFormat::TabSessionManager, "tabsessionmanager", "Tab Session Manager", "json",
      "sessions-tab-session-manager.json"},
+    {ExportFormat::OneTab, "onetab", "OneTab list", "txt", "sessions-onetab.txt"},
+    {ExportFormat::Addresses, "urls", "List of addresses", "txt", "sessions-addresses.txt"},
+    {ExportFormat::Markdown, "markdown", "Markdown", "md", "sessions.md"},
 };
+
+} // namespace
+
+const std::vector<ExportFormat>& ExportFormats()
+{
+    static const std::vector<ExportFormat> formats = [] {
+        std::vector<ExportFormat> all;
+        for (const FormatTraits& traits : kFormats)
+            all.push_back(traits.format);
+        return all;
+    }();
+    return formats;
+}
+
+namespace {
 
 const FormatTraits& TraitsOf(ExportFormat format)
 {
@@ -187,6 +206,12 @@ std::unique_ptr<SessionWriter> MakeSessionWriter(ExportFormat format, std::ostre
         return std::make_unique<BookmarksWriter>(out, stamp.createdMilliseconds);
     case ExportFormat::TabSessionManager:
         return std::make_unique<TabSessionManagerWriter>(out, stamp.createdMilliseconds);
+    case ExportFormat::OneTab:
+        return std::make_unique<OneTabWriter>(out);
+    case ExportFormat::Addresses:
+        return std::make_unique<AddressListWriter>(out);
+    case ExportFormat::Markdown:
+        return std::make_unique<MarkdownWriter>(out);
     case ExportFormat::SessionBuddy:
         break;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "session/SessionData.h"
 
@@ -19,10 +20,16 @@ enum class ExportFormat {
     SessionBuddy,      // Session Buddy backup, "nxs.json.v2"
     Bookmarks,         // Netscape bookmark file
     TabSessionManager, // Tab Session Manager backup
+    OneTab,            // OneTab's "address | title" list
+    Addresses,         // a plain list of addresses
+    Markdown,          // CommonMark: headings and links
 };
 
+// Every format, in the order offered to the user.
+const std::vector<ExportFormat>& ExportFormats();
+
 // The format's name on the command line: sessionbuddy, bookmarks,
-// tabsessionmanager.
+// tabsessionmanager, onetab, urls, markdown.
 const char* ExportFormatKey(ExportFormat format);
 
 // The format named by key (as ExportFormatKey gives it); false when none is.
@@ -31,11 +38,11 @@ bool ExportFormatFromKey(const std::string& key, ExportFormat& format);
 // What the format is called to the user: "Session Buddy backup", ...
 const char* ExportFormatTitle(ExportFormat format);
 
-// The file name extension without the dot: json or html.
+// The file name extension without the dot: json, html, txt or md.
 const char* ExportFileExtension(ExportFormat format);
 
 // The name offered for a new file: sessions.json, sessions.html,
-// sessions-tab-session-manager.json.
+// sessions-tab-session-manager.json, ...
 const char* DefaultExportFileName(ExportFormat format);
 
 // The facts of one export run that the Session Buddy backup records; passed

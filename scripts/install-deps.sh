@@ -31,6 +31,8 @@ test_packages=(
   firefox-esr
   # another real browser: the tests read the session files it writes
   chromium
+  # a CommonMark reader: the tests read the Markdown export back with it
+  cmark
   # fuzzing
   clang-14 libclang-rt-14-dev
   # the Debian package and its AppStream metainfo

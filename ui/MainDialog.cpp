@@ -97,14 +97,10 @@ void ShowRunReport(const wxString& caption, const wxString& summary, const wxStr
     report.ShowModal();
 }
 
-// The three export formats, in the order of the save dialog's file types.
-const ExportFormat kExportFormats[] = {ExportFormat::SessionBuddy, ExportFormat::Bookmarks,
-                                       ExportFormat::TabSessionManager};
-
 wxString ExportWildcard()
 {
     wxString wildcard;
-    for (const ExportFormat format : kExportFormats) {
+    for (const ExportFormat format : ExportFormats()) {
         const wxString extension = ExportFileExtension(format);
         wildcard << (wildcard.empty() ? "" : "|") << ExportFormatTitle(format) << " (*."
                  << extension << ")|*." << extension;
@@ -121,7 +117,7 @@ wxFileName WithExportExtension(const wxString& path, ExportFormat format)
     if (file.GetExt().IsSameAs(extension, false))
         return file;
     bool anotherFormat = false;
-    for (const ExportFormat other : kExportFormats)
+    for (const ExportFormat other : ExportFormats())
         anotherFormat = anotherFormat || file.GetExt().IsSameAs(ExportFileExtension(other), false);
     if (anotherFormat)
         file.SetExt(extension);
@@ -471,13 +467,13 @@ void MainDialog::OnExport(wxCommandEvent&)
     // name as typed, which keeps its extension when the type changes. The one
     // question is asked below, about the file that is written.
     wxFileDialog chooser(this, "Export the checked sessions", wxString(),
-                         DefaultExportFileName(kExportFormats[0]), ExportWildcard(), wxFD_SAVE);
+                         DefaultExportFileName(ExportFormats()[0]), ExportWildcard(), wxFD_SAVE);
     if (chooser.ShowModal() != wxID_OK)
         return;
     const int type = chooser.GetFilterIndex();
-    const ExportFormat format = type >= 0 && type < static_cast<int>(std::size(kExportFormats))
-        ? kExportFormats[type]
-        : kExportFormats[0];
+    const ExportFormat format = type >= 0 && type < static_cast<int>(ExportFormats().size())
+        ? ExportFormats()[static_cast<std::size_t>(type)]
+        : ExportFormats()[0];
     const wxFileName target = WithExportExtension(chooser.GetPath(), format);
     const FilePath targetPath = PathFromText(target.GetFullPath());
     if (target.Exists()

@@ -678,16 +678,13 @@ void ExpectSameExport(ExportFormat format, const std::string& actual, const std:
     EXPECT_EQ(written, wanted);
 }
 
-const ExportFormat kFormats[] = {ExportFormat::SessionBuddy, ExportFormat::Bookmarks,
-                                 ExportFormat::TabSessionManager};
-
 TEST_F(CliTest, ExportWritesTheChosenSessionsInEachFormat)
 {
     const SessionCatalogue catalogue = Catalogue(m_sessions);
     ASSERT_EQ(catalogue.size(), 2u);
     const std::vector<std::string> names = {catalogue[0].displayName.utf8_string(),
                                             catalogue[1].displayName.utf8_string()};
-    for (const ExportFormat format : kFormats) {
+    for (const ExportFormat format : ExportFormats()) {
         SCOPED_TRACE(ExportFormatKey(format));
         const fs::path file = m_temp / ExportFormatKey(format) / DefaultExportFileName(format);
         fs::create_directories(file.parent_path());
@@ -701,7 +698,9 @@ TEST_F(CliTest, ExportWritesTheChosenSessionsInEachFormat)
         EXPECT_EQ(written.out, "2 of 2 exported successfully\n");
         EXPECT_EQ(written.err, "");
         const std::string text = ReadFile(file);
-        EXPECT_EQ(ExportedNames(format, text), names);
+        if (format != ExportFormat::OneTab) { // its list holds no names
+            EXPECT_EQ(ExportedNames(format, text), names);
+        }
         ExpectSameExport(format, text,
                          WriterOutput(format, {catalogue[0].path, catalogue[1].path}));
         EXPECT_EQ(FolderContents(file.parent_path()).size(), 1u) << "a temporary file is left";
@@ -712,10 +711,17 @@ TEST_F(CliTest, ExportWritesTheChosenSessionsInEachFormat)
         const Outcome shown = Cli(toOutput);
         EXPECT_EQ(shown.exitCode, 0);
         EXPECT_EQ(shown.err, "1 of 1 exported successfully\n");
-        EXPECT_EQ(ExportedNames(format, shown.out), std::vector<std::string>{names[1]});
+        if (format != ExportFormat::OneTab) {
+            EXPECT_EQ(ExportedNames(format, shown.out), std::vector<std::string>{names[1]});
+        }
         ExpectSameExport(format, shown.out, WriterOutput(format, {catalogue[1].path}));
         // Without -o, too; every session, in list order.
-        EXPECT_EQ(ExportedNames(format, Cli(command).out), names);
+        if (format != ExportFormat::OneTab) {
+            EXPECT_EQ(ExportedNames(format, Cli(command).out), names);
+        } else {
+            EXPECT_EQ(Cli(command).out,
+                      WriterOutput(format, {catalogue[0].path, catalogue[1].path}));
+        }
     }
 }
 

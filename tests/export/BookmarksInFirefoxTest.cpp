@@ -169,9 +169,8 @@ TEST(BookmarksInFirefox, FirefoxImportsEveryFolderTitleAndAddress)
 
     const fs::path exported = temp / "sessions.html";
     const std::string dayBefore = UtcDateNow();
-    const vandrel::ExportResult result =
-        vandrel::RunExport(sources, vandrel::test::RunReading(options),
-                           vandrel::ExportFormat::Bookmarks, exported);
+    const vandrel::ExportResult result = vandrel::RunExport(
+        sources, vandrel::test::RunReading(options), vandrel::ExportFormat::Bookmarks, exported);
     const std::string dayAfter = UtcDateNow();
     ASSERT_EQ(result.fileProblem, "");
     ASSERT_EQ(result.run.delivered, 7);

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,7 +36,11 @@ TEST(ExportFormat, NamesExtensionsAndDefaultFileNames)
         {ExportFormat::Bookmarks, "bookmarks", "html", "sessions.html"},
         {ExportFormat::TabSessionManager, "tabsessionmanager", "json",
          "sessions-tab-session-manager.json"},
+        {ExportFormat::OneTab, "onetab", "txt", "sessions-onetab.txt"},
+        {ExportFormat::Addresses, "urls", "txt", "sessions-addresses.txt"},
+        {ExportFormat::Markdown, "markdown", "md", "sessions.md"},
     };
+    ASSERT_EQ(ExportFormats().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_STREQ(ExportFormatKey(c.format), c.key);

@@ -72,8 +72,8 @@ TEST(NullMembers, NoNullTextReachesTheRowOrAnExportFile)
         EXPECT_EQ(windows.find("null"), std::string::npos) << windows;
         EXPECT_NE(windows.find(R"("title":"https://a.example/")"), std::string::npos) << windows;
 
-        for (const ExportFormat format :
-             {ExportFormat::SessionBuddy, ExportFormat::Bookmarks, ExportFormat::TabSessionManager}) {
+        for (const ExportFormat format : {ExportFormat::SessionBuddy, ExportFormat::Bookmarks,
+                                          ExportFormat::TabSessionManager}) {
             SCOPED_TRACE(ExportFormatKey(format));
             const fs::path target = temp / (std::string("out.") + ExportFileExtension(format));
             const ExportResult exported = RunExport(sources, RunReading(), format, target);

@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "ClosedWindowsFixture.h"
+#include "ExportedNames.h"
 #include "TestSessions.h"
 #include "TestSupport.h"
 #include "export/SessionExport.h"
@@ -34,14 +35,7 @@ const ExportStamp Stamp{1700000000123, "0123456789ABCDEFGHIJxyz", "de-DE"};
 std::string Export(ExportFormat format, const std::vector<SessionData>& sessions,
                    const ExportStamp& stamp = Stamp)
 {
-    std::ostringstream out;
-    const auto writer = MakeSessionWriter(format, out, stamp);
-    writer->Begin();
-    for (const SessionData& session : sessions)
-        writer->Add(session);
-    writer->Finish();
-    EXPECT_TRUE(out.good());
-    return out.str();
+    return vandrel::test::WrittenExport(format, sessions, stamp);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ExportedNames.h"
 
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -51,11 +52,40 @@ std::vector<std::string> ExportedNames(ExportFormat format, const std::string& t
         }
         return names;
     }
+    if (format == ExportFormat::Addresses || format == ExportFormat::Markdown) {
+        // "# Name", in Markdown with its punctuation backslash-escaped.
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("# ", 0) != 0)
+                continue;
+            std::string name;
+            for (std::size_t i = 2; i < line.size(); ++i)
+                name += line[i] == '\\' && format == ExportFormat::Markdown ? line[++i] : line[i];
+            names.push_back(name);
+        }
+        return names;
+    }
+    if (format == ExportFormat::OneTab)
+        return names; // its list holds no names
     const nlohmann::json parsed = nlohmann::json::parse(text);
     const bool backup = format == ExportFormat::SessionBuddy;
     for (const nlohmann::json& session : backup ? parsed.at("collections") : parsed)
         names.push_back(session.at(backup ? "title" : "name").get<std::string>());
     return names;
+}
+
+std::string WrittenExport(ExportFormat format, const std::vector<SessionData>& sessions,
+                          const ExportStamp& stamp)
+{
+    std::ostringstream out;
+    const auto writer = MakeSessionWriter(format, out, stamp);
+    writer->Begin();
+    for (const SessionData& session : sessions)
+        writer->Add(session);
+    writer->Finish();
+    if (!out.good())
+        throw std::runtime_error("the export's stream failed");
+    return out.str();
 }
 
 } // namespace vandrel::test

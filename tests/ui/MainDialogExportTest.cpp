@@ -75,6 +75,8 @@ TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
         {1, ExportFormat::Bookmarks, "sessions.html", "sessions.html"},
         {2, ExportFormat::TabSessionManager, "tsm", "tsm.json"},  // the type's extension added
         {1, ExportFormat::Bookmarks, "marks.json", "marks.html"}, // another type's replaced
+        {4, ExportFormat::Addresses, "list", "list.txt"},
+        {5, ExportFormat::Markdown, "notes.txt", "notes.md"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -82,7 +84,8 @@ TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
         const ImportReport report = PressExport(dialog, PathText(m_out / c.answer), c.type, seen);
         EXPECT_EQ(seen.wildcard,
                   "Session Buddy backup (*.json)|*.json|Bookmarks (*.html)|*.html|"
-                  "Tab Session Manager (*.json)|*.json");
+                  "Tab Session Manager (*.json)|*.json|OneTab list (*.txt)|*.txt|"
+                  "List of addresses (*.txt)|*.txt|Markdown (*.md)|*.md");
         EXPECT_EQ(seen.defaultName, "sessions.json");
         EXPECT_EQ(seen.style, wxFD_SAVE);
 
@@ -98,7 +101,8 @@ TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
     }
     EXPECT_FALSE(fs::exists(m_out / "tsm"));
     EXPECT_FALSE(fs::exists(m_out / "marks.json"));
-    EXPECT_EQ(FolderContents(m_out).size(), 4u) << "a temporary file is left";
+    EXPECT_FALSE(fs::exists(m_out / "notes.txt"));
+    EXPECT_EQ(FolderContents(m_out).size(), 6u) << "a temporary file is left";
 }
 
 TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
