@@ -140,17 +140,18 @@ TEST(FirefoxSessionReader, NamesForWhatTheFileHolds)
 }
 
 // The container with size in its size field.
-std::string WithStatedSize(std::string container, std::uint32_t size)
+std::string WithStatedSize(const std::string& container, std::uint32_t size)
 {
-    for (int i = 0; i < 4; ++i)
-        container[8 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    return container;
+    return vandrel::testdata::MozLz4ContainerAround(size, container.substr(12));
 }
 
-// A failure of the container: its code and the sizes it names.
-ReadFailure Sizes(ReadError code, std::uint64_t number, std::uint64_t otherNumber)
+// A failure of the container: its code, its byte in the file and the sizes
+// it names.
+ReadFailure Sizes(ReadError code, std::uint64_t offset, std::uint64_t number,
+                  std::uint64_t otherNumber = 0)
 {
-    ReadFailure failure = Numbered(code, number);
+    ReadFailure failure = AtByte(code, offset);
+    failure.number = number;
     failure.otherNumber = otherNumber;
     return failure;
 }
@@ -160,6 +161,8 @@ TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
     const std::string body = kFirefoxState;
     const std::string good = MozLz4Container(body);
     const auto size = static_cast<std::uint32_t>(body.size());
+    // Too short for a match: one sequence, a token (at byte 12) and 14 literals.
+    const std::string literalsOnly = MozLz4Container(R"({"windows":[]})");
     const struct
     {
         const char* label;
@@ -169,16 +172,14 @@ TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
         {"wrong magic", "mozLz41" + good.substr(7), Numbered(ReadError::NotMozLz4)},
         {"header cut short", good.substr(0, 10), Numbered(ReadError::MozLz4HeaderCut)},
         {"size field larger", WithStatedSize(good, size + 1),
-         Sizes(ReadError::MozLz4SizeMismatch, size, size + 1)},
-        {"size field smaller", WithStatedSize(good, size - 1),
-         Sizes(ReadError::MozLz4SizeMismatch, size, size - 1)},
-        // A damaged block keeps the size stated beside it.
-        {"size field far smaller", WithStatedSize(good, size / 2),
-         Sizes(ReadError::MozLz4Damaged, 0, size / 2)},
+         Sizes(ReadError::MozLz4SizeMismatch, good.size(), size, size + 1)},
+        {"size field smaller", WithStatedSize(literalsOnly, 13),
+         Sizes(ReadError::MozLz4BeyondStatedSize, 12, 13)},
         {"size field absurd", WithStatedSize(good, 0xFFFFFFF0u),
-         Sizes(ReadError::MozLz4SizeImplausible, 4294967280u, good.size() - 12)},
+         Sizes(ReadError::MozLz4SizeImplausible, 0, 4294967280u, good.size() - 12)},
+        // A block ends with at least 5 literals: the cut falls among them.
         {"block cut short", good.substr(0, good.size() - 5),
-         Sizes(ReadError::MozLz4Damaged, 0, size)},
+         AtByte(ReadError::MozLz4BlockCut, good.size() - 5)},
     };
     const TempDir dir;
     for (const auto& c : cases) {
@@ -190,6 +191,25 @@ TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
         EXPECT_EQ(Fields(result.failure), Fields(c.failure));
         EXPECT_TRUE(result.data.windows.empty());
     }
+}
+
+// A damaged container is told as such also when its contents break the
+// grammar long before the damage, beyond what decoding runs ahead of the
+// parse.
+TEST(FirefoxSessionReader, ADamagedContainerIsToldBeforeItsContents)
+{
+    const std::string container = MozLz4Container(R"({"windows":[]}})" + std::string(1 << 20, ' '));
+    const TempDir dir;
+    const fs::path path = dir / "recovery.jsonlz4";
+    WriteFile(path, container.substr(0, container.size() - 5));
+    const Reading result = ReadPath(path);
+    EXPECT_FALSE(result.read);
+    EXPECT_EQ(Fields(result.failure),
+              Fields(AtByte(ReadError::MozLz4BlockCut, container.size() - 5)));
+    // Whole, the same container fails at its contents' fault.
+    WriteFile(path, container);
+    EXPECT_EQ(Fields(ReadPath(path).failure),
+              Fields(AtByte(ReadError::BodyAfterOuterObject, 14, OffsetIn::Decompressed)));
 }
 
 // The container's contents go through the same grammar: a parse error counts
@@ -236,8 +256,8 @@ TEST(FirefoxSessionReader, NullMembersCountAsAbsent)
          R"("attributes":{"image":null},"image":"i"})",
          ReadFailure(), "https://a.example/|https://a.example/|i|*"},
         {"entries null and no index: a tab without history, left out",
-         R"({"entries":null},{"entries":[{"url":"https://b.example/"}],"index":1})",
-         ReadFailure(), "https://b.example/|https://b.example/||*"},
+         R"({"entries":null},{"entries":[{"url":"https://b.example/"}],"index":1})", ReadFailure(),
+         "https://b.example/|https://b.example/||*"},
     };
     const TempDir dir;
     const fs::path path = dir / "sessionstore.js";
