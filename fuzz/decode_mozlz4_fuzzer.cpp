@@ -5,8 +5,9 @@
 // the same whatever the pieces the container is read in and the decoded
 // bytes are asked for in; a block that ends short of the stated size decodes
 // whole under a header that states what it held; and a block that liblz4's
-// LZ4_decompress_safe decodes decodes to the same bytes. (liblz4 also
-// refuses blocks whose last 12 bytes break its rules for a block's end,
+// LZ4_decompress_safe decodes decodes to the same bytes, unless it holds a
+// match distance of 0, which liblz4 takes and the decoder refuses. (liblz4
+// also refuses blocks whose last 12 bytes break its rules for a block's end,
 // which the decoder reads.)
 #include <algorithm>
 #include <cstddef>
@@ -102,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected(room, '\0');
     const int decoded = LZ4_decompress_safe(bytes.data(), &expected[0], static_cast<int>(size),
                                             static_cast<int>(room));
-    if (decoded >= 0) {
+    // liblz4 takes a distance of 0 for the bytes at the output's end, not
+    // yet written, which the decoder refuses.
+    const bool distanceZero =
+        failure.code == ReadError::MozLz4BadMatchOffset && failure.number == 0;
+    if (decoded >= 0 && !distanceZero) {
         expected.resize(static_cast<std::size_t>(decoded));
         FUZZ_CHECK(whole.contents == expected);
         FUZZ_CHECK(failure.code == ReadError::MozLz4SizeMismatch
