@@ -13,7 +13,8 @@ constexpr std::size_t kHistorySize = std::size_t{1} << 16;
 // Room for three windows of history decoded between two moves of the
 // history to the front, so that the move costs a third of the bytes.
 constexpr std::size_t kOutputSize = 4 * kHistorySize;
-constexpr std::size_t kInputSize = std::size_t{1} << 16;
+// The container is read in the pieces a session file is read in.
+constexpr std::size_t kInputSize = ReadBuffer::kWindowSize;
 
 // An LZ4 block decodes to at most about 255 bytes per byte: a match's length
 // grows by 255 for each length byte.
