@@ -286,53 +286,68 @@ std::string ManyTabsState(const std::string& host, int tabs)
 
 // A second process rewrites the file in place, in turn with two states of
 // the same size, while it is read: each read gives one of them whole, or
-// fails with its code; never a session with tabs of both or fewer tabs.
+// fails with its code; never a session with tabs of both or fewer tabs. The
+// container too, which is decoded as the parse goes.
 TEST(FirefoxSessionReader, ARewriteUnderTheReadIsNeverHalfASession)
 {
     constexpr int kTabs = 20000;
-    const std::string states[] = {ManyTabsState("a.example", kTabs),
-                                  ManyTabsState("b.example", kTabs)};
-    const TempDir dir;
-    const fs::path path = dir / "sessionstore.js";
-    WriteFile(path, states[0]);
-    // Ended when the test ends, also on a failed assertion.
-    struct Writer
+    const std::string plain[] = {ManyTabsState("a.example", kTabs),
+                                 ManyTabsState("b.example", kTabs)};
+    const struct
     {
-        pid_t pid = fork();
-        ~Writer()
+        const char* name;
+        std::string states[2];
+    } files[] = {
+        {"sessionstore.js", {plain[0], plain[1]}},
+        {"recovery.jsonlz4", {MozLz4Container(plain[0]), MozLz4Container(plain[1])}},
+    };
+    const TempDir dir;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const fs::path path = dir / file.name;
+        const auto& states = file.states;
+        WriteFile(path, states[0]);
+        // Ended when the file's turn ends, also on a failed assertion.
+        struct Writer
         {
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
+            pid_t pid = fork();
+            ~Writer()
+            {
+                if (pid > 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
+            }
+        } writer;
+        ASSERT_NE(writer.pid, -1);
+        if (writer.pid == 0) {
+            for (int turn = 1;; ++turn) {
+                const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+                const std::string& state = states[turn % 2];
+                for (std::size_t written = 0; fd >= 0 && written < state.size();) {
+                    const ssize_t result =
+                        write(fd, state.data() + written, state.size() - written);
+                    if (result <= 0)
+                        _exit(1);
+                    written += static_cast<std::size_t>(result);
+                }
+                close(fd);
             }
         }
-    } writer;
-    ASSERT_NE(writer.pid, -1);
-    if (writer.pid == 0) {
-        for (int turn = 1;; ++turn) {
-            const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-            const std::string& state = states[turn % 2];
-            for (std::size_t written = 0; fd >= 0 && written < state.size();) {
-                const ssize_t result = write(fd, state.data() + written, state.size() - written);
-                if (result <= 0)
-                    _exit(1);
-                written += static_cast<std::size_t>(result);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const Reading result = ReadPath(path);
+            if (!result.read) {
+                EXPECT_NE(result.failure.code, ReadError::None);
+                EXPECT_TRUE(result.data.windows.empty());
+                continue;
             }
-            close(fd);
+            ASSERT_EQ(result.data.windows.size(), 1u);
+            const std::vector<TabData>& tabs = result.data.windows[0].tabs;
+            ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kTabs));
+            const std::string host = tabs.front().url.substr(0, 17);
+            for (const TabData& tab : tabs)
+                ASSERT_EQ(tab.url.compare(0, 17, host), 0) << tab.url << " beside " << host;
         }
-    }
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const Reading result = ReadPath(path);
-        if (!result.read) {
-            EXPECT_NE(result.failure.code, ReadError::None);
-            continue;
-        }
-        ASSERT_EQ(result.data.windows.size(), 1u);
-        const std::vector<TabData>& tabs = result.data.windows[0].tabs;
-        ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kTabs));
-        const std::string host = tabs.front().url.substr(0, 17);
-        for (const TabData& tab : tabs)
-            ASSERT_EQ(tab.url.compare(0, 17, host), 0) << tab.url << " beside " << host;
     }
 }
 
