@@ -11,9 +11,9 @@
 //   4  vandrel-cli import of 1,000 sessions of 20 KB: faster than an
 //      equal-work Python importer;
 //   7  vandrel-cli json on Firefox's recovery.jsonlz4 of 100 MB (decompressed):
-//      at least as fast as liblz4 into memory + simdjson's parse-and-pick, at
-//      least 5 times Python's lz4.block + json, peak memory at most 1.2 times
-//      the decompressed size;
+//      at least 1.5 times as fast as liblz4 into memory + simdjson's
+//      parse-and-pick, at least 10 times Python's lz4.block + json, peak
+//      memory at most half the decompressed size;
 //   8  vandrel-cli json on Chromium's Session_ file of 10,000 tabs in 150
 //      windows with long histories: at least 10 times an equal-work Python
 //      reader (struct, the same rules, the same text, checked once to be the
@@ -341,14 +341,14 @@ private:
         PrintRow("liblz4 + simdjson DOM: parse, pick", pair, decompressed);
         PrintRow("Python lz4.block + json: parse, pick", python, decompressed);
         m_goals.push_back({"7  recovery 100 MB: lz4+simdjson time / vandrel-cli json time",
-                           pair.seconds / cli.seconds, ">= 1.0",
-                           cli.ok && pair.ok && pair.seconds >= cli.seconds});
+                           pair.seconds / cli.seconds, ">= 1.5",
+                           cli.ok && pair.ok && pair.seconds >= 1.5 * cli.seconds});
         m_goals.push_back({"7  recovery 100 MB: Python time / vandrel-cli json time",
-                           python.seconds / cli.seconds, ">= 5.0",
-                           cli.ok && python.ok && python.seconds >= 5 * cli.seconds});
+                           python.seconds / cli.seconds, ">= 10",
+                           cli.ok && python.ok && python.seconds >= 10 * cli.seconds});
         m_goals.push_back({"7  recovery 100 MB: peak RSS / decompressed size",
-                           cli.peakBytes / decompressed, "<= 1.2",
-                           cli.ok && cli.peakBytes <= 1.2 * decompressed});
+                           cli.peakBytes / decompressed, "<= 0.5",
+                           cli.ok && cli.peakBytes <= 0.5 * decompressed});
     }
 
     void ChromeCase()

@@ -100,6 +100,50 @@ def lz4_literal_block(data):
     return token + extra + data
 
 
+def lz4_length_bytes(length):
+    """The bytes after a length's nibble of 15."""
+    rest = length - 15
+    return b"\xff" * (rest // 255) + bytes([rest % 255])
+
+
+def lz4_sequence(literals, distance=None, length=4):
+    """One LZ4 sequence: literals, then (unless it is the last) a match of
+    length bytes from distance back."""
+    nibble = min(len(literals), 15)
+    match_nibble = 0 if distance is None else min(length - 4, 15)
+    sequence = bytes([nibble << 4 | match_nibble])
+    if nibble == 15:
+        sequence += lz4_length_bytes(len(literals))
+    sequence += literals
+    if distance is not None:
+        sequence += distance.to_bytes(2, "little")
+        if match_nibble == 15:
+            sequence += lz4_length_bytes(length - 4)
+    return sequence
+
+
+def mozlz4_block(block, stated):
+    return (b"mozLz40\0" + stated.to_bytes(4, "little") + block).decode("latin-1")
+
+
+# Blocks with matches, for the decoder: overlapping ones (1 to 4 back), one
+# from as far back as a match reaches, and damaged ones.
+OVERLAPS = (lz4_sequence(b"a", 1, 40) + lz4_sequence(b"bc", 2, 30) + lz4_sequence(b"def", 3, 20)
+            + lz4_sequence(b"ghij", 4, 300) + lz4_sequence(b"the end....."))
+FAR = lz4_sequence(b"x", 1, 70000) + lz4_sequence(b"y", 65535, 100) + lz4_sequence(b"the end.....")
+DECODER_SEEDS = {
+    "overlapping-matches": mozlz4_block(OVERLAPS, 1 + 40 + 2 + 30 + 3 + 20 + 4 + 300 + 12),
+    "far-match": mozlz4_block(FAR, 1 + 70000 + 1 + 100 + 12),
+    "distance-0": mozlz4_block(lz4_sequence(b"abcd", 0) + lz4_sequence(b"!"), 9),
+    "before-the-start": mozlz4_block(lz4_sequence(b"abcd", 5) + lz4_sequence(b"!"), 9),
+    "cut-in-a-length": mozlz4_block(lz4_sequence(b"x" * 300)[:2], 300),
+    "ends-after-a-match": mozlz4_block(lz4_sequence(b"abcd", 4), 8),
+    # The bare block, which the decoder's target also takes as one.
+    "block-overlapping-matches": OVERLAPS.decode("latin-1"),
+    "block-far-match": FAR.decode("latin-1"),
+}
+
+
 def mozlz4(text, stated=None):
     """Firefox's container: magic, decompressed size (32-bit little-endian), one LZ4 block."""
     data = text.encode("latin-1")
@@ -230,3 +274,5 @@ def write(folder, seeds):
 write("parse_body", BODIES)
 write("read_session", FILES)
 write("windows_json", WRITER_FILES)
+write("decode_mozlz4", {**DECODER_SEEDS,
+                        **{name: text for name, text in FILES.items() if name.startswith("firefox-container")}})

@@ -103,6 +103,9 @@ public:
     // time of change are still those at open: nothing changed under the read
     // (Firefox rewrites its recovery file every 15 seconds).
     bool ReadWholeUnchanged() const;
+    // True when the file's size and time of change are still those at open,
+    // however much of it was read.
+    bool UnchangedSinceOpen() const { return m_file.UnchangedSinceOpen(); }
 
 private:
     std::size_t m_readSize;

@@ -192,15 +192,21 @@ std::string ReadFailureText(const ReadFailure& failure)
     case ReadError::MozLz4SizeImplausible:
         return "the compressed file states a size of " + std::to_string(failure.number)
             + " bytes, more than its " + std::to_string(failure.otherNumber) + " bytes can hold";
-    case ReadError::MozLz4NoMemory:
-        return "not enough memory for the " + std::to_string(failure.number) + " bytes it holds";
-    case ReadError::MozLz4Damaged:
-        return "the compressed data is damaged, cut short or larger than its header states";
+    case ReadError::MozLz4BlockCut:
+        return "the compressed data is cut short: it ends inside a sequence at byte "
+            + std::to_string(failure.offset);
+    case ReadError::MozLz4BadMatchOffset:
+        return "the compressed data is damaged: the sequence at byte "
+            + std::to_string(failure.offset) + " repeats bytes from "
+            + std::to_string(failure.number) + " bytes back, where "
+            + std::to_string(failure.otherNumber) + " are decoded";
+    case ReadError::MozLz4BeyondStatedSize:
+        return "the compressed data holds more than the " + std::to_string(failure.number)
+            + " bytes its header states, from the sequence at byte "
+            + std::to_string(failure.offset);
     case ReadError::MozLz4SizeMismatch:
         return "the compressed data holds " + std::to_string(failure.number) + " bytes, not the "
             + std::to_string(failure.otherNumber) + " its header states";
-    case ReadError::CompressedFileTooLarge:
-        return "the compressed file is larger than 2 GiB";
 
     case ReadError::NotBase64:
         return "the body is neither a session nor an encrypted one: byte "
@@ -261,7 +267,8 @@ std::string ReadFailureText(const ReadFailure& failure)
     case ReadError::SnssBadRecord:
         return SnssRecordText(failure) + " does not hold what its command holds";
     case ReadError::SnssRecordOutOfPlace:
-        return SnssRecordText(failure) + " belongs to a closed tab or window, but none comes before it";
+        return SnssRecordText(failure)
+            + " belongs to a closed tab or window, but none comes before it";
     case ReadError::SnssEndCut:
         return "the file ends inside the record at byte " + std::to_string(failure.offset)
             + " (the browser may be writing it): the " + std::to_string(failure.number)

@@ -68,14 +68,17 @@ enum class ReadError : std::uint8_t {
     TabTitleNotText,
     ClosedTabNoState,
 
-    // Firefox's compressed files (mozLz4). number, otherNumber: sizes.
+    // Firefox's compressed files (mozLz4). offset: in the file; for the
+    // block's faults, the first byte of the sequence at fault or where the
+    // block ran out.
     NotMozLz4,
     MozLz4HeaderCut,
-    MozLz4SizeImplausible, // number: stated, otherNumber: the block's size
-    MozLz4NoMemory,        // number: stated
-    MozLz4Damaged,
-    MozLz4SizeMismatch,    // number: decoded, otherNumber: stated
-    CompressedFileTooLarge,
+    MozLz4SizeImplausible,  // number: stated, otherNumber: the block's size
+    MozLz4BlockCut,         // the block ends inside a sequence, or after a match
+    MozLz4BadMatchOffset,   // number: the match's distance back (0 or beyond
+                            // the start), otherNumber: the bytes decoded before it
+    MozLz4BeyondStatedSize, // number: stated
+    MozLz4SizeMismatch,     // the block ends short; number: decoded, otherNumber: stated
 
     // Encrypted bodies. offset: in the body.
     NotBase64,

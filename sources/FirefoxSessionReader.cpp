@@ -1,6 +1,5 @@
 #include "sources/FirefoxSessionReader.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -30,28 +29,39 @@ bool BeginsWithState(std::string_view start)
     return first != std::string_view::npos && (start[first] == '{' || start[first] == '(');
 }
 
+// Reads the state in the container whose first bytes are prefix into data,
+// decoding it as the parse goes.
+bool ReadCompressedState(SessionFileSource& file, const std::string& prefix, const BodyReading& how,
+                         SessionData& data, ReadFailure& failure)
+{
+    PrefixedSource whole(prefix.data(), prefix.size(), file);
+    MozLz4Source contents(whole);
+    if (!contents.ReadHeader(file.Size(), failure))
+        return false;
+    ReadBuffer input(contents);
+    BodyReading decompressed = how;
+    decompressed.offsetIn = OffsetIn::Decompressed;
+    const bool read = ReadSessionBody(input, decompressed, data, failure);
+    // A damaged container is told as such, whether the parse stopped at its
+    // fault or at a fault of the contents before it; the rest is decoded to
+    // find out, so that the answer does not hang on how far decoding ran ahead.
+    contents.DecodeRest();
+    if (file.UnchangedSinceOpen() && !contents.Failure())
+        return read;
+    data.windows.clear(); // never half a session, nor one of a damaged file
+    if (!file.UnchangedSinceOpen())
+        return Fail(failure, ReadError::ChangedUnderRead);
+    failure = contents.Failure();
+    return false;
+}
+
 // Reads the state in the file whose first bytes are prefix into data, and
 // its save time into lastUpdate.
 bool ReadState(SessionFileSource& file, const std::string& prefix, const std::string& fileName,
                const BodyReading& how, SessionData& data, ReadFailure& failure)
 {
-    if (HasMozLz4Magic(prefix.data(), prefix.size()) || IsMozLz4FileName(fileName)) {
-        if (file.Size() > INT_MAX)
-            return Fail(failure, ReadError::CompressedFileTooLarge);
-        MozLz4Contents contents;
-        {
-            const std::string compressed = prefix + file.ReadRest(); // freed before the parse
-            if (!file.ReadWholeUnchanged())
-                return Fail(failure, ReadError::ChangedUnderRead);
-            if (!DecompressMozLz4(compressed.data(), compressed.size(), contents, failure))
-                return false;
-        }
-        MemorySource memory(contents.bytes.get(), contents.size);
-        ReadBuffer input(memory);
-        BodyReading decompressed = how;
-        decompressed.offsetIn = OffsetIn::Decompressed;
-        return ReadSessionBody(input, decompressed, data, failure);
-    }
+    if (HasMozLz4Magic(prefix.data(), prefix.size()) || IsMozLz4FileName(fileName))
+        return ReadCompressedState(file, prefix, how, data, failure);
     PrefixedSource whole(prefix.data(), prefix.size(), file);
     ReadBuffer input(whole);
     if (!ReadSessionBody(input, how, data, failure))
@@ -118,8 +128,9 @@ bool ListedFirefoxSessionName(const FilePath& path, std::string& name)
     }
     const bool opened = failure.code != ReadError::CannotOpen
         && failure.code != ReadError::NotRegularFile && failure.code != ReadError::NameHasZeroByte;
-    name = FirefoxSessionName(fileName, opened ? LocalMinuteText(file.ModifiedSeconds())
-                                               : std::string("cannot be opened"));
+    name = FirefoxSessionName(fileName,
+                              opened ? LocalMinuteText(file.ModifiedSeconds())
+                                     : std::string("cannot be opened"));
     return opened;
 }
 

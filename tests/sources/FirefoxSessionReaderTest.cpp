@@ -140,17 +140,18 @@ TEST(FirefoxSessionReader, NamesForWhatTheFileHolds)
 }
 
 // The container with size in its size field.
-std::string WithStatedSize(std::string container, std::uint32_t size)
+std::string WithStatedSize(const std::string& container, std::uint32_t size)
 {
-    for (int i = 0; i < 4; ++i)
-        container[8 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    return container;
+    return vandrel::testdata::MozLz4ContainerAround(size, container.substr(12));
 }
 
-// A failure of the container: its code and the sizes it names.
-ReadFailure Sizes(ReadError code, std::uint64_t number, std::uint64_t otherNumber)
+// A failure of the container: its code, its byte in the file and the sizes
+// it names.
+ReadFailure Sizes(ReadError code, std::uint64_t offset, std::uint64_t number,
+                  std::uint64_t otherNumber = 0)
 {
-    ReadFailure failure = Numbered(code, number);
+    ReadFailure failure = AtByte(code, offset);
+    failure.number = number;
     failure.otherNumber = otherNumber;
     return failure;
 }
@@ -160,6 +161,8 @@ TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
     const std::string body = kFirefoxState;
     const std::string good = MozLz4Container(body);
     const auto size = static_cast<std::uint32_t>(body.size());
+    // Too short for a match: one sequence, a token (at byte 12) and 14 literals.
+    const std::string literalsOnly = MozLz4Container(R"({"windows":[]})");
     const struct
     {
         const char* label;
@@ -169,16 +172,14 @@ TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
         {"wrong magic", "mozLz41" + good.substr(7), Numbered(ReadError::NotMozLz4)},
         {"header cut short", good.substr(0, 10), Numbered(ReadError::MozLz4HeaderCut)},
         {"size field larger", WithStatedSize(good, size + 1),
-         Sizes(ReadError::MozLz4SizeMismatch, size, size + 1)},
-        {"size field smaller", WithStatedSize(good, size - 1),
-         Sizes(ReadError::MozLz4SizeMismatch, size, size - 1)},
-        // A damaged block keeps the size stated beside it.
-        {"size field far smaller", WithStatedSize(good, size / 2),
-         Sizes(ReadError::MozLz4Damaged, 0, size / 2)},
+         Sizes(ReadError::MozLz4SizeMismatch, good.size(), size, size + 1)},
+        {"size field smaller", WithStatedSize(literalsOnly, 13),
+         Sizes(ReadError::MozLz4BeyondStatedSize, 12, 13)},
         {"size field absurd", WithStatedSize(good, 0xFFFFFFF0u),
-         Sizes(ReadError::MozLz4SizeImplausible, 4294967280u, good.size() - 12)},
+         Sizes(ReadError::MozLz4SizeImplausible, 0, 4294967280u, good.size() - 12)},
+        // A block ends with at least 5 literals: the cut falls among them.
         {"block cut short", good.substr(0, good.size() - 5),
-         Sizes(ReadError::MozLz4Damaged, 0, size)},
+         AtByte(ReadError::MozLz4BlockCut, good.size() - 5)},
     };
     const TempDir dir;
     for (const auto& c : cases) {
@@ -190,6 +191,25 @@ TEST(FirefoxSessionReader, RefusesABrokenContainerWithItsFailure)
         EXPECT_EQ(Fields(result.failure), Fields(c.failure));
         EXPECT_TRUE(result.data.windows.empty());
     }
+}
+
+// A damaged container is told as such also when its contents break the
+// grammar long before the damage, beyond what decoding runs ahead of the
+// parse.
+TEST(FirefoxSessionReader, ADamagedContainerIsToldBeforeItsContents)
+{
+    const std::string container = MozLz4Container(R"({"windows":[]}})" + std::string(1 << 20, ' '));
+    const TempDir dir;
+    const fs::path path = dir / "recovery.jsonlz4";
+    WriteFile(path, container.substr(0, container.size() - 5));
+    const Reading result = ReadPath(path);
+    EXPECT_FALSE(result.read);
+    EXPECT_EQ(Fields(result.failure),
+              Fields(AtByte(ReadError::MozLz4BlockCut, container.size() - 5)));
+    // Whole, the same container fails at its contents' fault.
+    WriteFile(path, container);
+    EXPECT_EQ(Fields(ReadPath(path).failure),
+              Fields(AtByte(ReadError::BodyAfterOuterObject, 14, OffsetIn::Decompressed)));
 }
 
 // The container's contents go through the same grammar: a parse error counts
@@ -236,8 +256,8 @@ TEST(FirefoxSessionReader, NullMembersCountAsAbsent)
          R"("attributes":{"image":null},"image":"i"})",
          ReadFailure(), "https://a.example/|https://a.example/|i|*"},
         {"entries null and no index: a tab without history, left out",
-         R"({"entries":null},{"entries":[{"url":"https://b.example/"}],"index":1})",
-         ReadFailure(), "https://b.example/|https://b.example/||*"},
+         R"({"entries":null},{"entries":[{"url":"https://b.example/"}],"index":1})", ReadFailure(),
+         "https://b.example/|https://b.example/||*"},
     };
     const TempDir dir;
     const fs::path path = dir / "sessionstore.js";
@@ -266,53 +286,68 @@ std::string ManyTabsState(const std::string& host, int tabs)
 
 // A second process rewrites the file in place, in turn with two states of
 // the same size, while it is read: each read gives one of them whole, or
-// fails with its code; never a session with tabs of both or fewer tabs.
+// fails with its code; never a session with tabs of both or fewer tabs. The
+// container too, which is decoded as the parse goes.
 TEST(FirefoxSessionReader, ARewriteUnderTheReadIsNeverHalfASession)
 {
     constexpr int kTabs = 20000;
-    const std::string states[] = {ManyTabsState("a.example", kTabs),
-                                  ManyTabsState("b.example", kTabs)};
-    const TempDir dir;
-    const fs::path path = dir / "sessionstore.js";
-    WriteFile(path, states[0]);
-    // Ended when the test ends, also on a failed assertion.
-    struct Writer
+    const std::string plain[] = {ManyTabsState("a.example", kTabs),
+                                 ManyTabsState("b.example", kTabs)};
+    const struct
     {
-        pid_t pid = fork();
-        ~Writer()
+        const char* name;
+        std::string states[2];
+    } files[] = {
+        {"sessionstore.js", {plain[0], plain[1]}},
+        {"recovery.jsonlz4", {MozLz4Container(plain[0]), MozLz4Container(plain[1])}},
+    };
+    const TempDir dir;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const fs::path path = dir / file.name;
+        const auto& states = file.states;
+        WriteFile(path, states[0]);
+        // Ended when the file's turn ends, also on a failed assertion.
+        struct Writer
         {
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
+            pid_t pid = fork();
+            ~Writer()
+            {
+                if (pid > 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
+            }
+        } writer;
+        ASSERT_NE(writer.pid, -1);
+        if (writer.pid == 0) {
+            for (int turn = 1;; ++turn) {
+                const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+                const std::string& state = states[turn % 2];
+                for (std::size_t written = 0; fd >= 0 && written < state.size();) {
+                    const ssize_t result =
+                        write(fd, state.data() + written, state.size() - written);
+                    if (result <= 0)
+                        _exit(1);
+                    written += static_cast<std::size_t>(result);
+                }
+                close(fd);
             }
         }
-    } writer;
-    ASSERT_NE(writer.pid, -1);
-    if (writer.pid == 0) {
-        for (int turn = 1;; ++turn) {
-            const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-            const std::string& state = states[turn % 2];
-            for (std::size_t written = 0; fd >= 0 && written < state.size();) {
-                const ssize_t result = write(fd, state.data() + written, state.size() - written);
-                if (result <= 0)
-                    _exit(1);
-                written += static_cast<std::size_t>(result);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const Reading result = ReadPath(path);
+            if (!result.read) {
+                EXPECT_NE(result.failure.code, ReadError::None);
+                EXPECT_TRUE(result.data.windows.empty());
+                continue;
             }
-            close(fd);
+            ASSERT_EQ(result.data.windows.size(), 1u);
+            const std::vector<TabData>& tabs = result.data.windows[0].tabs;
+            ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kTabs));
+            const std::string host = tabs.front().url.substr(0, 17);
+            for (const TabData& tab : tabs)
+                ASSERT_EQ(tab.url.compare(0, 17, host), 0) << tab.url << " beside " << host;
         }
-    }
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const Reading result = ReadPath(path);
-        if (!result.read) {
-            EXPECT_NE(result.failure.code, ReadError::None);
-            continue;
-        }
-        ASSERT_EQ(result.data.windows.size(), 1u);
-        const std::vector<TabData>& tabs = result.data.windows[0].tabs;
-        ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kTabs));
-        const std::string host = tabs.front().url.substr(0, 17);
-        for (const TabData& tab : tabs)
-            ASSERT_EQ(tab.url.compare(0, 17, host), 0) << tab.url << " beside " << host;
     }
 }
 
