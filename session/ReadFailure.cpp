@@ -277,6 +277,15 @@ std::string ReadFailureText(const ReadFailure& failure)
         return "an empty record at byte " + std::to_string(failure.offset)
             + " ends what can be read: the " + std::to_string(failure.number)
             + " records before it were read";
+
+    case ReadError::TextListTooLarge:
+        return "the list of addresses is larger than " + std::to_string(failure.number) + " MiB";
+    case ReadError::TextListNotAnAddress:
+        return "line " + std::to_string(failure.number)
+            + " of the list is not an address (an address begins with a scheme such as "
+              "\"https:\")";
+    case ReadError::TextListEmpty:
+        return "the list holds no address";
     default:
         break;
     }

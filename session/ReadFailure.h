@@ -117,6 +117,11 @@ enum class ReadError : std::uint8_t {
     // failure. offset: where reading stopped; number: the records before it.
     SnssEndCut,      // the file ends inside a record
     SnssEmptyRecord, // a record of size 0, as a write cut by a crash leaves
+
+    // Lists of addresses (OneTab's, plain ones).
+    TextListTooLarge,     // number: the limit in MiB
+    TextListNotAnAddress, // number: the line, from 1; offset: its first byte
+    TextListEmpty,
 };
 
 // Where a body's byte offset counts, and so which body the text names.

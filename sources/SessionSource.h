@@ -16,6 +16,7 @@ enum class SourceKind : std::uint8_t {
     FirefoxSessionFile, // Firefox's own session state: .jsonlz4 or plain .js
     ClosedWindowsEntry, // one window of Session Manager's sessionmanager.dat
     ChromeSessionFile,  // Chromium's Session_, Tabs_ (and older Current/Last) files
+    TextList,           // a list of addresses: OneTab's, or one address a line
 };
 
 // One session as a store lists it: where it is, which kind of reader reads

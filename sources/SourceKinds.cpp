@@ -7,6 +7,7 @@
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionReader.h"
 #include "sources/SessionManagerReader.h"
+#include "sources/TextListReader.h"
 
 namespace vandrel {
 
@@ -16,6 +17,7 @@ const ChromeSessionReader kChromeSessionReader;
 const SessionManagerReader kSessionManagerReader;
 const FirefoxSessionReader kFirefoxSessionReader;
 const ClosedWindowsReader kClosedWindowsReader;
+const TextListReader kTextListReader;
 
 // Every kind with its reader, in the order a file given by its path alone is
 // tried: the first whose reader recognizes the file's start reads it.
@@ -27,6 +29,7 @@ const struct
     {SourceKind::ChromeSessionFile, kChromeSessionReader},
     {SourceKind::FirefoxSessionFile, kFirefoxSessionReader},
     {SourceKind::SessionManagerFile, kSessionManagerReader},
+    {SourceKind::TextList, kTextListReader},
     {SourceKind::ClosedWindowsEntry, kClosedWindowsReader},
 };
 
