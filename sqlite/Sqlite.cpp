@@ -76,6 +76,11 @@ bool SqliteStatement::BindInt(int index, int value)
     return m_statement && sqlite3_bind_int(m_statement, index, value) == SQLITE_OK;
 }
 
+bool SqliteStatement::BindInt64(int index, std::int64_t value)
+{
+    return m_statement && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+}
+
 int SqliteStatement::Step()
 {
     return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE;
@@ -88,6 +93,11 @@ std::string SqliteStatement::ColumnText(int column) const
     if (!bytes)
         return ColumnType(column) == SQLITE_NULL ? "NULL" : "";
     return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+std::int64_t SqliteStatement::ColumnInt64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
 }
 
 int SqliteStatement::ColumnType(int column) const

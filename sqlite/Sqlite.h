@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <sqlite3.h>
@@ -57,11 +58,13 @@ public:
     // is, so it must stay unchanged until the statement is finalized.
     bool BindTextInPlace(int index, const std::string& text);
     bool BindInt(int index, int value);
+    bool BindInt64(int index, std::int64_t value);
     // One sqlite3_step; returns its result code.
     int Step();
     // After Step returned SQLITE_ROW: the column (0-based) as its bytes
     // ("NULL" for a null), and its SQLite storage class.
     std::string ColumnText(int column) const;
+    std::int64_t ColumnInt64(int column) const;
     int ColumnType(int column) const;
     int ColumnCount() const;
 

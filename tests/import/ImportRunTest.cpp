@@ -264,6 +264,66 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
     EXPECT_EQ(SavedSessionRows(database, 2), expected);
 }
 
+// A row that another program writes while the run goes on, after the run has
+// read the table for its first session, is still seen by the look-up of a
+// later session: an identical one is not written twice, a deleted one or one
+// of other windows does not count; the dry run predicts the same.
+TEST(RunImport, ARowWrittenByAnotherProgramDuringTheRunIsSeen)
+{
+    std::vector<std::string> deleted = KnownSessionRow("Session 2");
+    deleted[6] = "true";
+    std::vector<std::string> otherWindows = KnownSessionRow("Session 2");
+    otherWindows[8] = "[]";
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> writtenMeanwhile;
+        ImportMode mode;
+        bool alreadyThere;
+    } cases[] = {
+        {"identical row", KnownSessionRow("Session 2"), ImportMode::Write, true},
+        {"identical row, dry run", KnownSessionRow("Session 2"), ImportMode::DryRun, true},
+        {"identical row marked deleted", deleted, ImportMode::Write, false},
+        {"same name and time, other windows", otherWindows, ImportMode::Write, false},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.label);
+        TempDir temp;
+        const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
+        std::vector<SessionSource> items;
+        for (int i = 1; i <= 3; ++i) {
+            const fs::path file = temp / ("s" + std::to_string(i) + ".session");
+            WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
+            items.push_back(FileSource(file.string(), "Session " + std::to_string(i)));
+        }
+        // Written just before the second session, by a connection of its own.
+        const RunResult result = RunSessions(
+            items, RunReading(), SavedSessionsDestination(database.string(), run.mode),
+            [&](std::size_t item, std::size_t, const wxString&) {
+                if (item == 1)
+                    InsertRow(database, run.writtenMeanwhile);
+                return true;
+            });
+
+        EXPECT_EQ(Describe(result), run.alreadyThere ? "3 of 3; 1 already there" : "3 of 3");
+        if (run.mode == ImportMode::DryRun)
+            continue;
+        // The seed row, the first session's, the one written meanwhile, then
+        // the second session's when it was not already there, and the third's.
+        Rows expected;
+        const auto expect = [&](std::vector<std::string> row) {
+            row.insert(row.begin(), std::to_string(expected.size() + 2));
+            expected.push_back(row);
+        };
+        expect(KnownSessionRow("Session 1"));
+        expect(run.writtenMeanwhile);
+        if (!run.alreadyThere)
+            expect(KnownSessionRow("Session 2"));
+        expect(KnownSessionRow("Session 3"));
+        EXPECT_EQ(SavedSessionRows(database, 2), expected);
+    }
+}
+
 // Asked before each session, the progress callback stops the run between two
 // sessions: what was attempted is whole, in rows and in counts.
 TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
