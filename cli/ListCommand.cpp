@@ -33,11 +33,13 @@ int ListSessions(const ListOptions& options)
     // number is ASCII, the same in every locale). Written at once: a stream
     // write per field costs more than the rest of the line.
     std::string listing;
-    for (std::size_t row = 0; row < catalogue.size(); ++row)
-        listing += std::to_string(row + 1) + '\t'
-            + TerminalText(OneField(catalogue[row].displayName)
-                           << '\t' << OneField(DisplayPath(catalogue[row].listedName)))
-            + '\n';
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        listing += std::to_string(row + 1);
+        listing += '\t';
+        listing += TerminalText(OneField(catalogue[row].displayName)
+                                << '\t' << OneField(DisplayPath(catalogue[row].listedName)));
+        listing += '\n';
+    }
     std::cout << listing;
     return loaded;
 }
