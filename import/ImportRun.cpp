@@ -13,7 +13,7 @@ SessionDestination SavedSessionsDestination(const FilePath& databasePath, Import
 {
     // What the run has learnt of the table, shared by the copies of the
     // destination.
-    const auto seen = std::make_shared<SavedSessionsSeen>();
+    const auto seen = std::make_shared<SavedSessionsRun>();
     const bool dryRun = mode == ImportMode::DryRun;
     const bool skipIdentical = duplicates == Duplicates::Skip;
     return

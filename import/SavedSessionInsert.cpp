@@ -1,6 +1,7 @@
 #include "import/SavedSessionInsert.h"
 
 #include <climits>
+#include <memory>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -186,7 +187,7 @@ bool IsReady(const SqliteConnection& connection, const SqliteStatement& query, b
 // session by this run or another, join it. Session Buddy numbers its rows
 // with AUTOINCREMENT, so no row written later takes an id below one already
 // handed out: the rows below nextUnseenId are all known.
-bool CatchUpWithRows(const SqliteConnection& connection, SavedSessionsSeen& seen,
+bool CatchUpWithRows(const SqliteConnection& connection, SavedSessionsRun& seen,
                      std::string& reason)
 {
     SqliteStatement rows(connection,
@@ -213,7 +214,7 @@ bool CatchUpWithRows(const SqliteConnection& connection, SavedSessionsSeen& seen
 // when seen (up to date) holds a row of that name and time is the table
 // looked at, and then only those rows have their windows text read.
 bool FindIdenticalRow(const SqliteConnection& connection, const std::string& name,
-                      const RowValues& row, SavedSessionsSeen& seen, bool& found,
+                      const RowValues& row, SavedSessionsRun& seen, bool& found,
                       std::string& reason)
 {
     found = false;
@@ -237,6 +238,23 @@ bool FindIdenticalRow(const SqliteConnection& connection, const std::string& nam
     return false;
 }
 
+// The run's connection to the database at databasePath: the one kept, unless
+// the file was removed or renamed since (then one made anew, which fails to
+// open rather than create a file).
+SqliteConnection& RunConnection(const FilePath& databasePath, SavedSessionsRun& run)
+{
+    if (run.connection && run.connection->IsOpen() && !run.connection->FileHasMoved())
+        return *run.connection;
+    run.connection =
+        std::make_unique<SqliteConnection>(NarrowPath(databasePath), SQLITE_OPEN_READWRITE);
+    // A row can be as large as its session file, and its pages pass through
+    // the page cache on the way to the file: a small cache (64 KiB, spilled to
+    // the file when full) keeps the insert's memory to the row itself.
+    if (run.connection->IsOpen())
+        run.connection->Execute("PRAGMA cache_size = -64");
+    return *run.connection;
+}
+
 // Writes the row, or in a dry run does every step of that but the write.
 // The look-up of an identical row (with skipIdentical) and the insert run in
 // one write transaction, so that another run writing at the same time cannot
@@ -244,15 +262,11 @@ bool FindIdenticalRow(const SqliteConnection& connection, const std::string& nam
 // failure stays that session's.
 SavedSessionOutcome WriteRow(const std::string& name, const RowValues& row,
                              const FilePath& databasePath, bool dryRun, bool skipIdentical,
-                             SavedSessionsSeen& seen, std::string& reason)
+                             SavedSessionsRun& seen, std::string& reason)
 {
-    SqliteConnection connection(NarrowPath(databasePath), SQLITE_OPEN_READWRITE);
+    SqliteConnection& connection = RunConnection(databasePath, seen);
     if (!OpenForInsert(connection, reason) || !CheckTableShape(connection, reason))
         return SavedSessionOutcome::Failed;
-    // A row can be as large as its session file, and its pages pass through
-    // the page cache on the way to the file: a small cache (64 KiB, spilled to
-    // the file when full) keeps the insert's memory to the row itself.
-    connection.Execute("PRAGMA cache_size = -64");
     SqliteStatement insert(connection, kInsertStatement);
     if (!BindRow(connection, insert, name, row, reason)
         || (dryRun && !CanWriteFile(connection, databasePath, reason)))
@@ -317,7 +331,7 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
 }
 
 SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
-                                    bool dryRun, bool skipIdentical, SavedSessionsSeen& seen,
+                                    bool dryRun, bool skipIdentical, SavedSessionsRun& seen,
                                     std::string& reason)
 {
     RowValues row;
@@ -332,6 +346,9 @@ SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& datab
     std::vector<WindowData>().swap(session.windows);
     const SavedSessionOutcome outcome =
         WriteRow(session.name, row, databasePath, dryRun, skipIdentical, seen, reason);
+    // A connection that failed is not trusted with the next session.
+    if (outcome == SavedSessionOutcome::Failed)
+        seen.connection.reset();
     if (dryRun && skipIdentical && outcome == SavedSessionOutcome::Inserted)
         seen.foundInDryRun.insert(std::move(key));
     return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 
 #include "platform/FilePath.h"
 #include "session/SessionData.h"
+#include "sqlite/Sqlite.h"
 
 namespace vandrel {
 
@@ -20,13 +22,17 @@ using SavedSessionKey = std::tuple<std::string, std::string, Sha256::Digest>;
 
 enum class SavedSessionOutcome { Inserted, AlreadyThere, Failed };
 
-// What one run has learnt of SavedSessions, kept from one session to the
-// next, so that each session's look-up reads the rows it has not met yet
-// rather than the whole table: the name and creationDateTime text of every
-// row (deleted or not) whose id is below nextUnseenId, and in a dry run the
-// keys found insertable.
-struct SavedSessionsSeen
+// What one run keeps of the database from one session to the next. Its
+// connection, opened with the first session and kept while the file stays
+// where it was (none after a failure), so that a session spares the open and
+// the reading of the schema. What it has learnt of SavedSessions, so that
+// each session's look-up reads the rows it has not met yet rather than the
+// whole table: the name and creationDateTime text of every row (deleted or
+// not) whose id is below nextUnseenId, and in a dry run the keys found
+// insertable.
+struct SavedSessionsRun
 {
+    std::unique_ptr<SqliteConnection> connection;
     std::int64_t nextUnseenId = INT64_MIN;
     std::set<std::pair<std::string, std::string>> namesAndTimes;
     std::set<SavedSessionKey> foundInDryRun;
@@ -52,7 +58,7 @@ struct SavedSessionsSeen
 // released once the row's text is built: SQLite makes a record of its own
 // from that text, and a large session is then not held three times.
 SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
-                                    bool dryRun, bool skipIdentical, SavedSessionsSeen& seen,
+                                    bool dryRun, bool skipIdentical, SavedSessionsRun& seen,
                                     std::string& reason);
 
 // Writes seconds as "YYYY-MM-DD-hh-mm-ss" broken down in UTC, with the month

@@ -27,6 +27,14 @@ bool SqliteConnection::IsReadOnly() const
     return !IsOpen() || sqlite3_db_readonly(m_db, "main") != 0;
 }
 
+bool SqliteConnection::FileHasMoved() const
+{
+    int moved = 1;
+    return !IsOpen()
+        || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK
+        || moved != 0;
+}
+
 bool SqliteConnection::Execute(const std::string& sql)
 {
     return IsOpen() && sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -34,6 +34,10 @@ public:
     // True when the connection cannot write (for example a read-only file
     // opened for reading and writing).
     bool IsReadOnly() const;
+    // True when the database's file was removed or renamed since it was
+    // opened (or that cannot be told): writing would not reach the file
+    // that its path names now.
+    bool FileHasMoved() const;
     // Runs sql without results; true on success.
     bool Execute(const std::string& sql);
 
