@@ -7,9 +7,10 @@
 //   2  peak memory of vandrel-cli json and import on 100 MB: at most the file
 //      size; on a file that is one long title, at most the model plus the
 //      text plus the 32 KiB window;
-//   3  vandrel-cli list on 5,000 files: at most 1.2 times head -q -n 2;
-//   4  vandrel-cli import of 1,000 sessions of 20 KB: faster than an
-//      equal-work Python importer;
+//   3  vandrel-cli list on 5,000 files: at least as fast as head -q -n 2;
+//   4  vandrel-cli import of 1,000 sessions of 20 KB: at least 1.5 times an
+//      equal-work Python importer, and at least as fast as SQLite alone
+//      writing the same rows (open, INSERT, close, each its own transaction);
 //   7  vandrel-cli json on Firefox's recovery.jsonlz4 of 100 MB (decompressed):
 //      at least 1.5 times as fast as liblz4 into memory + simdjson's
 //      parse-and-pick, at least 10 times Python's lz4.block + json, peak
@@ -23,6 +24,7 @@
 //   read_session_bench                   the whole run (a few minutes)
 //   read_session_bench --firefox         goal 7 only
 //   read_session_bench --chrome          goal 8 only
+//   read_session_bench --list-import     goals 3 and 4 only
 //   read_session_bench --case NAME FILE  one in-process read (for callgrind)
 #include <algorithm>
 #include <chrono>
@@ -39,6 +41,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +240,16 @@ public:
         InstructionCase();
         FirefoxCase();
         ChromeCase();
+        PrintGoals();
+    }
+
+    void RunListImport()
+    {
+        std::printf("Vandrel listing and import benchmark: median of %d runs, peak RSS of each "
+                    "run's own process\n",
+                    kRuns);
+        CatalogueCase();
+        ImportCase();
         PrintGoals();
     }
 
@@ -541,9 +554,9 @@ private:
         const double bytes = 5000.0 * 20000;
         PrintRow("vandrel-cli list", list, bytes);
         PrintRow("head -q -n 2 over the same files", head, bytes);
-        m_goals.push_back({"3  list 5,000 files: vandrel-cli list time / head time",
-                           list.seconds / head.seconds, "<= 1.2",
-                           list.seconds <= 1.2 * head.seconds});
+        m_goals.push_back({"3  list 5,000 files: head time / vandrel-cli list time",
+                           head.seconds / list.seconds, ">= 1.0",
+                           list.ok && head.ok && head.seconds >= list.seconds});
         m_catalogue = folder;
     }
 
@@ -553,22 +566,58 @@ private:
         WriteSessionFolder(sessions, 1000, 20000);
         FlushWrites();
         std::printf("\nimport of 1,000 sessions of 20 KB, each into a fresh copy of the store\n");
+        // The rows SQLite alone writes are those vandrel-cli wrote into a
+        // store of its own: the same values, ready-made.
+        const fs::path rows = FreshStore();
+        const std::string firstId = std::to_string(NextRowId(rows / "1"));
+        if (!CliImport(sessions, rows).ok)
+            throw std::runtime_error("the import of the rows for SQLite alone failed");
         // A store made afresh before each run: in one the sessions are in
         // already, and Vandrel leaves them out.
         const std::vector<Run> measured =
-            SideBySide({FreshImports(sessions), [&] {
+            SideBySide({FreshImports(sessions),
+                        [&] {
                             const fs::path buddy = FreshStore();
                             return RunProgram({VANDREL_PYTHON, VANDREL_PYTHON_IMPORTER,
                                                sessions.string(), buddy.string()});
+                        },
+                        [&] {
+                            const fs::path buddy = FreshStore();
+                            return RunProgram({VANDREL_SQLITE_IMPORTER, (rows / "1").string(),
+                                               firstId, (buddy / "1").string()});
                         }});
         const Run& vandrel = measured[0];
         const Run& python = measured[1];
+        const Run& sqlite = measured[2];
         const double bytes = 1000.0 * 20000;
         PrintRow("vandrel-cli import", vandrel, bytes);
         PrintRow("equal-work Python importer", python, bytes);
+        PrintRow("SQLite alone, the same rows", sqlite, bytes);
         m_goals.push_back({"4  import 1,000 sessions: Python time / vandrel-cli time",
-                           python.seconds / vandrel.seconds, ">= 1.0",
-                           vandrel.ok && python.ok && python.seconds >= vandrel.seconds});
+                           python.seconds / vandrel.seconds, ">= 1.5",
+                           vandrel.ok && python.ok && python.seconds >= 1.5 * vandrel.seconds});
+        m_goals.push_back({"4  import 1,000 sessions: SQLite-alone time / vandrel-cli time",
+                           sqlite.seconds / vandrel.seconds, ">= 1.0",
+                           vandrel.ok && sqlite.ok && sqlite.seconds >= vandrel.seconds});
+    }
+
+    // The id SQLite gives the next row of SavedSessions in the database at path.
+    static long long NextRowId(const fs::path& path)
+    {
+        sqlite3* database = nullptr;
+        sqlite3_stmt* next = nullptr;
+        long long id = -1;
+        if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(database, "SELECT coalesce(max(id), 0) + 1 FROM SavedSessions",
+                                  -1, &next, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(next) == SQLITE_ROW)
+            id = sqlite3_column_int64(next, 0);
+        sqlite3_finalize(next);
+        sqlite3_close(database);
+        if (id < 0)
+            throw std::runtime_error("cannot read the store's SavedSessions");
+        return id;
     }
 
     void InstructionCase()
@@ -624,8 +673,10 @@ int main(int argc, char** argv)
             return found->second(argv[3]).ok ? 0 : 1;
         }
         const std::string only = argc == 2 ? argv[1] : "";
-        if (argc != 1 && only != "--firefox" && only != "--chrome") {
-            std::fprintf(stderr, "usage: %s [--firefox | --chrome | --case NAME FILE]\n", argv[0]);
+        if (argc != 1 && only != "--firefox" && only != "--chrome" && only != "--list-import") {
+            std::fprintf(stderr,
+                         "usage: %s [--firefox | --chrome | --list-import | --case NAME FILE]\n",
+                         argv[0]);
             return 2;
         }
         std::setvbuf(stdout, nullptr, _IOLBF, 0); // rows show as they are measured
@@ -634,6 +685,8 @@ int main(int argc, char** argv)
             bench.RunFirefox();
         else if (only == "--chrome")
             bench.RunChrome();
+        else if (only == "--list-import")
+            bench.RunListImport();
         else
             bench.RunAll();
     } catch (const std::exception& error) {

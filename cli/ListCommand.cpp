@@ -1,5 +1,7 @@
 #include "cli/ListCommand.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <vector>
 
@@ -19,6 +21,16 @@ namespace vandrel::cli {
 
 namespace {
 
+// Whether text holds only printable ASCII characters.
+template <typename Character>
+bool IsPrintableAscii(const Character* text, std::size_t length)
+{
+    return std::all_of(text, text + length, [](Character character) {
+        const auto code = static_cast<std::uint32_t>(character);
+        return code >= 0x20 && code < 0x7F;
+    });
+}
+
 // One line a session: its number, name and file name, tab-separated. A
 // listing that broke off shows the sessions read before, and fails.
 int ListSessions(const ListOptions& options)
@@ -33,11 +45,28 @@ int ListSessions(const ListOptions& options)
     // number is ASCII, the same in every locale). Written at once: a stream
     // write per field costs more than the rest of the line.
     std::string listing;
-    for (std::size_t row = 0; row < catalogue.size(); ++row)
-        listing += std::to_string(row + 1) + '\t'
-            + TerminalText(OneField(catalogue[row].displayName)
-                           << '\t' << OneField(DisplayPath(catalogue[row].listedName)))
-            + '\n';
+    // Room for lines of a common length at once, rather than growing (and
+    // copying) it a dozen times over thousands of sessions.
+    listing.reserve(catalogue.size() * 64);
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        const SessionSource& session = catalogue[row];
+        const wxStringCharType* const name = session.displayName.wx_str();
+        const std::size_t nameLength = session.displayName.length();
+        const FilePath::string_type& file = session.listedName.native();
+        listing += std::to_string(row + 1);
+        listing += '\t';
+        // Printable ASCII, the most common names, is the same bytes in every
+        // locale and holds nothing for OneField to mend: taken as it is.
+        if (IsPrintableAscii(name, nameLength) && IsPrintableAscii(file.data(), file.size())) {
+            listing.append(name, name + nameLength);
+            listing += '\t';
+            listing.append(file.begin(), file.end());
+        } else {
+            listing += TerminalText(OneField(session.displayName)
+                                    << '\t' << OneField(DisplayPath(session.listedName)));
+        }
+        listing += '\n';
+    }
     std::cout << listing;
     return loaded;
 }

@@ -1,7 +1,6 @@
 #include "import/ImportRun.h"
 
 #include <memory>
-#include <set>
 #include <utility>
 
 #include <wx/intl.h>
@@ -14,24 +13,24 @@ namespace vandrel {
 SessionDestination SavedSessionsDestination(const FilePath& databasePath, ImportMode mode,
                                             Duplicates duplicates)
 {
-    // The keys a dry run found insertable, shared by the copies of the
+    // What the run has learnt of the table, shared by the copies of the
     // destination.
-    const auto foundInDryRun = std::make_shared<std::set<SavedSessionKey>>();
+    const auto seen = std::make_shared<SavedSessionsRun>();
     const bool dryRun = mode == ImportMode::DryRun;
     const bool skipIdentical = duplicates == Duplicates::Skip;
-    return [databasePath, dryRun, skipIdentical, foundInDryRun](SessionData&& session,
-                                                                std::string& refusal) {
-        switch (AddSavedSession(std::move(session), databasePath, dryRun, skipIdentical,
-                                *foundInDryRun, refusal)) {
-        case SavedSessionOutcome::Inserted:
-            return Handover::Taken;
-        case SavedSessionOutcome::AlreadyThere:
-            return Handover::AlreadyThere;
-        case SavedSessionOutcome::Failed:
-            break;
-        }
-        return Handover::Refused;
-    };
+    return
+        [databasePath, dryRun, skipIdentical, seen](SessionData&& session, std::string& refusal) {
+            switch (AddSavedSession(std::move(session), databasePath, dryRun, skipIdentical, *seen,
+                                    refusal)) {
+            case SavedSessionOutcome::Inserted:
+                return Handover::Taken;
+            case SavedSessionOutcome::AlreadyThere:
+                return Handover::AlreadyThere;
+            case SavedSessionOutcome::Failed:
+                break;
+            }
+            return Handover::Refused;
+        };
 }
 
 wxString ImportProgressText(std::size_t item, std::size_t count, const wxString& name)

@@ -1,6 +1,7 @@
 #include "import/SavedSessionInsert.h"
 
 #include <climits>
+#include <memory>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -136,8 +137,7 @@ bool CanWriteFile(const SqliteConnection& connection, const FilePath& databasePa
                   std::string& reason)
 {
     // SQLite reports a folder without room for the journal as read-only too.
-    if (connection.IsReadOnly()
-        || !IsFolderWritable(ResolvedPath(databasePath).parent_path())) {
+    if (connection.IsReadOnly() || !IsFolderWritable(ResolvedPath(databasePath).parent_path())) {
         reason = DatabaseFailureReason(SQLITE_READONLY);
         return false;
     }
@@ -170,25 +170,65 @@ private:
     bool m_open = false;
 };
 
+// Whether a query on SavedSessions prepared and its values were bound (a
+// binding on a statement that did not prepare fails); else why not.
+bool IsReady(const SqliteConnection& connection, const SqliteStatement& query, bool bound,
+             std::string& reason)
+{
+    if (!query.IsPrepared())
+        reason = PrepareFailureReason(connection);
+    else if (!bound)
+        reason = DatabaseFailureReason(connection.ErrorCode());
+    return query.IsPrepared() && bound;
+}
+
+// Brings seen up to date inside the session's write transaction: the name
+// and time of every row from seen.nextUnseenId on, written since the last
+// session by this run or another, join it. Session Buddy numbers its rows
+// with AUTOINCREMENT, so no row written later takes an id below one already
+// handed out: the rows below nextUnseenId are all known.
+bool CatchUpWithRows(const SqliteConnection& connection, SavedSessionsRun& seen,
+                     std::string& reason)
+{
+    SqliteStatement rows(connection,
+                         "SELECT rowid, CAST(name AS TEXT), CAST(creationDateTime AS TEXT) "
+                         "FROM SavedSessions WHERE rowid >= ? ORDER BY rowid");
+    if (!IsReady(connection, rows, rows.BindInt64(1, seen.nextUnseenId), reason))
+        return false;
+    int result = SQLITE_ROW;
+    while ((result = rows.Step()) == SQLITE_ROW) {
+        seen.namesAndTimes.emplace(rows.ColumnText(1), rows.ColumnText(2));
+        const std::int64_t id = rows.ColumnInt64(0);
+        // At the largest id there is no next one: the last row is read again.
+        if (id < INT64_MAX)
+            seen.nextUnseenId = id + 1;
+    }
+    if (result == SQLITE_DONE)
+        return true;
+    reason = DatabaseFailureReason(result);
+    return false;
+}
+
 // Whether SavedSessions holds a row that Session Buddy shows (not marked
 // deleted) with the same name, creationDateTime text and windows text. Only
-// the rows of that name and time have their windows text read.
+// when seen (up to date) holds a row of that name and time is the table
+// looked at, and then only those rows have their windows text read.
 bool FindIdenticalRow(const SqliteConnection& connection, const std::string& name,
-                      const RowValues& row, bool& found, std::string& reason)
+                      const RowValues& row, SavedSessionsRun& seen, bool& found,
+                      std::string& reason)
 {
+    found = false;
+    if (!CatchUpWithRows(connection, seen, reason))
+        return false;
+    if (!seen.namesAndTimes.count({name, row.timestamp}))
+        return true;
     // A NULL in deleted is not the mark "true": such a row is shown.
     SqliteStatement rows(connection,
                          "SELECT windows FROM SavedSessions WHERE CAST(name AS TEXT) = ? "
                          "AND CAST(creationDateTime AS TEXT) = ? AND deleted IS NOT 'true'");
-    if (!rows.IsPrepared()) {
-        reason = PrepareFailureReason(connection);
+    if (!IsReady(connection, rows, rows.BindText(1, name) && rows.BindText(2, row.timestamp),
+                 reason))
         return false;
-    }
-    if (!rows.BindText(1, name) || !rows.BindText(2, row.timestamp)) {
-        reason = DatabaseFailureReason(connection.ErrorCode());
-        return false;
-    }
-    found = false;
     int result = SQLITE_ROW;
     while (!found && (result = rows.Step()) == SQLITE_ROW)
         found = rows.ColumnText(0) == row.windows;
@@ -198,6 +238,23 @@ bool FindIdenticalRow(const SqliteConnection& connection, const std::string& nam
     return false;
 }
 
+// The run's connection to the database at databasePath: the one kept, unless
+// the file was removed or renamed since (then one made anew, which fails to
+// open rather than create a file).
+SqliteConnection& RunConnection(const FilePath& databasePath, SavedSessionsRun& run)
+{
+    if (run.connection && run.connection->IsOpen() && !run.connection->FileHasMoved())
+        return *run.connection;
+    run.connection =
+        std::make_unique<SqliteConnection>(NarrowPath(databasePath), SQLITE_OPEN_READWRITE);
+    // A row can be as large as its session file, and its pages pass through
+    // the page cache on the way to the file: a small cache (64 KiB, spilled to
+    // the file when full) keeps the insert's memory to the row itself.
+    if (run.connection->IsOpen())
+        run.connection->Execute("PRAGMA cache_size = -64");
+    return *run.connection;
+}
+
 // Writes the row, or in a dry run does every step of that but the write.
 // The look-up of an identical row (with skipIdentical) and the insert run in
 // one write transaction, so that another run writing at the same time cannot
@@ -205,15 +262,11 @@ bool FindIdenticalRow(const SqliteConnection& connection, const std::string& nam
 // failure stays that session's.
 SavedSessionOutcome WriteRow(const std::string& name, const RowValues& row,
                              const FilePath& databasePath, bool dryRun, bool skipIdentical,
-                             std::string& reason)
+                             SavedSessionsRun& seen, std::string& reason)
 {
-    SqliteConnection connection(NarrowPath(databasePath), SQLITE_OPEN_READWRITE);
+    SqliteConnection& connection = RunConnection(databasePath, seen);
     if (!OpenForInsert(connection, reason) || !CheckTableShape(connection, reason))
         return SavedSessionOutcome::Failed;
-    // A row can be as large as its session file, and its pages pass through
-    // the page cache on the way to the file: a small cache (64 KiB, spilled to
-    // the file when full) keeps the insert's memory to the row itself.
-    connection.Execute("PRAGMA cache_size = -64");
     SqliteStatement insert(connection, kInsertStatement);
     if (!BindRow(connection, insert, name, row, reason)
         || (dryRun && !CanWriteFile(connection, databasePath, reason)))
@@ -226,7 +279,7 @@ SavedSessionOutcome WriteRow(const std::string& name, const RowValues& row,
         return SavedSessionOutcome::Failed;
     }
     bool found = false;
-    if (skipIdentical && !FindIdenticalRow(connection, name, row, found, reason))
+    if (skipIdentical && !FindIdenticalRow(connection, name, row, seen, found, reason))
         return SavedSessionOutcome::Failed;
     if (found)
         return SavedSessionOutcome::AlreadyThere;
@@ -278,8 +331,8 @@ bool FormatTimestamp(std::int64_t seconds, std::string& text)
 }
 
 SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
-                                    bool dryRun, bool skipIdentical,
-                                    std::set<SavedSessionKey>& foundInDryRun, std::string& reason)
+                                    bool dryRun, bool skipIdentical, SavedSessionsRun& seen,
+                                    std::string& reason)
 {
     RowValues row;
     if (!BuildRowValues(session, row, reason))
@@ -287,14 +340,17 @@ SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& datab
     SavedSessionKey key;
     if (dryRun && skipIdentical) {
         key = SavedSessionKey(session.name, row.timestamp, WindowsDigest(row.windows));
-        if (foundInDryRun.count(key))
+        if (seen.foundInDryRun.count(key))
             return SavedSessionOutcome::AlreadyThere;
     }
     std::vector<WindowData>().swap(session.windows);
     const SavedSessionOutcome outcome =
-        WriteRow(session.name, row, databasePath, dryRun, skipIdentical, reason);
+        WriteRow(session.name, row, databasePath, dryRun, skipIdentical, seen, reason);
+    // A connection that failed is not trusted with the next session.
+    if (outcome == SavedSessionOutcome::Failed)
+        seen.connection.reset();
     if (dryRun && skipIdentical && outcome == SavedSessionOutcome::Inserted)
-        foundInDryRun.insert(std::move(key));
+        seen.foundInDryRun.insert(std::move(key));
     return outcome;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "text/Sha256.h"
 
 #include "platform/FilePath.h"
 #include "session/SessionData.h"
+#include "sqlite/Sqlite.h"
 
 namespace vandrel {
 
@@ -18,6 +21,22 @@ namespace vandrel {
 using SavedSessionKey = std::tuple<std::string, std::string, Sha256::Digest>;
 
 enum class SavedSessionOutcome { Inserted, AlreadyThere, Failed };
+
+// What one run keeps of the database from one session to the next. Its
+// connection, opened with the first session and kept while the file stays
+// where it was (none after a failure), so that a session spares the open and
+// the reading of the schema. What it has learnt of SavedSessions, so that
+// each session's look-up reads the rows it has not met yet rather than the
+// whole table: the name and creationDateTime text of every row (deleted or
+// not) whose id is below nextUnseenId, and in a dry run the keys found
+// insertable.
+struct SavedSessionsRun
+{
+    std::unique_ptr<SqliteConnection> connection;
+    std::int64_t nextUnseenId = INT64_MIN;
+    std::set<std::pair<std::string, std::string>> namesAndTimes;
+    std::set<SavedSessionKey> foundInDryRun;
+};
 
 // Inserts session as one new row of SavedSessions in the Session Buddy
 // database at databasePath (Inserted), or fails with reason (the session's
@@ -30,14 +49,17 @@ enum class SavedSessionOutcome { Inserted, AlreadyThere, Failed };
 // skipIdentical, a session whose identical row (same key, not marked deleted)
 // is in SavedSessions is not written (AlreadyThere): the look-up and the
 // insert run in one write transaction, so that two imports at once never
-// both write it. A dry run writes nothing, so it keeps the keys it found
-// insertable in foundInDryRun and finds a later identical session of the same
+// both write it. Within that transaction the rows written since seen was
+// last brought up to date (by this run or any other) join it, and only the
+// rows of the session's name and time, when seen holds that pair, have their
+// windows text compared. A dry run writes nothing, so it keeps the keys it
+// found insertable in seen and finds a later identical session of the same
 // run there, as the import would find its row. The session's windows are
 // released once the row's text is built: SQLite makes a record of its own
 // from that text, and a large session is then not held three times.
 SavedSessionOutcome AddSavedSession(SessionData&& session, const FilePath& databasePath,
-                                    bool dryRun, bool skipIdentical,
-                                    std::set<SavedSessionKey>& foundInDryRun, std::string& reason);
+                                    bool dryRun, bool skipIdentical, SavedSessionsRun& seen,
+                                    std::string& reason);
 
 // Writes seconds as "YYYY-MM-DD-hh-mm-ss" broken down in UTC, with the month
 // counted from 0 as Session Buddy reads the dash form back. False (text

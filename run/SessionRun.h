@@ -86,7 +86,11 @@ bool ReadSessionAsking(const SessionSource& source, const RunOptions& options, S
 // Runs the sources in order: each is read, then handed to destination; each
 // counts as attempted, and as delivered when the destination took it or
 // already had it. A failure never stops the run; progress (when given) can,
-// between two sessions, so that a session is always handled whole.
+// between two sessions, so that a session is always handled whole. The
+// destination and the callbacks are called on the caller's thread; the next
+// source is read on another while the destination takes the current one
+// (so that two sessions are held at once), and read again on the caller's
+// thread when its key store needs a primary password.
 RunResult RunSessions(const std::vector<SessionSource>& sources, const RunOptions& options,
                       const SessionDestination& destination, const RunProgress& progress = {});
 

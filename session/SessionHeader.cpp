@@ -17,7 +17,10 @@ constexpr char kFirstLine[] = "[SessionManager v2]";
 constexpr char kOlderFirstLine[] = "[SessionManager]";
 constexpr char kNamePrefix[] = "name=";
 constexpr char kTimestampPrefix[] = "timestamp=";
-constexpr std::size_t kNameLookReadSize = 4096;
+// A listing reads only lines 1 and 2 of each file, which seldom reach 1 KiB
+// together: each read copies and scans no more than that (a longer name
+// takes more reads).
+constexpr std::size_t kNameLookReadSize = 1024;
 
 enum class LineRead {
     Line,

@@ -27,6 +27,14 @@ bool SqliteConnection::IsReadOnly() const
     return !IsOpen() || sqlite3_db_readonly(m_db, "main") != 0;
 }
 
+bool SqliteConnection::FileHasMoved() const
+{
+    int moved = 1;
+    return !IsOpen()
+        || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK
+        || moved != 0;
+}
+
 bool SqliteConnection::Execute(const std::string& sql)
 {
     return IsOpen() && sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -76,6 +84,11 @@ bool SqliteStatement::BindInt(int index, int value)
     return m_statement && sqlite3_bind_int(m_statement, index, value) == SQLITE_OK;
 }
 
+bool SqliteStatement::BindInt64(int index, std::int64_t value)
+{
+    return m_statement && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+}
+
 int SqliteStatement::Step()
 {
     return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE;
@@ -88,6 +101,11 @@ std::string SqliteStatement::ColumnText(int column) const
     if (!bytes)
         return ColumnType(column) == SQLITE_NULL ? "NULL" : "";
     return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+std::int64_t SqliteStatement::ColumnInt64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
 }
 
 int SqliteStatement::ColumnType(int column) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <sqlite3.h>
@@ -33,6 +34,10 @@ public:
     // True when the connection cannot write (for example a read-only file
     // opened for reading and writing).
     bool IsReadOnly() const;
+    // True when the database's file was removed or renamed since it was
+    // opened (or that cannot be told): writing would not reach the file
+    // that its path names now.
+    bool FileHasMoved() const;
     // Runs sql without results; true on success.
     bool Execute(const std::string& sql);
 
@@ -57,11 +62,13 @@ public:
     // is, so it must stay unchanged until the statement is finalized.
     bool BindTextInPlace(int index, const std::string& text);
     bool BindInt(int index, int value);
+    bool BindInt64(int index, std::int64_t value);
     // One sqlite3_step; returns its result code.
     int Step();
     // After Step returned SQLITE_ROW: the column (0-based) as its bytes
     // ("NULL" for a null), and its SQLite storage class.
     std::string ColumnText(int column) const;
+    std::int64_t ColumnInt64(int column) const;
     int ColumnType(int column) const;
     int ColumnCount() const;
 

@@ -19,23 +19,25 @@ namespace vandrel {
 
 namespace {
 
-// A listed session file with its file name as listed, and the key its name
-// sorts by.
+// A listed session file with its file name as listed, the key its name sorts
+// by, and what its catalogue entry takes.
 struct ListedSession
 {
     FilePath::string_type fileName;
     NaturalSortKey nameKey;
-    SessionSource entry;
+    FilePath path;
+    wxString shownName;
+    FilePath listedName;
 };
 
-using ListingOrder = std::vector<const ListedSession*>;
+using ListingOrder = std::vector<ListedSession*>;
 
 // Orders sessions of equal names by their file names, naturally, then by the
 // file names' exact bytes. Their keys are made here, for the few sessions
 // that share a name, not for every file listed.
 void SortByFileName(ListingOrder::iterator begin, ListingOrder::iterator end)
 {
-    std::vector<std::pair<NaturalSortKey, const ListedSession*>> keyed;
+    std::vector<std::pair<NaturalSortKey, ListedSession*>> keyed;
     for (auto listed = begin; listed != end; ++listed)
         keyed.emplace_back(NaturalSortKey(DisplayPath((*listed)->fileName)), *listed);
     std::sort(keyed.begin(), keyed.end(), [](const auto& left, const auto& right) {
@@ -51,11 +53,11 @@ void SortByFileName(ListingOrder::iterator begin, ListingOrder::iterator end)
 // "Session 10"), then of the file names, then the file names' exact bytes, so
 // that every platform and every folder listing give the same order. Sorted by
 // pointer: a wxString is copied, never moved.
-ListingOrder CatalogueOrder(const std::vector<std::optional<ListedSession>>& listed)
+ListingOrder CatalogueOrder(std::vector<std::optional<ListedSession>>& listed)
 {
     ListingOrder order;
     order.reserve(listed.size());
-    for (const std::optional<ListedSession>& session : listed) {
+    for (std::optional<ListedSession>& session : listed) {
         if (session)
             order.push_back(&*session);
     }
@@ -128,31 +130,41 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
                                                   : "the listing of its subfolder \""
                 + std::string(subfolder.name) + "\" broke off: " + reason;
     }
+    const bool ownSessions = *subfolder.name == '\0';
+    const FilePath subfolderName =
+        ownSessions ? FilePath() : PathFromText(wxString::FromUTF8(subfolder.name));
+    const wxString label = wxString::FromUTF8(subfolder.label); // empty for the folder's own
+    // The folder as given and one separator, before each name: never
+    // normalised, so that the path shown is the one typed. Made into a path
+    // once per file: adding to a path splits it again.
+    FilePath::string_type folderPrefix = folder.native();
+    folderPrefix += FilePath::preferred_separator;
     std::vector<std::optional<ListedSession>> listed(fileNames.size());
     ForEachIndex(fileNames.size(), [&](std::size_t index) {
-        // The folder as given, one separator, the name: never normalised, so
-        // that the path shown is the one typed.
-        FilePath path = folder;
-        path += FilePath::preferred_separator;
-        path += fileNames[index];
+        FilePath path(folderPrefix + fileNames[index]);
         std::string name;
         if (!ReadSessionNameFromFile(path, name))
             return;
         wxString shownName = DisplayText(name);
         NaturalSortKey nameKey(shownName);
-        const bool ownSession = *subfolder.name == '\0';
-        FilePath listedName = ownSession
-            ? FilePath(fileNames[index])
-            : PathFromText(wxString::FromUTF8(subfolder.name)) / fileNames[index];
-        listed[index].emplace(
-            ListedSession{std::move(fileNames[index]),
-                          std::move(nameKey),
-                          {std::move(path), SourceKind::SessionManagerFile, 0, std::move(shownName),
-                           std::move(listedName), wxString::FromUTF8(subfolder.label),
-                           ownSession}});
+        FilePath listedName =
+            ownSessions ? FilePath(fileNames[index]) : subfolderName / fileNames[index];
+        listed[index].emplace(ListedSession{std::move(fileNames[index]), std::move(nameKey),
+                                            std::move(path), wxString(), std::move(listedName)});
+        // wxString has no move: its text is swapped, never copied.
+        listed[index]->shownName.swap(shownName);
     });
-    for (const ListedSession* session : CatalogueOrder(listed))
-        catalogue.push_back(session->entry);
+    const ListingOrder order = CatalogueOrder(listed);
+    catalogue.reserve(catalogue.size() + order.size());
+    for (ListedSession* session : order) {
+        SessionSource& entry = catalogue.emplace_back();
+        entry.path = std::move(session->path);
+        entry.kind = SourceKind::SessionManagerFile;
+        entry.displayName.swap(session->shownName);
+        entry.listedName = std::move(session->listedName);
+        entry.subfolderLabel = label;
+        entry.startsChecked = ownSessions;
+    }
     return true;
 }
 

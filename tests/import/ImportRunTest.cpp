@@ -128,7 +128,7 @@ TEST(RunImport, InsertsOneRowPerSessionOrKeepsTheReasonWhyNot)
 
         const RunResult result =
             RunSessions({FileSource(session.string(), "s")}, RunReading(),
-                      SavedSessionsDestination(database.string(), ImportMode::Write));
+                        SavedSessionsDestination(database.string(), ImportMode::Write));
 
         const bool imported = run.readError == ReadError::None && run.refusal.empty();
         EXPECT_EQ(result.attempted, 1);
@@ -181,17 +181,17 @@ TEST(RunImport, DryRunPromisesWhatTheImportThenDoes)
         const fs::path database = MakeStore(temp / "buddy", run.store);
         const auto pristine = FolderContents(temp / "buddy");
 
-        const RunResult dryRun =
-            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
+        const RunResult dryRun = RunSessions(
+            items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
         EXPECT_EQ(FolderContents(temp / "buddy"), pristine);
-        const RunResult import =
-            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write));
+        const RunResult import = RunSessions(
+            items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write));
 
         EXPECT_EQ(dryRun.delivered, run.imported);
         EXPECT_EQ(Describe(dryRun), Describe(import));
         // Predicted again, with the rows now there: all of them already there.
-        const RunResult again =
-            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
+        const RunResult again = RunSessions(
+            items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
         EXPECT_EQ(again.alreadyThere.size(), static_cast<std::size_t>(import.delivered));
     }
 }
@@ -245,7 +245,8 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
         InsertRow(database, run.present);
         const Rows before = SavedSessionRows(database);
 
-        const RunResult result = RunSessions({FileSource(file.string(), "Alpha")}, RunReading(),
+        const RunResult result = RunSessions(
+            {FileSource(file.string(), "Alpha")}, RunReading(),
             SavedSessionsDestination(database.string(), ImportMode::Write, run.duplicates));
 
         EXPECT_EQ(Describe(result), run.alreadyThere ? "1 of 1; 0 already there" : "1 of 1");
@@ -282,10 +283,10 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
     for (int i = 6; i <= 9; ++i)
         WriteSessionFile(temp / ("s" + std::to_string(i) + ".session"),
                          KnownSession("Session " + std::to_string(i)));
-    const RunResult predicted =
-        RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
-    const RunResult second =
-        RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write));
+    const RunResult predicted = RunSessions(
+        items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::DryRun));
+    const RunResult second = RunSessions(
+        items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write));
 
     EXPECT_EQ(Describe(second),
               "9 of 9; 0 already there; 1 already there; 2 already there; "
@@ -298,6 +299,106 @@ TEST(RunImport, ASecondRunAfterAPartialFailureAddsOnlyWhatIsMissing)
         expected.push_back(row);
     }
     EXPECT_EQ(SavedSessionRows(database, 2), expected);
+}
+
+// A row that another program writes while the run goes on, after the run has
+// read the table for its first session, is still seen by the look-up of a
+// later session: an identical one is not written twice, a deleted one or one
+// of other windows does not count; the dry run predicts the same.
+TEST(RunImport, ARowWrittenByAnotherProgramDuringTheRunIsSeen)
+{
+    std::vector<std::string> deleted = KnownSessionRow("Session 2");
+    deleted[6] = "true";
+    std::vector<std::string> otherWindows = KnownSessionRow("Session 2");
+    otherWindows[8] = "[]";
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> writtenMeanwhile;
+        ImportMode mode;
+        bool alreadyThere;
+    } cases[] = {
+        {"identical row", KnownSessionRow("Session 2"), ImportMode::Write, true},
+        {"identical row, dry run", KnownSessionRow("Session 2"), ImportMode::DryRun, true},
+        {"identical row marked deleted", deleted, ImportMode::Write, false},
+        {"same name and time, other windows", otherWindows, ImportMode::Write, false},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.label);
+        TempDir temp;
+        const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
+        std::vector<SessionSource> items;
+        for (int i = 1; i <= 3; ++i) {
+            const fs::path file = temp / ("s" + std::to_string(i) + ".session");
+            WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
+            items.push_back(FileSource(file.string(), "Session " + std::to_string(i)));
+        }
+        // Written just before the second session, by a connection of its own.
+        const RunResult result =
+            RunSessions(items, RunReading(), SavedSessionsDestination(database.string(), run.mode),
+                        [&](std::size_t item, std::size_t, const wxString&) {
+                            if (item == 1)
+                                InsertRow(database, run.writtenMeanwhile);
+                            return true;
+                        });
+
+        EXPECT_EQ(Describe(result), run.alreadyThere ? "3 of 3; 1 already there" : "3 of 3");
+        if (run.mode == ImportMode::DryRun)
+            continue;
+        // The seed row, the first session's, the one written meanwhile, then
+        // the second session's when it was not already there, and the third's.
+        Rows expected;
+        const auto expect = [&](std::vector<std::string> row) {
+            row.insert(row.begin(), std::to_string(expected.size() + 2));
+            expected.push_back(row);
+        };
+        expect(KnownSessionRow("Session 1"));
+        expect(run.writtenMeanwhile);
+        if (!run.alreadyThere)
+            expect(KnownSessionRow("Session 2"));
+        expect(KnownSessionRow("Session 3"));
+        EXPECT_EQ(SavedSessionRows(database, 2), expected);
+    }
+}
+
+// The run keeps its connection from one session to the next only while the
+// database's file stays where it was: a file removed or renamed during the
+// run fails the sessions after, gets no row of theirs, and none is created.
+TEST(RunImport, ADatabaseRemovedOrRenamedDuringTheRunFailsTheSessionsAfter)
+{
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed" : "removed");
+        TempDir temp;
+        const fs::path database = MakeStore(temp / "buddy", DatabaseFile::SessionBuddy);
+        const fs::path movedTo = temp / "buddy" / "moved";
+        std::vector<SessionSource> items;
+        for (int i = 1; i <= 2; ++i) {
+            const fs::path file = temp / ("s" + std::to_string(i) + ".session");
+            WriteSessionFile(file, KnownSession("Session " + std::to_string(i)));
+            items.push_back(FileSource(file.string(), "Session " + std::to_string(i)));
+        }
+        const RunResult result = RunSessions(
+            items, RunReading(), SavedSessionsDestination(database.string(), ImportMode::Write),
+            [&](std::size_t item, std::size_t, const wxString&) {
+                if (item == 1 && renamed)
+                    fs::rename(database, movedTo);
+                else if (item == 1)
+                    fs::remove(database);
+                return true;
+            });
+
+        EXPECT_EQ(result.delivered, 1);
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].item, 1u);
+        EXPECT_EQ(result.failures[0].refusal,
+                  "the database cannot be opened (was it moved or deleted?)");
+        EXPECT_FALSE(fs::exists(database));
+        if (renamed) {
+            std::vector<std::string> first = KnownSessionRow("Session 1");
+            first.insert(first.begin(), "2");
+            EXPECT_EQ(SavedSessionRows(movedTo, 2), Rows{first});
+        }
+    }
 }
 
 // Asked before each session, the progress callback stops the run between two
@@ -316,7 +417,8 @@ TEST(RunImport, ProgressIsAskedBeforeEachSessionAndStopsTheRunBetweenTwo)
         SCOPED_TRACE(stopAt);
         const int rowsBefore = CountSavedSessions(database);
         std::vector<std::string> asked;
-        const RunResult result = RunSessions(items, RunReading(),
+        const RunResult result = RunSessions(
+            items, RunReading(),
             SavedSessionsDestination(database.string(), ImportMode::Write, Duplicates::Allow),
             [&](std::size_t item, std::size_t count, const wxString& name) {
                 asked.push_back(std::to_string(item) + "/" + std::to_string(count) + " "

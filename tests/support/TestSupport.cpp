@@ -340,7 +340,7 @@ RunOptions RunReading(const SessionReadOptions& options)
 
 bool InsertSavedSession(const SessionData& session, const fs::path& database, std::string& reason)
 {
-    std::set<SavedSessionKey> unused;
+    SavedSessionsRun unused;
     return AddSavedSession(SessionData(session), database, false, false, unused, reason)
         == SavedSessionOutcome::Inserted;
 }
