@@ -2,8 +2,9 @@
 // and the figures of its performance goals as ratios (never absolute times,
 // which move with the machine):
 //   1  vandrel-cli json on a 50 MB session: at least as fast as simdjson's
-//      parse-and-pick, at least twice RapidJSON's parse-pick-and-write, and at
-//      most 15 instructions per body byte (callgrind, on the 10 MB file);
+//      parse-and-pick, at least twice RapidJSON's parse-pick-and-write; on
+//      100 MB at least 1.8 times simdjson's and 0.6 times a plain read of the
+//      file; at most 9 instructions per body byte (callgrind, 10 MB file);
 //   2  peak memory of vandrel-cli json and import on 100 MB: at most the file
 //      size; on a file that is one long title, at most the model plus the
 //      text plus the 32 KiB window;
@@ -329,9 +330,16 @@ private:
                                    runs["rapidjson"].seconds / cli.seconds, ">= 2.0",
                                    runs["rapidjson"].seconds >= 2 * cli.seconds});
             }
-            if (shape.megabytes == 100)
+            if (shape.megabytes == 100) {
                 m_goals.push_back({"2  json 100 MB: peak RSS / file size", cli.peakBytes / bytes,
                                    "<= 1.0", cli.ok && cli.peakBytes <= bytes});
+                m_goals.push_back({"1  json 100 MB: simdjson time / vandrel-cli json time",
+                                   runs["simdjson"].seconds / cli.seconds, ">= 1.8",
+                                   runs["simdjson"].seconds >= 1.8 * cli.seconds});
+                m_goals.push_back({"1  json 100 MB: read time / vandrel-cli json time",
+                                   runs["read"].seconds / cli.seconds, ">= 0.6",
+                                   runs["read"].seconds >= 0.6 * cli.seconds});
+            }
         }
     }
 
@@ -629,7 +637,7 @@ private:
         if (cli < 0) {
             std::printf("  valgrind not found or failed: skipped\n");
             m_goals.push_back(
-                {"1  json: instructions per body byte (callgrind)", -1, "<= 15", false});
+                {"1  json: instructions per body byte (callgrind)", -1, "<= 9", false});
             return;
         }
         std::printf("  %-44s %8s\n", "vandrel-cli json", Fixed(cli / body, 1).c_str());
@@ -637,8 +645,8 @@ private:
             const double count = CountInstructions({m_self, "--case", name, file.string()});
             std::printf("  %-44s %8s\n", name, Fixed(count / body, 1).c_str());
         }
-        m_goals.push_back({"1  json: instructions per body byte (callgrind)", cli / body, "<= 15",
-                           cli / body <= 15});
+        m_goals.push_back({"1  json: instructions per body byte (callgrind)", cli / body, "<= 9",
+                           cli / body <= 9});
     }
 
     void PrintGoals() const
