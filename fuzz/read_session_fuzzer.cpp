@@ -5,8 +5,8 @@
 // promises; reading the same bytes again gives the same session or the same
 // failure; and the file cut short anywhere reads as
 // the same session or fails, never as a smaller session (but for an older
-// file's INI body, which has no end to miss: cut at a line's end it reads as
-// fewer sections, never as more windows). Read with the closed windows and
+// file's INI body and a list of addresses, which have no end to miss: cut,
+// they read as fewer sections or lines, never as more windows). Read with the closed windows and
 // tabs too, it keeps the same promises, and when it reads, it reads the same
 // open windows followed by closed ones only. Read as Session Manager's closed
 // windows file, each entry reads or fails with a code.
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "session/SessionHeader.h"
 #include "sources/ClosedWindowsReader.h"
 #include "sources/SourceKinds.h"
+#include "sources/TextListReader.h"
 
 using namespace vandrel;
 
@@ -114,13 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!built)
         return 0;
     // Every cut of a small file, and 64 cuts spread over a larger one.
-    const bool iniBody = HasIniBody(data, size);
+    const bool noEndToMiss = HasIniBody(data, size)
+        || LooksLikeTextList(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::size_t step = std::max<std::size_t>(1, size / 64);
     for (std::size_t cut = 0; cut < size; cut += step) {
         SessionData part;
         if (Read(data, cut, part))
-            FUZZ_CHECK(iniBody ? part.windows.size() <= whole.windows.size()
-                               : vandrel::fuzz::SameSession(part, whole));
+            FUZZ_CHECK(noEndToMiss ? part.windows.size() <= whole.windows.size()
+                                   : vandrel::fuzz::SameSession(part, whole));
     }
     return 0;
 }
