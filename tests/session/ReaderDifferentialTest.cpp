@@ -5,7 +5,8 @@
 // short and moved across the 32 KiB window's refill points. The reference
 // reads v2 and Firefox files only: a file of the add-on's older format is
 // compared as the v2 file of its header values and converted body, and an
-// encrypted one (no key store is given) must fail in both. Texts are compared
+// encrypted one (no key store is given) must fail in both; a seed that reads
+// as a list of addresses is another source and is left out. Texts are compared
 // as the model keeps them, JSON escapes as written: that is the model's
 // promise, and decoding them on both sides would hide a wrong \" rule.
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "session/SessionHeader.h"
 #include "session/SessionParser.h"
 #include "session/ToSourceBody.h"
+#include "sources/SourceKinds.h"
 #include "testing/reference/ReferenceReader.h"
 
 using namespace vandrel;
@@ -60,8 +62,9 @@ std::vector<Input> CorpusInputs()
     std::vector<Input> inputs;
     for (const char* target : {"read_session", "windows_json"})
         for (const fs::path& file : FilesIn(corpus / target))
-            inputs.push_back(
-                {std::string(target) + "/" + file.filename().string(), ReadFile(file)});
+            if (SourceOfFile(file).kind != SourceKind::TextList)
+                inputs.push_back(
+                    {std::string(target) + "/" + file.filename().string(), ReadFile(file)});
     for (const fs::path& file : FilesIn(corpus / "parse_body"))
         inputs.push_back({"parse_body/" + file.filename().string(),
                           SessionFileText("seed", "1338700000000", ReadFile(file))});
