@@ -81,6 +81,35 @@ const char* SyntaxText(ReadError code)
     }
 }
 
+// What breaks the grammar of a JSON document.
+const char* JsonSyntaxText(ReadError code)
+{
+    switch (code) {
+    case ReadError::JsonUnexpectedEnd:
+        return "it ends inside a value";
+    case ReadError::JsonBadValue:
+        return "a value is missing or is not a string, number, object, list, true, false or null";
+    case ReadError::JsonBadNumber:
+        return "a number is not written as JSON writes numbers";
+    case ReadError::JsonControlInString:
+        return "a control character inside a string";
+    case ReadError::JsonBadEscape:
+        return "a backslash inside a string starts no escape";
+    case ReadError::JsonBadMemberName:
+        return "a member name is not a quoted string";
+    case ReadError::JsonNoColon:
+        return "no \":\" after a member name";
+    case ReadError::JsonBadSeparator:
+        return "neither \",\" nor the end of its object or list after a value";
+    case ReadError::JsonAfterValue:
+        return "more follows the outer value";
+    case ReadError::JsonTooDeep:
+        return "objects and lists are nested too deep";
+    default:
+        return nullptr;
+    }
+}
+
 // A body that breaks the grammar: which body, what, and at which byte of it.
 std::string SyntaxFailureText(const ReadFailure& failure, const char* syntax)
 {
@@ -126,6 +155,9 @@ std::string ReadFailureText(const ReadFailure& failure)
 {
     if (const char* syntax = SyntaxText(failure.code))
         return SyntaxFailureText(failure, syntax);
+    if (const char* json = JsonSyntaxText(failure.code))
+        return std::string("the JSON text is not readable: ") + json + " at byte "
+            + std::to_string(failure.offset);
     const std::string& detail = failure.detail;
     const std::string line = "line " + std::to_string(failure.number);
     switch (failure.code) {
@@ -286,6 +318,9 @@ std::string ReadFailureText(const ReadFailure& failure)
               "\"https:\")";
     case ReadError::TextListEmpty:
         return "the list holds no address";
+
+    case ReadError::JsonTooLarge:
+        return "the file is larger than " + std::to_string(failure.number) + " MiB";
     default:
         break;
     }
