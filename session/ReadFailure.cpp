@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "sqlite/Sqlite.h"
+
 namespace vandrel {
 
 namespace {
@@ -22,6 +24,12 @@ std::string TabText(const ReadPlace& place)
 {
     return (place.closedTab ? "closed tab " : "tab ") + std::to_string(place.tab) + " of "
         + WindowText(place);
+}
+
+// The Session Buddy row a failure is about.
+std::string RowText(const ReadFailure& failure)
+{
+    return "row " + std::to_string(failure.number);
 }
 
 // The record a failure of a Chromium session file is about.
@@ -321,6 +329,34 @@ std::string ReadFailureText(const ReadFailure& failure)
 
     case ReadError::JsonTooLarge:
         return "the file is larger than " + std::to_string(failure.number) + " MiB";
+
+    case ReadError::SessionBuddyUnreadable:
+        return "the database cannot be read: "
+            + DatabaseFailureReason(static_cast<int>(failure.otherNumber))
+            + (failure.detail.empty() ? std::string() : " (" + failure.detail + ")");
+    case ReadError::NotSessionBuddyDatabase:
+        return "not Session Buddy's database: its " + Quoted(failure.detail)
+            + " table is missing or has other columns";
+    case ReadError::SessionBuddyRowGone:
+        return RowText(failure) + " is not in the database (any longer)";
+    case ReadError::SessionBuddyWindowsTooLarge:
+        return "the windows of " + RowText(failure) + " are larger than "
+            + std::to_string(failure.otherNumber) + " MiB";
+    case ReadError::SessionBuddyWindowsDamaged: {
+        ReadFailure syntax;
+        syntax.code = static_cast<ReadError>(failure.otherNumber);
+        syntax.offset = failure.offset;
+        return "the windows of " + RowText(failure) + " are not JSON: " + ReadFailureText(syntax);
+    }
+    case ReadError::SessionBuddyWindowsNotWindows: {
+        std::string text = "the windows of " + RowText(failure) + " are not a list of windows";
+        if (failure.place.window == 0)
+            return text;
+        text += " (" + (failure.place.tab ? TabText(failure.place) : WindowText(failure.place));
+        if (failure.detail.empty())
+            return text + " is not an object)";
+        return text + " has a " + Quoted(failure.detail) + " of another kind)";
+    }
     default:
         break;
     }

@@ -136,6 +136,14 @@ enum class ReadError : std::uint8_t {
     JsonBadSeparator,    // neither ',' nor the container's end after a value
     JsonAfterValue,      // more than white space after the outer value
     JsonTooDeep,         // more containers open at once than kMaxBodyDepth
+
+    // Session Buddy's database. number: the row's id, for a failure of one row.
+    SessionBuddyUnreadable,        // otherNumber: SQLite's result code; detail: its message
+    NotSessionBuddyDatabase,       // detail: the table missing or not of Session Buddy's columns
+    SessionBuddyRowGone,           // no such row, or no longer one
+    SessionBuddyWindowsTooLarge,   // otherNumber: the limit in MiB
+    SessionBuddyWindowsDamaged,    // not JSON; offset: in the windows text
+    SessionBuddyWindowsNotWindows, // not a list of windows of tabs; place, detail: the member
 };
 
 // Where a body's byte offset counts, and so which body the text names.
