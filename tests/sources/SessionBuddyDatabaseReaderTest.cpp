@@ -365,24 +365,43 @@ TEST(SessionBuddyDatabaseReader, ADatabaseLockedForWritingStillReadsAndOneLocked
     }
 }
 
-TEST(SessionBuddyDatabaseReader, ImportingItsOwnRowsIntoTheSameDatabaseWritesNothing)
+// The saved sessions of a database, imported into it again: those Vandrel
+// wrote and Session Buddy's own (another time form, other windows texts), in
+// a database made here and in a copy of a real one.
+TEST(SessionBuddyDatabaseReader, ImportingItsSavedSessionsIntoTheSameDatabaseWritesNothing)
 {
     TempDir dir;
-    const auto database = dir / "1";
-    CreateSessionBuddyDatabase(database);
-    Import(KnownSession(), database);
-    Import(RichSession(), database);
-    const Rows before = SavedSessionRows(database);
-
-    SessionCatalogue catalogue;
-    std::string problem;
-    ASSERT_TRUE(ListStoreSessions({database, {}}, catalogue, problem));
-    // The rows Vandrel wrote: the seed row is Session Buddy's own.
-    const std::vector<SessionSource> sources = ChosenSources(catalogue, {1, 2});
-    const RunResult result =
-        RunSessions(sources, RunOptions(), SavedSessionsDestination(database, ImportMode::Write));
-    EXPECT_EQ(vandrel::test::Describe(result), "2 of 2; 0 already there; 1 already there");
-    EXPECT_EQ(SavedSessionRows(database), before);
+    const auto made = dir / "made" / "1";
+    CreateSessionBuddyDatabase(made);
+    Import(KnownSession(), made);
+    Import(RichSession(), made);
+    std::vector<std::filesystem::path> databases = {made};
+    const std::filesystem::path peers = PeerDataDir();
+    if (!peers.empty()) {
+        databases.push_back(dir / "real" / "2");
+        std::filesystem::create_directories(databases.back().parent_path());
+        std::filesystem::copy_file(peers / "sessionbuddy" / "pantasio-man-GI3" / "databases"
+                                       / "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0"
+                                       / "2",
+                                   databases.back());
+    }
+    for (const auto& database : databases) {
+        SCOPED_TRACE(database.string());
+        const Rows before = SavedSessionRows(database);
+        SessionCatalogue catalogue;
+        std::string problem;
+        ASSERT_TRUE(ListStoreSessions({database, {}}, catalogue, problem));
+        std::vector<SessionSource> saved;
+        for (const SessionSource& entry : catalogue)
+            if (entry.startsChecked)
+                saved.push_back(entry);
+        ASSERT_EQ(saved.size(), 3u);
+        for (const ImportMode mode : {ImportMode::DryRun, ImportMode::Write})
+            EXPECT_EQ(vandrel::test::Describe(RunSessions(
+                          saved, RunOptions(), SavedSessionsDestination(database, mode))),
+                      "3 of 3; 0 already there; 1 already there; 2 already there");
+        EXPECT_EQ(SavedSessionRows(database), before);
+    }
 }
 
 TEST(SessionBuddyDatabaseReader, EveryRowOfTheRealDatabasesReads)
