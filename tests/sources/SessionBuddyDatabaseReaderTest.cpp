@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ChromiumProfileFixture.h"
 #include "TestSupport.h"
 #include "import/ImportRun.h"
 #include "import/SavedSessionInsert.h"
 #include "sources/SessionBuddyDatabaseReader.h"
 #include "sources/SourceKinds.h"
+#include "stores/SessionCatalogue.h"
 #include "stores/SessionStore.h"
 
 using namespace vandrel;
@@ -328,6 +330,38 @@ TEST(SessionBuddyDatabaseReader, ReadsTimesInEveryFormTheDatabaseHolds)
             EXPECT_EQ(milliseconds, c.milliseconds);
         }
     }
+}
+
+// A Chromium profile lists Session Buddy's rows after its session files, all
+// unchecked; a database in its folder that cannot be used is listed as one
+// entry whose read says why.
+TEST(SessionBuddyDatabaseReader, AChromiumProfileListsItsSessionBuddyRowsUnchecked)
+{
+    TempDir dir;
+    WriteChromiumUserData(dir.Path());
+    const auto profile = dir / "Default";
+    const auto folder =
+        profile / "databases" / "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+    CreateDatabaseFile(folder / "1", DatabaseFile::OtherSchema);
+    CreateSessionBuddyDatabase(folder / "2");
+    Import(KnownSession(), folder / "2");
+
+    SessionCatalogue catalogue;
+    std::string problem;
+    ASSERT_TRUE(ListStoreSessions(StoreOfFolder(profile), catalogue, problem)) << problem;
+    ASSERT_EQ(catalogue.size(), 6u); // Session_ (3) and Tabs_ files first
+    std::vector<std::string> listed;
+    for (std::size_t row = 4; row < catalogue.size(); ++row) {
+        EXPECT_FALSE(catalogue[row].startsChecked);
+        EXPECT_EQ(catalogue[row].path, folder / "2");
+        listed.push_back(catalogue[row].displayName.utf8_string() + " | "
+                         + catalogue[row].listedName.generic_string());
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{
+                  "Session Buddy | databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/2",
+                  "Alpha | databases/chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0/2"}));
+    EXPECT_EQ(Read(catalogue[5]).name, "Alpha");
 }
 
 TEST(SessionBuddyDatabaseReader, ReadingAndListingNeverChangeTheDatabaseFolder)
