@@ -65,6 +65,31 @@ WindowState StateOf(std::string_view state)
     return WindowState::Normal;
 }
 
+// A window that the import wrote with its ClosedWindowLabel as "nx_title"
+// is that closed window (or those closed tabs) again, never the focused
+// one; any other title, Session Buddy's own or a person's, leaves it open.
+void ReadOrigin(std::string_view title, WindowData& window)
+{
+    const std::size_t digits = title.find_last_not_of("0123456789") + 1;
+    // More digits than a window number has: no label of ours.
+    if (title.size() - digits > 9)
+        return;
+    WindowData labelled;
+    for (const char digit : title.substr(digits))
+        labelled.originNumber =
+            labelled.originNumber * 10 + static_cast<std::uint32_t>(digit - '0');
+    for (const WindowOrigin origin : {WindowOrigin::ClosedWindow, WindowOrigin::ClosedTabsOfWindow,
+                                      WindowOrigin::ClosedTabsOfClosedWindow}) {
+        labelled.origin = origin;
+        if (ClosedWindowLabel(labelled) == title) {
+            window.origin = origin;
+            window.originNumber = labelled.originNumber;
+            window.selected = false;
+            return;
+        }
+    }
+}
+
 bool ReadTab(const JsonValue& tab, const ReadPlace& place, TabData& data, ReadFailure& failure)
 {
     if (!tab.Is(JsonType::Object))
@@ -103,6 +128,11 @@ bool ReadWindow(const JsonValue& window, ReadPlace place, WindowData& data, Read
     }
     if (!ReadFlag(window, "focused", data.selected))
         return NotWindows(place, "focused", failure);
+    const JsonValue title = window.Member("nx_title");
+    if (title.Is(JsonType::String))
+        ReadOrigin(title.Text(), data);
+    else if (!IsAbsent(title))
+        return NotWindows(place, "nx_title", failure);
     const JsonValue state = window.Member("state");
     if (state.Is(JsonType::String))
         data.state = StateOf(state.Text());

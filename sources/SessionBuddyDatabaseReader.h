@@ -28,7 +28,10 @@ namespace vandrel {
 // with its tabs.Tab objects, as Session Buddy and Vandrel's import write it.
 // A window's "left", "top", "width" and "height" become its geometry,
 // "focused" its selection, "state" its WindowState; a tab's "url", "title",
-// "favIconUrl", "pinned", and "active" (else "selected") its values. Strings
+// "favIconUrl", "pinned", and "active" (else "selected") its values. A
+// window whose "nx_title" (Session Buddy's title of a window) is a
+// ClosedWindowLabel, as the import writes a window that is not an open one,
+// is read as that closed window or those closed tabs. Strings
 // are decoded, then kept as plain text (ModelTextOfPlain). Members of other
 // names and null members are left out. A text that is not JSON fails with
 // SessionBuddyWindowsDamaged and its offset; JSON of another shape with

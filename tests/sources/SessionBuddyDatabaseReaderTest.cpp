@@ -28,8 +28,9 @@ std::string Describe(const SessionData& data)
 {
     std::string text = data.name + "@" + std::to_string(data.milliseconds);
     for (const WindowData& window : data.windows) {
-        text += std::string(window.selected ? " [*" : " [") + window.screenX + "," + window.screenY
-            + "," + window.width + "," + window.height + ","
+        text += std::string(window.selected ? " [*" : " [")
+            + (window.origin == WindowOrigin::Open ? "" : ClosedWindowLabel(window) + "|")
+            + window.screenX + "," + window.screenY + "," + window.width + "," + window.height + ","
             + std::to_string(static_cast<int>(window.state)) + ":";
         for (const TabData& tab : window.tabs)
             text += std::string(tab.selected ? " *" : " ") + tab.url + "|" + tab.title + "|"
@@ -74,13 +75,22 @@ void Import(SessionData session, const std::filesystem::path& database)
         << reason;
 }
 
-// Two windows: the first without geometry, with a pinned tab, a favicon and
-// texts that need escapes in JSON; the second the focused one.
+// Two open windows: the first without geometry, with a pinned tab, a favicon
+// and texts that need escapes in JSON; the second the focused one. Then the
+// tabs closed in the second, and a closed window.
 SessionData RichSession()
 {
-    SessionData session =
-        MakeSession("Caf\xC3\xA9 \"quoted\" \\ back",
-                    {{"https://a.example/?q=\"x\"", "about:blank"}, {"https://c.example/"}});
+    SessionData session = MakeSession("Caf\xC3\xA9 \"quoted\" \\ back",
+                                      {{"https://a.example/?q=\"x\"", "about:blank"},
+                                       {"https://c.example/"},
+                                       {"https://d.example/"},
+                                       {"https://e.example/"}});
+    session.windows[1].selected = true;
+    session.windows[2].origin = WindowOrigin::ClosedTabsOfWindow;
+    session.windows[2].originNumber = 2;
+    session.windows[3].origin = WindowOrigin::ClosedWindow;
+    session.windows[3].originNumber = 1;
+    session.windows[3].selected = false;
     WindowData& first = session.windows[0];
     first.screenX = first.screenY = first.width = first.height = "";
     first.tabs[0].pinned = true;
@@ -118,7 +128,9 @@ TEST(SessionBuddyDatabaseReader, RowsOfVandrelsImportReadBackToTheSameSession)
               "Caf\xC3\xA9 \"quoted\" \\ back@1338700000000"
               " [,,,,0: https://a.example/?q=\"x\"|Tab\twith \\\\ and \xE2\x80\x99|"
               "https://a.example/icon.png|pinned *about:blank||]"
-              " [*-8,0,1024,768,0: *https://c.example/|Page|]");
+              " [*-8,0,1024,768,0: *https://c.example/|Page|]"
+              " [Closed tabs of window 2|-8,0,1024,768,0: *https://d.example/|Page|]"
+              " [Closed window 1|-8,0,1024,768,0: *https://e.example/|Page|]");
 }
 
 TEST(SessionBuddyDatabaseReader, SessionBuddysOwnRowsReadAsTheExtensionShowsThem)
@@ -160,6 +172,35 @@ TEST(SessionBuddyDatabaseReader, SessionBuddysOwnRowsReadAsTheExtensionShowsThem
     EXPECT_EQ(catalogue[1].kind, SourceKind::SessionBuddyPreviousSession);
 }
 
+// Only a title that is exactly a label the import writes makes a window a
+// closed one again.
+TEST(SessionBuddyDatabaseReader, AWindowTitledAsTheImportTitlesClosedWindowsIsOneAgain)
+{
+    const struct
+    {
+        const char* title;
+        const char* window;
+    } cases[] = {
+        {"Closed window 3", " [Closed window 3|,,,,0:]"},
+        {"Closed tabs", " [Closed tabs|,,,,0:]"},
+        {"Closed tabs of window 2", " [Closed tabs of window 2|,,,,0:]"},
+        {"Closed tabs of closed window 12", " [Closed tabs of closed window 12|,,,,0:]"},
+        {"Closed window 01", " [*,,,,0:]"},
+        {"Closed window 12345678901", " [*,,,,0:]"},
+        {"closed window 3", " [*,,,,0:]"},
+        {"About", " [*,,,,0:]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SessionData data;
+        ReadFailure failure;
+        const std::string windows =
+            "[{\"focused\":true,\"nx_title\":\"" + std::string(c.title) + "\",\"tabs\":[]}]";
+        ASSERT_TRUE(ReadSessionBuddyWindows(windows, data, failure)) << ReadFailureText(failure);
+        EXPECT_EQ(Describe(data), "@0" + std::string(c.window));
+    }
+}
+
 TEST(SessionBuddyDatabaseReader, ADamagedRowFailsWithItsCodeAndPlaceAndTheOthersRead)
 {
     const struct
@@ -191,6 +232,11 @@ TEST(SessionBuddyDatabaseReader, ADamagedRowFailsWithItsCodeAndPlaceAndTheOthers
          0,
          {1, 0},
          "state"},
+        {"[{\"nx_title\":[],\"tabs\":[]}]",
+         ReadError::SessionBuddyWindowsNotWindows,
+         0,
+         {1, 0},
+         "nx_title"},
         {"[{\"focused\":\"yes\",\"tabs\":[]}]",
          ReadError::SessionBuddyWindowsNotWindows,
          0,
