@@ -31,7 +31,7 @@ const ColumnLayout kColumns[] = {
     {wxTRANSLATE("Tabs"), "0,000", wxLIST_FORMAT_RIGHT},
     {wxTRANSLATE("Group"), "A group name", wxLIST_FORMAT_LEFT},
 };
-constexpr int kMinNameWidth = 160;
+constexpr int kMinNameWidth = 250; // most names whole at first: a long one has its tooltip
 constexpr int kColumnPadding = 16; // the cell's margins and the sort arrow's room
 constexpr int kMinListHeight = 100;
 

@@ -105,7 +105,9 @@ TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
     wxSize expected(420, 460);
     expected.IncTo(dialog.GetBestSize());
     EXPECT_TRUE(WaitFor([&] { return dialog.GetSize() == expected; })) << dialog.GetSize().x;
-    EXPECT_LT(expected.x, 700);
+    // A long name does not widen it: the columns take the room their titles and
+    // usual values need, and the name column 250 pixels.
+    EXPECT_LT(expected.x, 800);
     for (wxButton* button :
          {dialog.m_selectNoneButton, dialog.m_selectAllButton, dialog.m_viewUrlsButton,
           dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton})

@@ -188,9 +188,20 @@ public:
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions");
         // Wide enough to show the names of Firefox's own session files whole.
         const wxSize size = main.GetSize();
-        main.SetSize(wxSize(660, size.y));
+        main.SetSize(wxSize(size.x + 200, size.y));
         Settle();
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions-firefox");
+        // Filtered by an address inside the sessions, once they are read,
+        // newest first.
+        main.m_filterText->SetValue("github");
+        for (int i = 0; i < 100 && main.m_filterCountText->GetLabel().Contains("searching"); ++i)
+            Settle();
+        main.m_sessionList->SortBy(SessionColumn::Date);
+        main.m_sessionList->SortBy(SessionColumn::Date);
+        Settle();
+        saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions-filtered");
+        main.m_filterText->SetValue(wxString());
+        main.m_sessionList->SortBy(SessionColumn::Name);
         main.SetSize(size);
         Settle();
         Click(main.m_viewUrlsButton);
