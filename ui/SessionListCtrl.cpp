@@ -191,9 +191,9 @@ long SessionListCtrl::RowOfEntry(std::size_t entry) const
 void SessionListCtrl::CheckEntry(std::size_t entry, bool checked)
 {
     m_checked[entry] = checked;
-    const long row = RowOfEntry(entry);
-    if (row >= 0)
-        RefreshItem(row);
+    // The shown rows only are drawn again: finding entry's row would cost a
+    // search of every row for each of the thousands an import unchecks.
+    Refresh();
 }
 
 void SessionListCtrl::CheckRow(long row, bool checked)

@@ -227,3 +227,38 @@ TEST_F(StoreRowScreenTest, FieldsPicturesAndBrowseButtonsShareOneLine)
     }
 }
 } // namespace
+
+// What the list does for the keys and the pointer: a letter goes to the next
+// name that starts with it, F5 lists the folder afresh, and the row under the
+// pointer tells its whole name and its file.
+TEST_F(MainDialogScreenTest, TypeAheadRefreshKeyAndRowTooltips)
+{
+    fs::create_directories(m_sessions);
+    for (const char* name : {"Apple", "Banana", "Cherry"})
+        WriteFile(m_sessions / (std::string(name) + ".session"),
+                  SessionFileText(name, "1338700000000", "{}"));
+    dialog.m_firefoxPathText->SetValue(wxString::FromUTF8(m_sessions.string()));
+    dialog.m_notebook->SetSelection(1);
+    ShowOnScreen(&dialog);
+    ClickAt(ScreenPointOfRow(dialog.m_sessionList, 0));
+    ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionList->HighlightedRow() == 0; }));
+
+    PressKey('C');
+    EXPECT_TRUE(WaitFor([&] { return dialog.m_sessionList->HighlightedRow() == 2; }));
+
+    WriteFile(m_sessions / "avocado.session", SessionFileText("Avocado", "1338700000000", "{}"));
+    PressKey(WXK_F5);
+    EXPECT_TRUE(WaitFor([&] { return dialog.m_sessionList->RowCount() == 4; }));
+    EXPECT_EQ(RowTexts(dialog.m_sessionList),
+              (std::vector<wxString>{"Apple", "Avocado", "Banana", "Cherry"}));
+
+    MoveTo(ScreenPointOfRow(dialog.m_sessionList, 2));
+    const wxString expected =
+        "Banana\n" + wxString::FromUTF8((m_sessions / "Banana.session").string());
+    EXPECT_TRUE(WaitFor([&] {
+        for (const wxWindow* child : dialog.m_sessionList->GetChildren())
+            if (child->GetToolTipText() == expected)
+                return true;
+        return false;
+    }));
+}
