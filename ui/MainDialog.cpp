@@ -9,11 +9,13 @@
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/clipbrd.h>
 #include <wx/control.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
 #include <wx/progdlg.h>
@@ -24,6 +26,8 @@
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
 #include "export/UrlList.h"
+#include "run/SessionRun.h"
+#include "session/ReadFailure.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/SessionStore.h"
 #include "stores/StoreLocations.h"
@@ -172,6 +176,9 @@ MainDialog::MainDialog(wxWindow* parent)
     // On the dialog, which the check events reach after the list took them.
     Bind(wxEVT_LIST_ITEM_CHECKED, &MainDialog::OnSessionChecked, this, m_sessionList->GetId());
     Bind(wxEVT_LIST_ITEM_UNCHECKED, &MainDialog::OnSessionChecked, this, m_sessionList->GetId());
+    Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainDialog::OnSessionRightClick, this,
+         m_sessionList->GetId());
+    Bind(wxEVT_MENU, &MainDialog::OnCopyAddresses, this, wxID_COPY);
     // Bound after the layout class's handlers, so these run first.
     m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
     m_chromePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
@@ -364,6 +371,41 @@ void MainDialog::OnSessionChecked(wxListEvent& event)
 {
     event.Skip();
     UpdateExportButton();
+}
+
+void MainDialog::OnSessionRightClick(wxListEvent& event)
+{
+    if (!m_sessionsFound || event.GetIndex() < 0)
+        return;
+    m_sessionList->HighlightRow(event.GetIndex());
+    wxMenu menu;
+    menu.Append(wxID_COPY, _("Copy Addresses"));
+    PopupMenu(&menu);
+}
+
+void MainDialog::OnCopyAddresses(wxCommandEvent&)
+{
+    const long row = m_sessionList->HighlightedRow();
+    if (row < 0 || !m_sessionsFound)
+        return;
+    const SessionSource& source = m_sessionFiles[m_sessionList->EntryOfRow(row)];
+    SessionData session;
+    ReadFailure failure;
+    if (!ReadSessionAsking(source, RunOptionsOfDialog(), session, failure)) {
+        wxMessageBox(wxString::Format(_("\"%s\" cannot be read: %s"), source.displayName,
+                                      wxString::FromUTF8(ReadFailureText(failure))),
+                     _("Copy Addresses"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    wxString addresses;
+    for (const WindowData& window : session.windows) {
+        for (const TabData& tab : window.tabs)
+            addresses << DisplayText(tab.url) << "\n";
+    }
+    const wxClipboardLocker clipboard;
+    if (!clipboard)
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(addresses));
 }
 
 void MainDialog::UpdateExportButton()

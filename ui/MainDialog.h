@@ -97,6 +97,11 @@ private:
     void CheckAllRows(bool checked);
     // A check box of the list was ticked or cleared by the user.
     void OnSessionChecked(wxListEvent& event);
+    // A right click on a row highlights it and offers to copy its addresses.
+    void OnSessionRightClick(wxListEvent& event);
+    // Puts the addresses of the highlighted session's tabs, one a line, on
+    // the clipboard; says why when the session cannot be read.
+    void OnCopyAddresses(wxCommandEvent& event);
     void UpdateExportButton();
 
     vandrel::SessionCatalogue m_sessionFiles; // the entries of m_sessionList

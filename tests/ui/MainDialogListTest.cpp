@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/clipbrd.h>
 #include <wx/listctrl.h>
 
 #include "MainDialogFixture.h"
@@ -214,6 +215,35 @@ TEST_F(MainDialogListTest, RefreshListsAfreshKeepingTheChecks)
               (std::vector<wxString>{"alpha", "New", "Session 2", "Session 10", "Beta"}));
     EXPECT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, true, false, true, true}));
     EXPECT_EQ(dialog.m_filterCountText->GetLabel(), "5 sessions");
+}
+
+// The context menu's command copies the highlighted session's addresses, one
+// a line; a session that does not read says so and leaves the clipboard alone.
+TEST_F(MainDialogListTest, CopiesTheHighlightedSessionsAddresses)
+{
+    const auto copy = [&] {
+        wxCommandEvent command(wxEVT_MENU, wxID_COPY);
+        command.SetEventObject(&dialog);
+        dialog.ProcessWindowEvent(command);
+    };
+    const auto clipboardText = [] {
+        wxTextDataObject text;
+        const wxClipboardLocker clipboard;
+        return !clipboard || !wxTheClipboard->GetData(text) ? wxString("(none)") : text.GetText();
+    };
+    Highlight(dialog, RowOfName(dialog, "Session 2"));
+    copy();
+    EXPECT_EQ(clipboardText(), "https://w.example/\n");
+
+    m_fixture.AddSession("bad.session", SessionFileText("Bad", "1338700000000", "({"));
+    wxCommandEvent refresh(wxEVT_MENU, wxID_REFRESH);
+    dialog.ProcessWindowEvent(refresh);
+    Highlight(dialog, RowOfName(dialog, "Bad"));
+    ImportReport report;
+    wxTEST_DIALOG(copy(), ExpectImportReport(report));
+    EXPECT_TRUE(report.message.Contains("Bad")) << report.message;
+    EXPECT_EQ(report.style & wxICON_EXCLAMATION, wxICON_EXCLAMATION);
+    EXPECT_EQ(clipboardText(), "https://w.example/\n");
 }
 
 // The dialog grows with its list; closed, it comes back where it was, as
