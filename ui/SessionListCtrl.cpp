@@ -51,16 +51,28 @@ wxString CountText(int count)
     return count < 0 ? wxString() : GroupedNumber(static_cast<std::size_t>(count));
 }
 
-// Unknown values go last whichever the direction, for ascending order.
+// Below zero when left goes first: in the direction asked for, and unknown
+// values last whichever the direction.
 template <typename Value>
-int CompareKnown(Value left, Value right, Value unknown)
+int CompareKnown(Value left, Value right, Value unknown, bool ascending)
 {
     if (left == right)
         return 0;
     if (left == unknown || right == unknown)
         return left == unknown ? 1 : -1;
-    return left < right ? -1 : 1;
+    return (left < right) == ascending ? -1 : 1;
 }
+
+// -1, 0 or 1 as order is below, at or above zero: a comparison's result
+// turned round without overflow.
+int SignOf(int order)
+{
+    return (order > 0) - (order < 0);
+}
+
+// The times a date cell shows: from 1970 to the end of year 9999. A header's
+// time is untrusted, and a time outside these is no save time.
+constexpr std::int64_t kLatestShownMilliseconds = 253402300799999;
 
 wxString SourceLabel(const SessionSource& entry)
 {
@@ -265,31 +277,31 @@ void SessionListCtrl::Sort()
         for (const SessionSource& entry : *m_catalogue)
             m_nameKeys.emplace_back(entry.displayName);
     }
-    const auto compare = [this](std::size_t left, std::size_t right) {
+    const bool ascending = m_ascending;
+    const int direction = ascending ? 1 : -1;
+    const auto compare = [this, ascending, direction](std::size_t left, std::size_t right) {
         const SessionRowFacts& a = m_facts[left];
         const SessionRowFacts& b = m_facts[right];
         switch (m_sortColumn) {
         case SessionColumn::Name:
-            return m_nameKeys[left].Compare(m_nameKeys[right]);
+            return direction * SignOf(m_nameKeys[left].Compare(m_nameKeys[right]));
         case SessionColumn::Source:
-            return a.source.CmpNoCase(b.source);
+            return direction * SignOf(a.source.CmpNoCase(b.source));
         case SessionColumn::Date:
-            return CompareKnown<std::int64_t>(a.milliseconds, b.milliseconds, 0);
+            return CompareKnown<std::int64_t>(a.milliseconds, b.milliseconds, 0, ascending);
         case SessionColumn::Windows:
-            return CompareKnown(a.windows, b.windows, -1);
+            return CompareKnown(a.windows, b.windows, -1, ascending);
         case SessionColumn::Tabs:
-            return CompareKnown(a.tabs, b.tabs, -1);
+            return CompareKnown(a.tabs, b.tabs, -1, ascending);
         case SessionColumn::Group:
-            return a.group.CmpNoCase(b.group);
+            return direction * SignOf(a.group.CmpNoCase(b.group));
         }
         return 0;
     };
     // Ties keep the catalogue's order in both directions.
     std::sort(m_order.begin(), m_order.end(), [&](std::size_t left, std::size_t right) {
         const int order = compare(left, right);
-        if (order != 0)
-            return m_ascending ? order < 0 : order > 0;
-        return left < right;
+        return order != 0 ? order < 0 : left < right;
     });
 }
 
@@ -359,7 +371,7 @@ wxString SessionListCtrl::OnGetItemText(long item, long column) const
         return facts.source;
     case SessionColumn::Date:
         // Local time, in an order that sorts as text too.
-        return facts.milliseconds == 0
+        return facts.milliseconds <= 0 || facts.milliseconds > kLatestShownMilliseconds
             ? wxString()
             : wxDateTime(wxLongLong(facts.milliseconds)).Format("%Y-%m-%d %H:%M");
     case SessionColumn::Windows:

@@ -142,6 +142,30 @@ TEST_F(MainDialogListTest, EachColumnSortsByAClickAndReversesByAnother)
     }
 }
 
+// A session whose header gives no time nor count goes last either way.
+TEST_F(MainDialogListTest, UnknownValuesGoLastInBothDirections)
+{
+    m_fixture.AddSession("undated.session", "[SessionManager]\nname=Undated\n\n[Window1]\n");
+    wxCommandEvent refresh(wxEVT_MENU, wxID_REFRESH);
+    dialog.ProcessWindowEvent(refresh);
+    const long undated = RowOfName(dialog, "Undated");
+    ASSERT_GE(undated, 0);
+    for (const SessionColumn unknown :
+         {SessionColumn::Date, SessionColumn::Windows, SessionColumn::Tabs})
+        EXPECT_EQ(dialog.m_sessionList->GetItemText(undated, static_cast<int>(unknown)), "");
+
+    ClickHeader(SessionColumn::Date);
+    EXPECT_EQ(RowTexts(dialog.m_sessionList),
+              (std::vector<wxString>{"alpha", "Session 10", "Beta", "Session 2", "Undated"}));
+    ClickHeader(SessionColumn::Date);
+    EXPECT_EQ(RowTexts(dialog.m_sessionList),
+              (std::vector<wxString>{"Session 2", "Beta", "Session 10", "alpha", "Undated"}));
+    ClickHeader(SessionColumn::Tabs);
+    ClickHeader(SessionColumn::Tabs);
+    EXPECT_EQ(RowTexts(dialog.m_sessionList),
+              (std::vector<wxString>{"Session 2", "Session 10", "alpha", "Beta", "Undated"}));
+}
+
 TEST_F(MainDialogListTest, FiltersByNameAtOnceAndByTitlesAndAddressesOnceRead)
 {
     const struct
