@@ -188,7 +188,7 @@ public:
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions");
         // Wide enough to show the names of Firefox's own session files whole.
         const wxSize size = main.GetSize();
-        main.SetSize(wxSize(size.x + 200, size.y));
+        main.SetSize(wxSize(size.x + 260, size.y));
         Settle();
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions-firefox");
         // Filtered by an address inside the sessions, once they are read,
