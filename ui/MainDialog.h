@@ -28,7 +28,7 @@
 // it was closed last (wxPersistentTLW, in the user's configuration).
 //
 // Kept in step by every handler: OK is enabled exactly when both stores were
-// found, Export... exactly when sessions were found and at least one is
+// found, Export... exactly when sessions were found and at least one shown is
 // checked, the Sessions page exactly when sessions were found, and each
 // status picture shows a check mark for a found store, a question mark
 // otherwise.

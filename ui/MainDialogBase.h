@@ -78,7 +78,7 @@ protected:
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    // Connects the sixteen handlers, or disconnects them, in the same order.
+    // Connects the seventeen handlers, or disconnects them, in the same order.
     void ConnectHandlers(bool connect);
     void BuildLocationsPage();
     void BuildSessionsPage();

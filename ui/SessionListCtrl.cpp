@@ -348,6 +348,7 @@ void SessionListCtrl::ShowMatching()
     if (highlighted >= 0)
         SetItemState(highlighted, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     SetItemCount(static_cast<long>(m_shown.size()));
+    m_tipRow = -1; // a row may show another session now
     if (highlightedEntry >= 0) {
         const long row = RowOfEntry(static_cast<std::size_t>(highlightedEntry));
         if (row >= 0)
