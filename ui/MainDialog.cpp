@@ -17,7 +17,6 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/persist/toplevel.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -37,6 +36,7 @@
 #include "ui/EmbeddedImages.h"
 #include "ui/GrowToBestSize.h"
 #include "ui/PrimaryPasswordDialog.h"
+#include "ui/RememberedGeometry.h"
 
 using namespace vandrel;
 
@@ -49,6 +49,9 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
     statusBitmap->SetBitmap(found ? BitmapFromPng(CheckMarkPng, CheckMarkPngSize)
                                   : BitmapFromPng(QuestionMarkPng, QuestionMarkPngSize));
 }
+
+// Where the configuration keeps the dialog's size and place.
+constexpr char kGeometryKey[] = "MainDialog";
 
 // The import run's progress window appears once the run has lasted this long.
 constexpr long kProgressDelayMs = 500;
@@ -168,8 +171,7 @@ MainDialog::MainDialog(wxWindow* parent)
     // The size and place of last time, when there is one; never smaller
     // than what the dialog needs. The URL list keeps opening just right of
     // the dialog when that grows.
-    SetName("MainDialog");
-    wxPersistenceManager::Get().RegisterAndRestore(this);
+    RestoreWindowGeometry(*this, kGeometryKey);
     GrowToBestSizeWhenShown(*this, [this] {
         m_urlDialog.Move(GetPosition().x + GetSize().x, m_urlDialog.GetPosition().y);
     });
@@ -201,6 +203,8 @@ MainDialog::MainDialog(wxWindow* parent)
 MainDialog::~MainDialog()
 {
     StopContentReading();
+    // Every way the dialog ends comes here, while its window is still there.
+    SaveWindowGeometry(*this, kGeometryKey);
 }
 
 RunOptions MainDialog::RunOptionsOfDialog(const std::function<wxWindow*()>& questionParent)

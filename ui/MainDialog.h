@@ -25,7 +25,7 @@
 // session keeps its check for when it is shown again.
 //
 // The window is resizable and comes back at the size and place it had when
-// it was closed last (wxPersistentTLW, in the user's configuration).
+// it was closed last (RememberedGeometry, in the user's configuration).
 //
 // Kept in step by every handler: OK is enabled exactly when both stores were
 // found, Export... exactly when sessions were found and at least one shown is
