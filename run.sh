@@ -6,7 +6,8 @@
 #                        without a display it runs under Xvfb and saves
 #                        screenshots of its two pages into
 #                        build-run/demo-screenshot.png and
-#                        build-run/demo-screenshot-sessions.png instead
+#                        build-run/demo-screenshot-sessions.png (and the
+#                        list filtered, -filtered.png) instead
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the program on a display without a window manager (./run.sh demo runs
-# it under xvfb-run), waits for its window, saves pictures of its two pages
+# it under xvfb-run), waits for its window, saves pictures of its two pages,
+# the second also with its list filtered by an address inside the sessions,
 # and closes it with Escape (its Cancel).
 # Usage: scripts/demo-screenshots.sh PICTURE.png COMMAND...
 #        The Locations page goes to PICTURE.png, the Sessions page to
-#        PICTURE-sessions.png; COMMAND starts the program.
+#        PICTURE-sessions.png and PICTURE-filtered.png; COMMAND starts the
+#        program.
 set -euo pipefail
 source "$(dirname "$0")/lib/wait.sh"
 
@@ -27,6 +29,11 @@ import -window root "$screenshot"
 xdotool key ctrl+Next
 sleep 1
 import -window root "${screenshot%.png}-sessions.png"
+# The page's first field, the filter, has the keyboard; the sessions'
+# addresses are read in the background, in well under two seconds.
+xdotool type --delay 50 github
+sleep 2
+import -window root "${screenshot%.png}-filtered.png"
 xdotool key Escape
 if ! wait_until_ended "$pid" 5; then
   echo "$0: Vandrel did not end after Escape" >&2

@@ -2,7 +2,8 @@
 # Builds the program and saves a picture of each dialog, as it shows under a
 # virtual X server, into build/screenshots/: the main dialog's two pages on a
 # demo home (scripts/make-demo-home.py), the Sessions page widened to show the
-# names of Firefox's own session files whole, the URL list beside it with the
+# names of Firefox's own session files whole, the Sessions page filtered by an
+# address inside the sessions and sorted by date, the URL list beside it with the
 # session of most windows, the URL list's links of addresses that end in a
 # parenthesis or a full stop, the progress window of an import run, its
 # message without a failure and with one (and sessions already there), the

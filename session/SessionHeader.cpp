@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <stdexcept>
 
@@ -118,20 +119,59 @@ bool ReadNameLines(ReadBuffer& input, std::string& name, bool& older, char& line
 // After line 3 of an older file: its settings line, if any (only that line
 // begins with a letter; a body begins with a bracket), then the empty lines
 // before the body.
-bool ReadOlderHeaderRest(ReadBuffer& input, char lineEnd, std::string& group,
+bool ReadOlderHeaderRest(ReadBuffer& input, char lineEnd, std::string& settings,
                          SessionHeaderForm& form, ReadFailure& failure)
 {
     const char first = input.Peek();
-    if (first >= 'a' && first <= 'z') {
-        std::string line;
-        if (!ReadLine(input, 4, lineEnd, line, failure))
-            return false;
-        group = SessionGroupFromSettings(line);
-    }
+    if (first >= 'a' && first <= 'z' && !ReadLine(input, 4, lineEnd, settings, failure))
+        return false;
     while (input.Peek() == lineEnd)
         input.Advance();
     form.body = input.Peek() == '[' ? SessionBodyForm::Ini : SessionBodyForm::ToSource;
     return true;
+}
+
+// The header as ReadSessionHeader reads it, with the settings line whole
+// (empty when the file has none).
+bool ReadHeaderLines(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
+                     std::string& settings, SessionHeaderForm& form, ReadFailure& failure)
+{
+    form = SessionHeaderForm();
+    settings.clear();
+    bool older = false;
+    char lineEnd = 0;
+    if (!ReadNameLines(input, name, older, lineEnd, failure))
+        return false;
+    std::string line;
+    if (!ReadLine(input, 3, lineEnd, line, failure))
+        return false;
+    if (older && line.empty()) {
+        form.timestamped = false;
+        return ReadOlderHeaderRest(input, lineEnd, settings, form, failure);
+    }
+    if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
+        failure.code = ReadError::HeaderNoTimestamp;
+        return false;
+    }
+    milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
+    if (older)
+        return ReadOlderHeaderRest(input, lineEnd, settings, form, failure);
+    return ReadLine(input, 4, lineEnd, settings, failure);
+}
+
+// The value of key ("group=") among the settings line's tab-separated pairs;
+// empty when there is none.
+std::string SettingValue(const std::string& settings, const char* key, std::size_t keySize)
+{
+    for (std::size_t start = 0; start <= settings.size();) {
+        std::size_t end = settings.find('\t', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        if (end - start >= keySize && settings.compare(start, keySize, key) == 0)
+            return settings.substr(start + keySize, end - start - keySize);
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -146,48 +186,49 @@ bool ReadSessionNameLines(ReadBuffer& input, std::string& name, ReadFailure& fai
 bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milliseconds,
                        std::string& group, SessionHeaderForm& form, ReadFailure& failure)
 {
-    form = SessionHeaderForm();
+    std::string settings;
     group.clear();
-    bool older = false;
-    char lineEnd = 0;
-    if (!ReadNameLines(input, name, older, lineEnd, failure))
+    if (!ReadHeaderLines(input, name, milliseconds, settings, form, failure))
         return false;
-    std::string line;
-    if (!ReadLine(input, 3, lineEnd, line, failure))
-        return false;
-    if (older && line.empty()) {
-        form.timestamped = false;
-        return ReadOlderHeaderRest(input, lineEnd, group, form, failure);
-    }
-    if (!StartsWith(line, kTimestampPrefix, sizeof kTimestampPrefix - 1)) {
-        failure.code = ReadError::HeaderNoTimestamp;
-        return false;
-    }
-    milliseconds = MillisecondsFromText(line.substr(sizeof kTimestampPrefix - 1));
-    if (older)
-        return ReadOlderHeaderRest(input, lineEnd, group, form, failure);
-    if (!ReadLine(input, 4, lineEnd, line, failure))
-        return false;
-    group = SessionGroupFromSettings(line);
+    group = SessionGroupFromSettings(settings);
     return true;
 }
 
 std::string SessionGroupFromSettings(const std::string& settings)
 {
-    constexpr char kGroupPrefix[] = "group=";
-    for (std::size_t start = 0; start <= settings.size();) {
-        std::size_t end = settings.find('\t', start);
-        if (end == std::string::npos)
-            end = settings.size();
-        if (StartsWith(settings.substr(start, end - start), kGroupPrefix, sizeof kGroupPrefix - 1))
-            return settings.substr(start + sizeof kGroupPrefix - 1,
-                                   end - start - (sizeof kGroupPrefix - 1));
-        start = end + 1;
-    }
-    return {};
+    constexpr char kGroupKey[] = "group=";
+    return SettingValue(settings, kGroupKey, sizeof kGroupKey - 1);
 }
 
-bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
+bool SessionCountFromSettings(const std::string& settings, int& windows, int& tabs)
+{
+    constexpr char kCountKey[] = "count=";
+    const std::string count = SettingValue(settings, kCountKey, sizeof kCountKey - 1);
+    const std::size_t slash = count.find('/');
+    // Each number at most 9 digits: a header is untrusted and an int holds those.
+    const auto number = [](const std::string& digits, int& value) {
+        if (digits.empty() || digits.size() > 9
+            || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoi(digits);
+        return true;
+    };
+    int readWindows = 0;
+    int readTabs = 0;
+    if (slash == std::string::npos || !number(count.substr(0, slash), readWindows)
+        || !number(count.substr(slash + 1), readTabs))
+        return false;
+    windows = readWindows;
+    tabs = readTabs;
+    return true;
+}
+
+namespace {
+
+// Runs read over the file at path in small reads; false when it cannot be
+// opened or read, or read says so.
+template <typename HeaderRead>
+bool ReadHeaderOfFile(const FilePath& path, const HeaderRead& read)
 {
     ReadFailure failure;
     SessionFileSource source(kNameLookReadSize);
@@ -195,11 +236,35 @@ bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
         if (!source.Open(path, failure))
             return false;
         ReadBuffer input(source);
-        return ReadSessionNameLines(input, name, failure);
+        return read(input, failure);
     } catch (const FileReadError&) {
         // A read error (the file replaced meanwhile, a failing disk) is no header.
         return false;
     }
+}
+
+} // namespace
+
+bool ReadSessionNameFromFile(const FilePath& path, std::string& name)
+{
+    return ReadHeaderOfFile(path, [&name](ReadBuffer& input, ReadFailure& failure) {
+        return ReadSessionNameLines(input, name, failure);
+    });
+}
+
+bool ReadSessionSummaryFromFile(const FilePath& path, SessionHeaderSummary& summary)
+{
+    return ReadHeaderOfFile(path, [&summary](ReadBuffer& input, ReadFailure& failure) {
+        std::string name;
+        std::string settings;
+        SessionHeaderForm form;
+        summary = SessionHeaderSummary();
+        if (!ReadHeaderLines(input, name, summary.milliseconds, settings, form, failure))
+            return false;
+        summary.group = SessionGroupFromSettings(settings);
+        SessionCountFromSettings(settings, summary.windows, summary.tabs);
+        return true;
+    });
 }
 
 std::int64_t MillisecondsFromText(const std::string& text)

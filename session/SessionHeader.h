@@ -61,6 +61,26 @@ bool ReadSessionHeader(ReadBuffer& input, std::string& name, std::int64_t& milli
 // when there is none.
 std::string SessionGroupFromSettings(const std::string& settings);
 
+// The "count=" setting among the settings line's pairs, "<windows>/<tabs>":
+// false, leaving both unchanged, when there is none or it is not two numbers
+// of at most 9 digits.
+bool SessionCountFromSettings(const std::string& settings, int& windows, int& tabs);
+
+// What the desktop program's session list shows of a Session Manager file
+// without reading its body.
+struct SessionHeaderSummary
+{
+    std::int64_t milliseconds = 0; // the save time; 0 when the header holds none
+    std::string group;             // empty when none
+    int windows = -1;              // -1 when the settings line gives no count
+    int tabs = -1;
+};
+
+// Reads the header of the file at path (as ReadSessionHeader does) into
+// summary; false when it is not a whole header. Reads only as far as the
+// header, in small reads.
+bool ReadSessionSummaryFromFile(const FilePath& path, SessionHeaderSummary& summary);
+
 // The catalogue's look at a file: true when the file at path starts with
 // lines 1 and 2 of a session header; name receives the session's name. Reads
 // only as far as those lines, in small reads.

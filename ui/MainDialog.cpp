@@ -1,17 +1,21 @@
 #include "ui/MainDialog.h"
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/clipbrd.h>
 #include <wx/control.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
@@ -21,6 +25,8 @@
 #include "import/ImportRun.h"
 #include "export/SessionExport.h"
 #include "export/UrlList.h"
+#include "run/SessionRun.h"
+#include "session/ReadFailure.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/SessionStore.h"
 #include "stores/StoreLocations.h"
@@ -30,6 +36,7 @@
 #include "ui/EmbeddedImages.h"
 #include "ui/GrowToBestSize.h"
 #include "ui/PrimaryPasswordDialog.h"
+#include "ui/RememberedGeometry.h"
 
 using namespace vandrel;
 
@@ -42,6 +49,9 @@ void ShowStoreStatus(wxStaticBitmap* statusBitmap, bool found)
     statusBitmap->SetBitmap(found ? BitmapFromPng(CheckMarkPng, CheckMarkPngSize)
                                   : BitmapFromPng(QuestionMarkPng, QuestionMarkPngSize));
 }
+
+// Where the configuration keeps the dialog's size and place.
+constexpr char kGeometryKey[] = "MainDialog";
 
 // The import run's progress window appears once the run has lasted this long.
 constexpr long kProgressDelayMs = 500;
@@ -158,12 +168,19 @@ MainDialog::MainDialog(wxWindow* parent)
     m_okButton->Disable();
     m_urlDialog.Move(m_urlDialog.GetPosition() + wxPoint(kUrlDialogOffset, 0));
     m_databasePath = "1";
-    // The URL list keeps opening just right of the dialog when that grows.
+    // The size and place of last time, when there is one; never smaller
+    // than what the dialog needs. The URL list keeps opening just right of
+    // the dialog when that grows.
+    RestoreWindowGeometry(*this, kGeometryKey);
     GrowToBestSizeWhenShown(*this, [this] {
         m_urlDialog.Move(GetPosition().x + GetSize().x, m_urlDialog.GetPosition().y);
     });
-    m_sessionChecklist->Bind(wxEVT_KEY_DOWN, &MainDialog::OnSessionListKey, this);
-    m_sessionChecklist->Bind(wxEVT_CHECKLISTBOX, &MainDialog::OnSessionChecked, this);
+    // On the dialog, which the check events reach after the list took them.
+    Bind(wxEVT_LIST_ITEM_CHECKED, &MainDialog::OnSessionChecked, this, m_sessionList->GetId());
+    Bind(wxEVT_LIST_ITEM_UNCHECKED, &MainDialog::OnSessionChecked, this, m_sessionList->GetId());
+    Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &MainDialog::OnSessionRightClick, this,
+         m_sessionList->GetId());
+    Bind(wxEVT_MENU, &MainDialog::OnCopyAddresses, this, wxID_COPY);
     // Bound after the layout class's handlers, so these run first.
     m_firefoxPathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
     m_chromePathText->Bind(wxEVT_TEXT, &MainDialog::OnPathTextChanged, this);
@@ -181,6 +198,13 @@ MainDialog::MainDialog(wxWindow* parent)
     wxString path;
     GetDefaultChromeStorePath(path);
     SetPathText(m_chromePathText, path);
+}
+
+MainDialog::~MainDialog()
+{
+    StopContentReading();
+    // Every way the dialog ends comes here, while its window is still there.
+    SaveWindowGeometry(*this, kGeometryKey);
 }
 
 RunOptions MainDialog::RunOptionsOfDialog(const std::function<wxWindow*()>& questionParent)
@@ -212,8 +236,16 @@ RunOptions MainDialog::RunOptionsOfDialog(const std::function<wxWindow*()>& ques
     return options;
 }
 
-void MainDialog::RefreshSessionList()
+void MainDialog::RefreshSessionList(bool keepChecks)
 {
+    StopContentReading();
+    // Each session's check by its file and entry, to find it again.
+    std::map<std::pair<FilePath, std::size_t>, bool> checks;
+    if (keepChecks) {
+        for (std::size_t entry = 0; entry < m_sessionList->EntryCount(); ++entry)
+            checks[{m_sessionFiles[entry].path, m_sessionFiles[entry].entry}] =
+                m_sessionList->IsEntryChecked(entry);
+    }
     // A listing that broke off shows the sessions read before under a
     // question mark that tells why.
     std::string listingProblem;
@@ -225,19 +257,17 @@ void MainDialog::RefreshSessionList()
     if (found) {
         ShowStoreStatus(m_firefoxStatusBitmap, listingProblem.empty());
         m_sessionsPanel->Enable();
-        wxArrayString names;
-        names.reserve(m_sessionFiles.size());
-        for (const SessionSource& entry : m_sessionFiles)
-            names.push_back(entry.subfolderLabel.empty()
-                                ? entry.displayName
-                                : entry.subfolderLabel + ": " + entry.displayName);
-        m_sessionChecklist->Set(names);
         // The subfolders' sessions (deleted, unreadable, old originals),
         // closed windows and Firefox's own files are there to be picked, not
         // taken by default.
-        for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
-            m_sessionChecklist->Check(row, m_sessionFiles[row].startsChecked);
-        UpdateExportButton();
+        std::vector<bool> checked;
+        checked.reserve(m_sessionFiles.size());
+        for (const SessionSource& entry : m_sessionFiles) {
+            const auto kept = checks.find({entry.path, entry.entry});
+            checked.push_back(kept == checks.end() ? entry.startsChecked : kept->second);
+        }
+        m_sessionList->SetSessions(m_sessionFiles, ReadRowFacts(m_sessionFiles),
+                                   std::move(checked));
         m_sessionsFound = true;
         if (m_databaseFound)
             m_okButton->Enable();
@@ -250,26 +280,81 @@ void MainDialog::RefreshSessionList()
         m_urlDialog.SetText(wxString());
     }
     UpdateExportButton();
+    if (!m_filterText->IsEmpty() && m_sessionsFound)
+        StartContentReading();
+    UpdateFilterCount();
+}
+
+void MainDialog::UpdateFilterCount()
+{
+    const std::size_t total = m_sessionsFound ? m_sessionList->EntryCount() : 0;
+    const std::size_t shown = m_sessionsFound ? m_sessionList->RowCount() : 0;
+    const auto totalCount = static_cast<unsigned>(total);
+    wxString text = m_filterText->IsEmpty()
+        ? wxString::Format(wxPLURAL("%s session", "%s sessions", totalCount), GroupedNumber(total))
+        : wxString::Format(wxPLURAL("%s of %s session", "%s of %s sessions", totalCount),
+                           GroupedNumber(shown), GroupedNumber(total));
+    if (!m_filterText->IsEmpty() && !m_sessionList->HasContentIndex())
+        text = wxString::Format(_("%s, searching titles and addresses..."), text);
+    m_filterCountText->SetLabel(text);
+    m_sessionsPanel->Layout();
+}
+
+void MainDialog::StartContentReading()
+{
+    StopContentReading();
+    m_stopContentReading = false;
+    const unsigned generation = ++m_contentGeneration;
+    // The worker's own copy: the dialog's catalogue changes with a refresh.
+    auto sources = std::make_shared<const SessionCatalogue>(m_sessionFiles);
+    RunOptions options;
+    options.read.closedWindowsAndTabs = m_closedCheckBox->IsChecked();
+    m_contentReader = std::thread([this, sources, options, generation] {
+        auto index = std::make_shared<std::vector<std::string>>(sources->size());
+        for (std::size_t entry = 0; entry < sources->size(); ++entry) {
+            if (m_stopContentReading)
+                return;
+            SessionData session;
+            ReadFailure failure;
+            // One that does not read is found by its name only.
+            if (ReadSessionAsking((*sources)[entry], options, session, failure))
+                (*index)[entry] = SessionContentText(session);
+        }
+        CallAfter([this, index, generation] {
+            if (generation != m_contentGeneration)
+                return;
+            m_sessionList->SetContentIndex(std::move(*index));
+            UpdateFilterCount();
+            UpdateExportButton();
+        });
+    });
+}
+
+void MainDialog::StopContentReading()
+{
+    m_stopContentReading = true;
+    if (m_contentReader.joinable())
+        m_contentReader.join();
+    // What it may have queued already is dropped.
+    ++m_contentGeneration;
 }
 
 void MainDialog::ShowNoSessionData()
 {
     m_sessionsPanel->Disable();
-    m_sessionChecklist->Clear();
-    m_sessionChecklist->Append("No session data found in specified location");
-    m_sessionChecklist->Check(0);
+    m_sessionList->ShowPlaceholder(_("No session data found in specified location"));
 }
 
 void MainDialog::RefreshUrlList()
 {
-    const int row = m_sessionChecklist->GetSelection();
+    const long row = m_sessionList->HighlightedRow();
     // Only while sessions are listed does a row stand for a catalogue entry.
-    if (row == wxNOT_FOUND || !m_sessionsFound) {
+    if (row < 0 || !m_sessionsFound) {
         m_urlDialog.SetText(wxString());
         return;
     }
     m_urlDialog.SetText(
-        UrlListText(m_sessionFiles[static_cast<std::size_t>(row)], RunOptionsOfDialog()));
+        UrlListText(m_sessionFiles[m_sessionList->EntryOfRow(row)], RunOptionsOfDialog()));
 }
 
 void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
@@ -282,44 +367,54 @@ void MainDialog::BrowseForFolder(wxTextCtrl* pathText, const wxString& message)
 
 void MainDialog::CheckAllRows(bool checked)
 {
-    for (unsigned int row = 0; row < m_sessionChecklist->GetCount(); ++row)
-        m_sessionChecklist->Check(row, checked);
+    m_sessionList->CheckShownRows(checked);
     UpdateExportButton();
 }
 
-void MainDialog::OnSessionChecked(wxCommandEvent& event)
+void MainDialog::OnSessionChecked(wxListEvent& event)
 {
     event.Skip();
     UpdateExportButton();
 }
 
-void MainDialog::UpdateExportButton()
+void MainDialog::OnSessionRightClick(wxListEvent& event)
 {
-    bool anyChecked = false;
-    for (unsigned int row = 0; row < m_sessionChecklist->GetCount() && !anyChecked; ++row)
-        anyChecked = m_sessionChecklist->IsChecked(row);
-    m_exportButton->Enable(m_sessionsFound && anyChecked);
+    if (!m_sessionsFound || event.GetIndex() < 0)
+        return;
+    m_sessionList->HighlightRow(event.GetIndex());
+    wxMenu menu;
+    menu.Append(wxID_COPY, _("Copy Addresses"));
+    PopupMenu(&menu);
 }
 
-std::vector<std::size_t> MainDialog::CheckedRows() const
+void MainDialog::OnCopyAddresses(wxCommandEvent&)
 {
-    std::vector<std::size_t> rows;
-    for (std::size_t i = 0; i < m_sessionFiles.size(); ++i) {
-        if (m_sessionChecklist->IsChecked(static_cast<unsigned int>(i)))
-            rows.push_back(i);
-    }
-    return rows;
-}
-
-void MainDialog::OnSessionListKey(wxKeyEvent& event)
-{
-    const int row = m_sessionChecklist->GetSelection();
-    if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() || row == wxNOT_FOUND) {
-        event.Skip();
+    const long row = m_sessionList->HighlightedRow();
+    if (row < 0 || !m_sessionsFound)
+        return;
+    const SessionSource& source = m_sessionFiles[m_sessionList->EntryOfRow(row)];
+    SessionData session;
+    ReadFailure failure;
+    if (!ReadSessionAsking(source, RunOptionsOfDialog(), session, failure)) {
+        wxMessageBox(wxString::Format(_("\"%s\" cannot be read: %s"), source.displayName,
+                                      wxString::FromUTF8(ReadFailureText(failure))),
+                     _("Copy Addresses"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
-    m_sessionChecklist->Check(static_cast<unsigned int>(row), !m_sessionChecklist->IsChecked(row));
-    UpdateExportButton();
+    wxString addresses;
+    for (const WindowData& window : session.windows) {
+        for (const TabData& tab : window.tabs)
+            addresses << DisplayText(tab.url) << "\n";
+    }
+    const wxClipboardLocker clipboard;
+    if (!clipboard)
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(addresses));
+}
+
+void MainDialog::UpdateExportButton()
+{
+    m_exportButton->Enable(m_sessionsFound && !m_sessionList->CheckedShownEntries().empty());
 }
 
 void MainDialog::OnPathTextChanged(wxCommandEvent& event)
@@ -371,10 +466,25 @@ void MainDialog::OnBrowseChrome(wxCommandEvent&)
     BrowseForFolder(m_chromePathText, "Select location of Chrome Session Buddy storage");
 }
 
-void MainDialog::OnSessionHighlighted(wxCommandEvent&)
+void MainDialog::OnSessionHighlighted(wxListEvent&)
 {
     if (m_urlDialog.IsShown())
         RefreshUrlList();
+}
+
+void MainDialog::OnFilterChanged(wxCommandEvent&)
+{
+    m_sessionList->Filter(m_filterText->GetValue());
+    if (!m_filterText->IsEmpty() && m_sessionsFound && !m_sessionList->HasContentIndex()
+        && !m_contentReader.joinable())
+        StartContentReading();
+    UpdateFilterCount();
+    UpdateExportButton();
+}
+
+void MainDialog::OnRefresh(wxCommandEvent&)
+{
+    RefreshSessionList(true);
 }
 
 void MainDialog::OnSelectNone(wxCommandEvent&)
@@ -395,6 +505,12 @@ void MainDialog::OnViewUrls(wxCommandEvent&)
 
 void MainDialog::OnClosedChoiceChanged(wxCommandEvent&)
 {
+    // The titles and addresses searched are those of the windows read.
+    StopContentReading();
+    m_sessionList->SetContentIndex({});
+    if (!m_filterText->IsEmpty() && m_sessionsFound)
+        StartContentReading();
+    UpdateFilterCount();
     if (m_urlDialog.IsShown())
         RefreshUrlList();
 }
@@ -412,7 +528,7 @@ void MainDialog::OnHelp(wxCommandEvent&)
 
 void MainDialog::OnOK(wxCommandEvent&)
 {
-    const std::vector<std::size_t> rows = CheckedRows();
+    const std::vector<std::size_t> rows = m_sessionList->CheckedShownEntries();
     const std::vector<SessionSource> sources = ChosenSources(m_sessionFiles, rows);
     RunResult result;
     {
@@ -454,7 +570,7 @@ void MainDialog::OnOK(wxCommandEvent&)
         if (failure != result.failures.end() && failure->item == item)
             ++failure;
         else
-            m_sessionChecklist->Check(static_cast<unsigned int>(rows[item]), false);
+            m_sessionList->CheckEntry(rows[item], false);
     }
     UpdateExportButton();
     ShowRunReport(_("Import Finished"), ImportRunSummary(result),
@@ -483,7 +599,8 @@ void MainDialog::OnExport(wxCommandEvent&)
             != wxYES)
         return;
 
-    const std::vector<SessionSource> sources = ChosenSources(m_sessionFiles, CheckedRows());
+    const std::vector<SessionSource> sources =
+        ChosenSources(m_sessionFiles, m_sessionList->CheckedShownEntries());
     ExportResult result;
     {
         const wxBusyCursor busy;

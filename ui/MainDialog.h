@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/string.h>
@@ -18,8 +20,15 @@
 // and imports the checked ones, or exports them into a file for today's
 // browsers. It owns the URL list window.
 //
+// The list shows the sessions the filter matches; OK and Export... take the
+// checked ones among those, so that what is taken is what is seen. A hidden
+// session keeps its check for when it is shown again.
+//
+// The window is resizable and comes back at the size and place it had when
+// it was closed last (RememberedGeometry, in the user's configuration).
+//
 // Kept in step by every handler: OK is enabled exactly when both stores were
-// found, Export... exactly when sessions were found and at least one is
+// found, Export... exactly when sessions were found and at least one shown is
 // checked, the Sessions page exactly when sessions were found, and each
 // status picture shows a check mark for a found store, a question mark
 // otherwise.
@@ -27,6 +36,7 @@ class MainDialog : public MainDialogBase
 {
 public:
     explicit MainDialog(wxWindow* parent);
+    ~MainDialog() override;
 
 protected:
     void OnClose(wxCloseEvent& event) override;
@@ -35,7 +45,9 @@ protected:
     void OnBrowseKeyStore(wxCommandEvent& event) override;
     void OnChromePathChanged(wxCommandEvent& event) override;
     void OnBrowseChrome(wxCommandEvent& event) override;
-    void OnSessionHighlighted(wxCommandEvent& event) override;
+    void OnSessionHighlighted(wxListEvent& event) override;
+    void OnFilterChanged(wxCommandEvent& event) override;
+    void OnRefresh(wxCommandEvent& event) override;
     void OnSelectNone(wxCommandEvent& event) override;
     void OnSelectAll(wxCommandEvent& event) override;
     void OnViewUrls(wxCommandEvent& event) override;
@@ -50,9 +62,6 @@ protected:
     std::function<long()> m_importClock;
 
 private:
-    // Space toggles the highlighted row's check box, which wxGTK's check list
-    // does not do by itself.
-    void OnSessionListKey(wxKeyEvent& event);
     // A path field shows only the end of a long path: its tooltip holds the
     // whole text. Lets the event go on to the field's change handler.
     void OnPathTextChanged(wxCommandEvent& event);
@@ -68,8 +77,16 @@ private:
     // progress window, which would cover it), else of the dialog.
     vandrel::RunOptions
     RunOptionsOfDialog(const std::function<wxWindow*()>& questionParent = nullptr);
-    // Rescans the Session Manager folder in its field and rebuilds the list.
-    void RefreshSessionList();
+    // Rescans the Session Manager folder in its field and rebuilds the list;
+    // keepChecks keeps each session's check (found by its file and entry),
+    // else each starts as the catalogue says.
+    void RefreshSessionList(bool keepChecks = false);
+    // "23 of 1,208 sessions" beside the filter, or the number listed.
+    void UpdateFilterCount();
+    // Reads every listed session on a worker thread, once, for the filter to
+    // search its titles and addresses; encrypted ones are not decrypted.
+    void StartContentReading();
+    void StopContentReading();
     // The disabled Sessions page with its single placeholder row.
     void ShowNoSessionData();
     // Puts the addresses of the highlighted session into the URL list window.
@@ -79,16 +96,22 @@ private:
     void BrowseForFolder(wxTextCtrl* pathText, const wxString& message);
     void CheckAllRows(bool checked);
     // A check box of the list was ticked or cleared by the user.
-    void OnSessionChecked(wxCommandEvent& event);
+    void OnSessionChecked(wxListEvent& event);
+    // A right click on a row highlights it and offers to copy its addresses.
+    void OnSessionRightClick(wxListEvent& event);
+    // Puts the addresses of the highlighted session's tabs, one a line, on
+    // the clipboard; says why when the session cannot be read.
+    void OnCopyAddresses(wxCommandEvent& event);
     void UpdateExportButton();
-    // The rows of the checked sessions, in list order, and their sessions.
-    std::vector<std::size_t> CheckedRows() const;
 
-    vandrel::SessionCatalogue m_sessionFiles; // entry i belongs to row i of m_sessionChecklist
+    vandrel::SessionCatalogue m_sessionFiles; // the entries of m_sessionList
     UrlListDialog m_urlDialog;
     std::unique_ptr<vandrel::FirefoxKeyStore> m_keyStore; // see RunOptionsOfDialog
     bool m_passwordWasWrong = false; // m_keyStore replaced one refused for a wrong password
-    bool m_sessionsFound = false; // the last scan of the Session Manager folder found sessions
+    bool m_sessionsFound = false;    // the last scan of the Session Manager folder found sessions
     bool m_databaseFound = false; // the last probe of the Session Buddy folder found the database
     wxString m_databasePath;      // the database's file name inside the Session Buddy folder
+    std::thread m_contentReader;  // see StartContentReading
+    std::atomic<bool> m_stopContentReading{false};
+    unsigned m_contentGeneration = 0; // a reading whose number is not this one's is dropped
 };

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include <wx/accel.h>
 #include <wx/intl.h>
 
 namespace {
 constexpr int kBorder = 5;
 const wxSize kPictureSize(32, 32);
 constexpr int kPathFieldMinHeight = 20;
-// The check list's best size measures the text of every row (a third of a
-// second for 2,000 sessions on GTK) and would follow the longest name; the
-// list takes the room its page gives it anyway.
-const wxSize kSessionListMinSize(200, 100);
 
 void AddSpacer(wxSizer* sizer)
 {
@@ -83,6 +80,8 @@ MainDialogBase::MainDialogBase(wxWindow* parent, wxWindowID id, const wxString& 
     mainSizer->Add(m_stdButtonSizer, 0, wxALIGN_RIGHT | wxBOTTOM | wxRIGHT, kBorder);
 
     SetSizer(mainSizer);
+    wxAcceleratorEntry refreshKey(wxACCEL_NORMAL, WXK_F5, wxID_REFRESH);
+    SetAcceleratorTable(wxAcceleratorTable(1, &refreshKey));
     Layout();
     Centre(wxBOTH);
 
@@ -96,11 +95,12 @@ MainDialogBase::~MainDialogBase()
 
 void MainDialogBase::ConnectHandlers(bool connect)
 {
-    const auto wire = [this, connect](wxEvtHandler* source, const auto& eventType, auto handler) {
+    const auto wire = [this, connect](wxEvtHandler* source, const auto& eventType, auto handler,
+                                      int id = wxID_ANY) {
         if (connect)
-            source->Bind(eventType, handler, this);
+            source->Bind(eventType, handler, this, id);
         else
-            source->Unbind(eventType, handler, this);
+            source->Unbind(eventType, handler, this, id);
     };
     wire(this, wxEVT_CLOSE_WINDOW, &MainDialogBase::OnClose);
     wire(m_firefoxPathText, wxEVT_TEXT, &MainDialogBase::OnFirefoxPathChanged);
@@ -108,7 +108,9 @@ void MainDialogBase::ConnectHandlers(bool connect)
     wire(m_keyStoreBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseKeyStore);
     wire(m_chromePathText, wxEVT_TEXT, &MainDialogBase::OnChromePathChanged);
     wire(m_chromeBrowseButton, wxEVT_BUTTON, &MainDialogBase::OnBrowseChrome);
-    wire(m_sessionChecklist, wxEVT_LISTBOX, &MainDialogBase::OnSessionHighlighted);
+    wire(m_sessionList, wxEVT_LIST_ITEM_SELECTED, &MainDialogBase::OnSessionHighlighted);
+    wire(m_filterText, wxEVT_TEXT, &MainDialogBase::OnFilterChanged);
+    wire(this, wxEVT_MENU, &MainDialogBase::OnRefresh, wxID_REFRESH);
     wire(m_selectNoneButton, wxEVT_BUTTON, &MainDialogBase::OnSelectNone);
     wire(m_selectAllButton, wxEVT_BUTTON, &MainDialogBase::OnSelectAll);
     wire(m_viewUrlsButton, wxEVT_BUTTON, &MainDialogBase::OnViewUrls);
@@ -227,10 +229,15 @@ void MainDialogBase::BuildSessionsPage()
     m_sessionsPanel =
         new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    m_sessionChecklist = new wxCheckListBox(m_sessionsPanel, wxID_ANY, wxDefaultPosition,
-                                            wxDefaultSize, 0, nullptr, 0);
-    m_sessionChecklist->SetMinSize(kSessionListMinSize);
-    pageSizer->Add(m_sessionChecklist, 1, wxALL | wxEXPAND, kBorder);
+    auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
+    m_filterText = new wxTextCtrl(m_sessionsPanel, wxID_ANY);
+    m_filterText->SetHint(_("Filter by name, title or address"));
+    filterRow->Add(m_filterText, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, kBorder);
+    m_filterCountText = CreateLabel(m_sessionsPanel, wxString());
+    filterRow->Add(m_filterCountText, 0, wxALIGN_CENTER_VERTICAL, kBorder);
+    pageSizer->Add(filterRow, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, kBorder);
+    m_sessionList = new SessionListCtrl(m_sessionsPanel);
+    pageSizer->Add(m_sessionList, 1, wxALL | wxEXPAND, kBorder);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_selectNoneButton = CreateButton(m_sessionsPanel, wxID_ANY, _("Select None"));

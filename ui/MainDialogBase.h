@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/checklst.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -11,6 +10,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include "ui/SessionListCtrl.h"
 
 // The main window's layout: a notebook with the pages "Locations" and
 // "Sessions" above the row of OK, Cancel, Export... and Help. Every control event goes to a
@@ -43,7 +44,9 @@ protected:
     wxButton* m_chromeBrowseButton;
     wxStaticText* m_chromeHintText; // under the Session Buddy field; keeps its room when hidden
     wxPanel* m_sessionsPanel;
-    wxCheckListBox* m_sessionChecklist;
+    wxTextCtrl* m_filterText;        // above the list: shows only the sessions that match
+    wxStaticText* m_filterCountText; // right of the filter: "23 of 1,208 sessions"
+    SessionListCtrl* m_sessionList;
     wxButton* m_selectNoneButton;
     wxButton* m_selectAllButton;
     wxButton* m_viewUrlsButton;
@@ -61,7 +64,10 @@ protected:
     virtual void OnBrowseKeyStore(wxCommandEvent& event) { event.Skip(); }
     virtual void OnChromePathChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBrowseChrome(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnSessionHighlighted(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSessionHighlighted(wxListEvent& event) { event.Skip(); }
+    virtual void OnFilterChanged(wxCommandEvent& event) { event.Skip(); }
+    // F5: the sessions are listed afresh.
+    virtual void OnRefresh(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSelectNone(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSelectAll(wxCommandEvent& event) { event.Skip(); }
     virtual void OnViewUrls(wxCommandEvent& event) { event.Skip(); }
@@ -72,7 +78,7 @@ protected:
     virtual void OnExport(wxCommandEvent& event) { event.Skip(); }
 
 private:
-    // Connects the fourteen handlers, or disconnects them, in the same order.
+    // Connects the seventeen handlers, or disconnects them, in the same order.
     void ConnectHandlers(bool connect);
     void BuildLocationsPage();
     void BuildSessionsPage();

@@ -27,7 +27,9 @@
     using Base::m_chromeBrowseButton;             \
     using Base::m_chromeHintText;                 \
     using Base::m_sessionsPanel;                  \
-    using Base::m_sessionChecklist;               \
+    using Base::m_filterText;                     \
+    using Base::m_filterCountText;                \
+    using Base::m_sessionList;                    \
     using Base::m_selectNoneButton;               \
     using Base::m_selectAllButton;                \
     using Base::m_viewUrlsButton;                 \

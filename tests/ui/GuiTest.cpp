@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/config.h>
+#include <wx/memconf.h>
 
 namespace fs = std::filesystem;
 
@@ -123,6 +125,11 @@ void RemoveStandInBrowser()
 {
     std::error_code ignored;
     fs::remove_all(g_browserDir, ignored);
+}
+
+GuiTest::GuiTest()
+{
+    delete wxConfigBase::Set(new wxMemoryConfig);
 }
 
 void GuiTest::SetUp()

@@ -62,9 +62,14 @@ bool WaitForBrowserLaunches(std::size_t count);
 void InstallStandInBrowser();
 void RemoveStandInBrowser();
 
+// Each test starts with a configuration of its own, in memory: what a dialog
+// remembers (its size and place) reaches neither the user's configuration
+// nor the next test. Made before the test's members, so that a dialog among
+// them finds it.
 class GuiTest : public testing::Test
 {
 protected:
+    GuiTest();
     void SetUp() override;
     void TearDown() override;
 };

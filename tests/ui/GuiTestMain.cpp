@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/image.h>
 
 #include "GuiTest.h"
@@ -50,7 +51,10 @@ int main(int argc, char** argv)
     if (wxTheApp->CallOnInit()) {
         // Outside wxTEST_DIALOG every modal dialog is unexpected.
         GuiTestModalHook unexpectedDialogs;
+        // Never the user's configuration file (GuiTest gives each test one).
+        wxConfigBase::DontCreateOnDemand();
         result = RUN_ALL_TESTS();
+        delete wxConfigBase::Set(nullptr);
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

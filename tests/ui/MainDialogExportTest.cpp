@@ -34,9 +34,9 @@ protected:
     static std::vector<std::string> CheckedNames(MainDialogProbe& dialog)
     {
         std::vector<std::string> names;
-        for (unsigned int row = 0; row < dialog.m_sessionChecklist->GetCount(); ++row)
-            if (dialog.m_sessionChecklist->IsChecked(row))
-                names.push_back(dialog.m_sessionChecklist->GetString(row).utf8_string());
+        for (unsigned int row = 0; row < dialog.m_sessionList->RowCount(); ++row)
+            if (dialog.m_sessionList->IsRowChecked(row))
+                names.push_back(dialog.m_sessionList->GetItemText(row).utf8_string());
         return names;
     }
 
@@ -44,21 +44,17 @@ protected:
 };
 
 // Ticks or clears a row's check box as a click on it would.
-void ClickCheckBox(MainDialogProbe& dialog, unsigned int row)
+void ClickCheckBox(MainDialogProbe& dialog, long row)
 {
-    wxCheckListBox* list = dialog.m_sessionChecklist;
-    list->Check(row, !list->IsChecked(row));
-    wxCommandEvent toggled(wxEVT_CHECKLISTBOX, list->GetId());
-    toggled.SetEventObject(list);
-    toggled.SetInt(static_cast<int>(row));
-    list->ProcessWindowEvent(toggled);
+    SessionListCtrl* list = dialog.m_sessionList;
+    list->CheckItem(row, !list->IsRowChecked(row));
 }
 
 TEST_F(MainDialogExportTest, ExportsTheCheckedSessionsAsTheChosenType)
 {
     fs::create_directories(m_out);
     MainDialogProbe dialog;
-    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 3u);
+    ASSERT_EQ(dialog.m_sessionList->RowCount(), 3u);
     ASSERT_FALSE(dialog.m_okButton->IsEnabled());
     ClickCheckBox(dialog, 1);
     const std::vector<std::string> checked = CheckedNames(dialog);
@@ -110,7 +106,7 @@ TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
     m_fixture.AddSession("Damaged.session",
                          SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
     MainDialogProbe dialog;
-    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 4u);
+    ASSERT_EQ(dialog.m_sessionList->RowCount(), 4u);
     std::vector<std::string> good = CheckedNames(dialog);
     good.erase(std::find(good.begin(), good.end(), "Damaged"));
     const fs::path file = m_fixture.temp / "sessions.html";
@@ -128,7 +124,7 @@ TEST_F(MainDialogExportTest, AFailedSessionIsNamedAndLeftOut)
     // Nothing that reads: no file, and an older one stays as it was.
     WriteFile(file, "older\n");
     Click(dialog.m_selectNoneButton);
-    dialog.m_sessionChecklist->Check(dialog.m_sessionChecklist->FindString("Damaged"));
+    dialog.m_sessionList->CheckRow(RowOfName(dialog, "Damaged"), true);
     ImportReport replace;
     ImportReport nothing;
     wxTEST_DIALOG(Click(dialog.m_exportButton), ExpectSaveDialog(seen, PathText(file), 1),

@@ -1,5 +1,6 @@
 #include "MainDialogFixture.h"
 
+#include <algorithm>
 #include <clocale>
 
 #include <wx/stattext.h>
@@ -46,29 +47,31 @@ void Click(wxButton* button)
     button->ProcessWindowEvent(click);
 }
 
-void Highlight(MainDialogProbe& dialog, int row)
+void Highlight(MainDialogProbe& dialog, long row)
 {
-    wxCheckListBox* list = dialog.m_sessionChecklist;
-    list->SetSelection(row);
-    wxCommandEvent highlight(wxEVT_LISTBOX, list->GetId());
-    highlight.SetEventObject(list);
-    highlight.SetInt(row);
-    list->ProcessWindowEvent(highlight);
+    dialog.m_sessionList->HighlightRow(row);
 }
 
-std::vector<wxString> RowTexts(const wxCheckListBox* list)
+long RowOfName(MainDialogProbe& dialog, const wxString& name)
+{
+    const std::vector<wxString> names = RowTexts(dialog.m_sessionList);
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<long>(found - names.begin());
+}
+
+std::vector<wxString> RowTexts(const SessionListCtrl* list, SessionColumn column)
 {
     std::vector<wxString> texts;
-    for (unsigned int row = 0; row < list->GetCount(); ++row)
-        texts.push_back(list->GetString(row));
+    for (long row = 0; row < static_cast<long>(list->RowCount()); ++row)
+        texts.push_back(list->GetItemText(row, static_cast<int>(column)));
     return texts;
 }
 
-std::vector<bool> CheckMarks(const wxCheckListBox* list)
+std::vector<bool> CheckMarks(const SessionListCtrl* list)
 {
     std::vector<bool> marks;
-    for (unsigned int row = 0; row < list->GetCount(); ++row)
-        marks.push_back(list->IsChecked(row));
+    for (long row = 0; row < static_cast<long>(list->RowCount()); ++row)
+        marks.push_back(list->IsRowChecked(row));
     return marks;
 }
 

@@ -57,10 +57,14 @@ wxString PathText(const std::filesystem::path& path);
 // Clicks button as the user would, through its click event.
 void Click(wxButton* button);
 // Highlights row of the dialog's session list as a click on it would.
-void Highlight(MainDialogProbe& dialog, int row);
+void Highlight(MainDialogProbe& dialog, long row);
+// The shown row whose name is name, -1 when there is none.
+long RowOfName(MainDialogProbe& dialog, const wxString& name);
 
-std::vector<wxString> RowTexts(const wxCheckListBox* list);
-std::vector<bool> CheckMarks(const wxCheckListBox* list);
+// The text of column in each shown row, from the top.
+std::vector<wxString> RowTexts(const SessionListCtrl* list,
+                               SessionColumn column = SessionColumn::Name);
+std::vector<bool> CheckMarks(const SessionListCtrl* list);
 
 enum class StatusMark { CheckMark, QuestionMark, Other };
 StatusMark ShownMark(const wxStaticBitmap* picture);

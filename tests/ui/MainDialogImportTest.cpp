@@ -49,7 +49,7 @@ void AddSessions(const FixtureHome& fixture, const std::vector<FixtureSession>& 
 // The row of the list that shows the session name.
 int RowOf(MainDialogProbe& dialog, const char* name)
 {
-    return dialog.m_sessionChecklist->FindString(wxString::FromUTF8(name), true);
+    return RowOfName(dialog, wxString::FromUTF8(name));
 }
 
 // The name and windows text that importing the session file must write.
@@ -57,7 +57,8 @@ std::vector<std::string> ExpectedRow(const fs::path& file)
 {
     SessionData session;
     ReadFailure failure;
-    EXPECT_TRUE(ReadSessionFile(file, session, failure)) << file << ": " << ReadFailureText(failure);
+    EXPECT_TRUE(ReadSessionFile(file, session, failure))
+        << file << ": " << ReadFailureText(failure);
     std::string windows;
     BuildWindowsJson(session, windows);
     return {session.name, windows};
@@ -99,7 +100,7 @@ TEST_F(MainDialogImportTest, UrlViewShowsTheHighlightedSession)
     EXPECT_EQ(UrlText(dialog), "");
 
     // With no highlighted row the window shows an empty text.
-    dialog.m_sessionChecklist->SetSelection(wxNOT_FOUND);
+    dialog.m_sessionList->HighlightRow(-1);
     Click(dialog.m_viewUrlsButton);
     EXPECT_TRUE(urls->IsShown());
     EXPECT_EQ(UrlText(dialog), "");
@@ -242,7 +243,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
 
         // Rows go in in list order, which is the folder's listing order.
         std::vector<std::vector<std::string>> expectedRows;
-        for (const wxString& shown : RowTexts(dialog.m_sessionChecklist))
+        for (const wxString& shown : RowTexts(dialog.m_sessionList))
             for (const FixtureSession& session : kImportSessions)
                 if (shown == wxString::FromUTF8(session.name)
                     && std::count(c.imported.begin(), c.imported.end(), std::string(session.name)))
@@ -252,7 +253,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
         case Change::None:
             break;
         case Change::UncheckBeta:
-            dialog.m_sessionChecklist->Check(RowOf(dialog, "Beta – Café ☕"), false);
+            dialog.m_sessionList->CheckRow(RowOf(dialog, "Beta – Café ☕"), false);
             break;
         case Change::SelectNone:
             Click(dialog.m_selectNoneButton);
@@ -272,7 +273,7 @@ TEST_F(MainDialogImportTest, ImportRunReportsHowManyCheckedSessionsWentIn)
         // The failed sessions, each with its reason, under a plain first line.
         if (c.change == Change::LockDatabase) {
             wxString failed = kNotImported;
-            for (const wxString& shown : RowTexts(dialog.m_sessionChecklist))
+            for (const wxString& shown : RowTexts(dialog.m_sessionList))
                 failed << "\n"
                        << shown
                        << ": the database is locked by another program (is Chrome running?)";
@@ -311,12 +312,12 @@ TEST_F(MainDialogImportTest, ImportRunListsAtMostTwentyFailures)
     ExecuteSql(m_fixture.database, "ALTER TABLE SavedSessions DROP COLUMN filteredTabCount");
     MainDialogProbe dialog;
     ASSERT_TRUE(dialog.m_okButton->IsEnabled());
-    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 23u);
+    ASSERT_EQ(dialog.m_sessionList->RowCount(), 23u);
 
     const ImportReport report = PressOk(dialog);
     EXPECT_EQ(report.message, "0 of 23 imported successfully" + kAdvice);
     wxString failed = kNotImported;
-    const std::vector<wxString> rows = RowTexts(dialog.m_sessionChecklist);
+    const std::vector<wxString> rows = RowTexts(dialog.m_sessionList);
     for (std::size_t row = 0; row < 20; ++row)
         failed << "\n" << rows[row] << ": the SavedSessions table has another shape";
     failed << "\nand 3 more";
@@ -344,7 +345,7 @@ struct DialogState
 {
     std::vector<wxString> rows;
     std::vector<bool> checks;
-    int highlighted;
+    long highlighted;
     wxString firefoxPath;
     wxString chromePath;
     StatusMark firefoxMark;
@@ -367,18 +368,12 @@ struct DialogState
 
 DialogState StateOf(MainDialogProbe& dialog)
 {
-    return {RowTexts(dialog.m_sessionChecklist),
-            CheckMarks(dialog.m_sessionChecklist),
-            dialog.m_sessionChecklist->GetSelection(),
-            dialog.m_firefoxPathText->GetValue(),
-            dialog.m_chromePathText->GetValue(),
-            ShownMark(dialog.m_firefoxStatusBitmap),
-            ShownMark(dialog.m_chromeStatusBitmap),
-            dialog.m_sessionsPanel->IsEnabled(),
-            dialog.m_okButton->IsEnabled(),
-            dialog.m_notebook->GetSelection(),
-            UrlWindow(dialog)->IsShown(),
-            UrlText(dialog)};
+    return {RowTexts(dialog.m_sessionList),         CheckMarks(dialog.m_sessionList),
+            dialog.m_sessionList->HighlightedRow(), dialog.m_firefoxPathText->GetValue(),
+            dialog.m_chromePathText->GetValue(),    ShownMark(dialog.m_firefoxStatusBitmap),
+            ShownMark(dialog.m_chromeStatusBitmap), dialog.m_sessionsPanel->IsEnabled(),
+            dialog.m_okButton->IsEnabled(),         dialog.m_notebook->GetSelection(),
+            UrlWindow(dialog)->IsShown(),           UrlText(dialog)};
 }
 
 // Everything but the check marks stays as it was; the sessions that went in
@@ -388,7 +383,7 @@ TEST_F(MainDialogImportTest, ImportUnchecksWhatWentInAndLeavesTheRestOfTheDialog
     AddSessions(m_fixture, kImportSessions);
     m_fixture.CreateDatabase();
     MainDialogProbe dialog;
-    dialog.m_sessionChecklist->Check(RowOf(dialog, "Alpha"), false);
+    dialog.m_sessionList->CheckRow(RowOf(dialog, "Alpha"), false);
     Click(dialog.m_viewUrlsButton);
     Highlight(dialog, RowOf(dialog, "Gamma"));
     DialogState expected = StateOf(dialog);
@@ -414,7 +409,7 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
                          KnownSession("Session " + std::to_string(i)));
     m_fixture.CreateDatabase();
     MainDialogProbe dialog;
-    ASSERT_EQ(RowTexts(dialog.m_sessionChecklist).back(), "Session 9");
+    ASSERT_EQ(RowTexts(dialog.m_sessionList).back(), "Session 9");
     for (int i = 6; i <= 9; ++i)
         fs::rename(m_fixture.sessions / ("s" + std::to_string(i) + ".session"),
                    m_fixture.temp / ("s" + std::to_string(i) + ".session"));
@@ -422,7 +417,7 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
     EXPECT_EQ(PressOk(dialog).message, "5 of 9 imported successfully" + kAdvice);
     const std::vector<bool> failedLeftChecked = {false, false, false, false, false,
                                                  true,  true,  true,  true};
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), failedLeftChecked);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), failedLeftChecked);
 
     for (int i = 6; i <= 9; ++i)
         fs::rename(m_fixture.temp / ("s" + std::to_string(i) + ".session"),
@@ -430,7 +425,7 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
     const ImportReport second = PressOk(dialog);
     EXPECT_EQ(second.message, "4 of 4 imported successfully");
     EXPECT_EQ(second.extendedMessage, "");
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(9, false));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>(9, false));
 
     Click(dialog.m_selectAllButton);
     const ImportReport third = PressOk(dialog);
@@ -439,7 +434,7 @@ TEST_F(MainDialogImportTest, ASecondOkAfterAPartialFailureAddsOnlyTheRest)
               "Already in Session Buddy, not added again: 9\nFailed: 0");
     EXPECT_EQ(third.extendedMessage, "");
     EXPECT_EQ(third.style, wxOK | wxCENTRE | wxICON_INFORMATION);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(9, false));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>(9, false));
 
     Rows expected;
     for (int i = 1; i <= 9; ++i) {
@@ -533,7 +528,7 @@ TEST_F(MainDialogImportTest, ProgressWindowAfterHalfASecondAndItsCancelStopsTheR
         EXPECT_EQ(report.message, c.message);
         EXPECT_EQ(report.extendedMessage, "");
         EXPECT_EQ(report.style, wxOK | wxCENTRE | c.icon);
-        EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), c.checks);
+        EXPECT_EQ(CheckMarks(dialog.m_sessionList), c.checks);
         EXPECT_EQ(CountSavedSessions(fixture.database),
                   1 + static_cast<int>(std::count(c.checks.begin(), c.checks.end(), false)));
         ProcessPendingEvents();
@@ -552,12 +547,12 @@ TEST_F(MainDialogImportTest, CancelledRunCountsEveryOutcomeOfTheCheckedSessions)
                          KnownSession("Session " + std::to_string(i)));
     m_fixture.CreateDatabase();
     MainDialogProbe dialog;
-    ASSERT_EQ(RowTexts(dialog.m_sessionChecklist),
+    ASSERT_EQ(RowTexts(dialog.m_sessionList),
               (std::vector<wxString>{"Session 1", "Session 2", "Session 3", "Session 4",
                                      "Session 5", "Session 6"}));
     Click(dialog.m_selectNoneButton);
-    dialog.m_sessionChecklist->Check(0);
-    dialog.m_sessionChecklist->Check(1);
+    dialog.m_sessionList->CheckRow(0, true);
+    dialog.m_sessionList->CheckRow(1, true);
     ASSERT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
 
     Click(dialog.m_selectAllButton);
@@ -580,7 +575,7 @@ TEST_F(MainDialogImportTest, CancelledRunCountsEveryOutcomeOfTheCheckedSessions)
         << report.extendedMessage;
     EXPECT_EQ(report.extendedMessage.Find('\n', true), static_cast<int>(kNotImported.length()));
     EXPECT_EQ(report.style, wxOK | wxCENTRE | wxICON_EXCLAMATION);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist),
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList),
               (std::vector<bool>{false, false, true, false, true, true}));
     EXPECT_EQ(CountSavedSessions(m_fixture.database), 1 + 3);
 }
@@ -620,7 +615,7 @@ TEST_F(MainDialogImportTest, DemoHomeImportWritesWhatVandrelCliWrites)
         MainDialogProbe dialog;
         // Eight Session Manager sessions, checked, then Firefox's own two files.
         ASSERT_EQ(
-            CheckMarks(dialog.m_sessionChecklist),
+            CheckMarks(dialog.m_sessionList),
             (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
         ASSERT_TRUE(dialog.m_okButton->IsEnabled());
         // One demo session is damaged on purpose.

@@ -68,7 +68,7 @@ TEST_F(MainDialogKeyStoreTest, PasswordIsAskedOnceAndTheSessionsGoIn)
     AddEncryptedSessions(m_profile, "right pass ü");
     m_fixture.CreateDatabase();
     MainDialogProbe dialog;
-    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 2u);
+    ASSERT_EQ(dialog.m_sessionList->RowCount(), 2u);
 
     PasswordQuestionSeen seen;
     EXPECT_EQ(PressOkAnswering(dialog, seen, "right pass ü").message,
@@ -117,8 +117,8 @@ TEST_F(MainDialogKeyStoreTest, UrlViewShowsWhyAnEncryptedSessionDoesNotRead)
     AddEncryptedSessions(m_profile, "right");
     MainDialogProbe dialog;
     Click(dialog.m_viewUrlsButton);
-    const int alpha = dialog.m_sessionChecklist->FindString("Alpha");
-    const int beta = dialog.m_sessionChecklist->FindString("Beta");
+    const long alpha = RowOfName(dialog, "Alpha");
+    const long beta = RowOfName(dialog, "Beta");
     const auto refusal = [&](ReadError code) {
         ReadFailure failure;
         failure.code = code;

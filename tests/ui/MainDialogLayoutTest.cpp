@@ -110,7 +110,7 @@ TEST_F(MainDialogLayoutTest, StartsWithEmptyFieldsPicturesAndList)
     }
     // Empty stands for the default, which the field's hint names.
     EXPECT_EQ(dialog.m_keyStorePathText->GetHint(), "The sessions folder's profile");
-    EXPECT_EQ(dialog.m_sessionChecklist->GetCount(), 0u);
+    EXPECT_EQ(dialog.m_sessionList->RowCount(), 0u);
     EXPECT_FALSE(dialog.m_closedCheckBox->IsChecked());
 }
 
@@ -198,14 +198,14 @@ TEST_F(MainDialogLayoutTest, ExtraHeightSpreadsTheStoresAndGrowsTheList)
     dialog.SetSize(420, fitting);
     dialog.m_notebook->SetSelection(1);
     ShowOnScreen(&dialog);
-    const int listHeight = dialog.m_sessionChecklist->GetSize().y;
+    const int listHeight = dialog.m_sessionList->GetSize().y;
     const int fieldHeight = dialog.m_firefoxPathText->GetSize().y;
     const int storeGap =
         RectInDialog(dialog.m_chromeStoreLabel).y - RectInDialog(dialog.m_firefoxStoreLabel).y;
 
     dialog.SetSize(420, fitting + 100);
-    ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionChecklist->GetSize().y != listHeight; }));
-    EXPECT_EQ(dialog.m_sessionChecklist->GetSize().y, listHeight + 100);
+    ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionList->GetSize().y != listHeight; }));
+    EXPECT_EQ(dialog.m_sessionList->GetSize().y, listHeight + 100);
     EXPECT_EQ(dialog.m_selectNoneButton->GetPosition().x, 5);
 
     dialog.m_notebook->SetSelection(0);
@@ -243,7 +243,9 @@ protected:
     VANDREL_RECORD(OnBrowseKeyStore, wxCommandEvent)
     VANDREL_RECORD(OnChromePathChanged, wxCommandEvent)
     VANDREL_RECORD(OnBrowseChrome, wxCommandEvent)
-    VANDREL_RECORD(OnSessionHighlighted, wxCommandEvent)
+    VANDREL_RECORD(OnSessionHighlighted, wxListEvent)
+    VANDREL_RECORD(OnFilterChanged, wxCommandEvent)
+    VANDREL_RECORD(OnRefresh, wxCommandEvent)
     VANDREL_RECORD(OnSelectNone, wxCommandEvent)
     VANDREL_RECORD(OnSelectAll, wxCommandEvent)
     VANDREL_RECORD(OnViewUrls, wxCommandEvent)
@@ -267,8 +269,9 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
     const struct
     {
         wxWindow* control;
-        wxEventTypeTag<wxCommandEvent> type;
+        wxEventType type;
         const char* handler; // nullptr: no handler is connected
+        int id = wxID_ANY;   // the control's own unless given
     } cases[] = {
         {dialog.m_firefoxPathText, wxEVT_TEXT, "OnFirefoxPathChanged"},
         {dialog.m_firefoxBrowseButton, wxEVT_BUTTON, "OnBrowseFirefox"},
@@ -276,9 +279,13 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
         {dialog.m_keyStoreBrowseButton, wxEVT_BUTTON, "OnBrowseKeyStore"},
         {dialog.m_chromePathText, wxEVT_TEXT, "OnChromePathChanged"},
         {dialog.m_chromeBrowseButton, wxEVT_BUTTON, "OnBrowseChrome"},
-        {dialog.m_sessionChecklist, wxEVT_LISTBOX, "OnSessionHighlighted"},
-        {dialog.m_sessionChecklist, wxEVT_CHECKLISTBOX, nullptr},
-        {dialog.m_sessionChecklist, wxEVT_LISTBOX_DCLICK, nullptr},
+        {dialog.m_filterText, wxEVT_TEXT, "OnFilterChanged"},
+        {dialog.m_sessionList, wxEVT_LIST_ITEM_SELECTED, "OnSessionHighlighted"},
+        {dialog.m_sessionList, wxEVT_LIST_ITEM_CHECKED, nullptr},
+        {dialog.m_sessionList, wxEVT_LIST_ITEM_ACTIVATED, nullptr},
+        // F5, through the dialog's accelerator; no other menu command.
+        {&dialog, wxEVT_MENU, "OnRefresh", wxID_REFRESH},
+        {&dialog, wxEVT_MENU, nullptr, wxID_ABOUT},
         {dialog.m_selectNoneButton, wxEVT_BUTTON, "OnSelectNone"},
         {dialog.m_selectAllButton, wxEVT_BUTTON, "OnSelectAll"},
         {dialog.m_viewUrlsButton, wxEVT_BUTTON, "OnViewUrls"},
@@ -294,12 +301,17 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
             ++reachedDialog;
             event.Skip();
         };
-        dialog.Bind(c.type, probe);
+        const wxEventTypeTag<wxCommandEvent> type(c.type);
+        dialog.Bind(type, probe);
         dialog.calls.clear();
 
-        wxCommandEvent event(c.type, c.control->GetId());
-        event.SetEventObject(c.control);
-        c.control->ProcessWindowEvent(event);
+        const int id = c.id == wxID_ANY ? c.control->GetId() : c.id;
+        // The list's handlers take its own event class.
+        std::unique_ptr<wxCommandEvent> event = c.control == dialog.m_sessionList
+            ? std::make_unique<wxListEvent>(c.type, id)
+            : std::make_unique<wxCommandEvent>(c.type, id);
+        event->SetEventObject(c.control);
+        c.control->ProcessWindowEvent(*event);
 
         const std::string what = c.control->GetLabel().utf8_string() + " "
             + std::to_string(static_cast<wxEventType>(c.type));
@@ -307,7 +319,7 @@ TEST_F(MainDialogEventTest, EachControlEventReachesItsHandlerAndGoesOn)
                   c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{})
             << what;
         EXPECT_EQ(reachedDialog, 1) << what;
-        dialog.Unbind(c.type, probe);
+        dialog.Unbind(type, probe);
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(MainDialogNamesTest, ShowsAndImportsEveryFileNameInEveryLocale)
         MainDialogProbe dialog;
         dialog.m_firefoxPathText->SetValue(wxString::FromUTF8(folder.string()));
 
-        EXPECT_EQ(RowTexts(dialog.m_sessionChecklist),
+        EXPECT_EQ(RowTexts(dialog.m_sessionList),
                   (std::vector<wxString>{L"Bad \ufffd", L"Caf\u00e9"}));
         Click(dialog.m_viewUrlsButton);
         Highlight(dialog, 1);

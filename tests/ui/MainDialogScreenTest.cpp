@@ -28,9 +28,9 @@ protected:
     // screen shows it.
     wxImage CheckBoxPicture(int row)
     {
-        const wxPoint rowPoint = ScreenPointOfRow(dialog.m_sessionChecklist, row);
+        const wxPoint rowPoint = ScreenPointOfRow(dialog.m_sessionList, row);
         return m_screen.Grab(
-            wxRect(dialog.m_sessionChecklist->GetScreenPosition().x, rowPoint.y - 8, 30, 16));
+            wxRect(dialog.m_sessionList->GetScreenPosition().x, rowPoint.y - 8, 30, 16));
     }
 
     TempDir m_temp;
@@ -49,20 +49,20 @@ TEST_F(MainDialogScreenTest, SpaceTogglesTheHighlightedRowsCheckBox)
     ListSessions(3);
     dialog.m_notebook->SetSelection(1);
     ShowOnScreen(&dialog);
-    ClickAt(ScreenPointOfRow(dialog.m_sessionChecklist, 1));
-    ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionChecklist->GetSelection() == 1; }));
+    ClickAt(ScreenPointOfRow(dialog.m_sessionList, 1));
+    ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionList->HighlightedRow() == 1; }));
     const wxImage checked = CheckBoxPicture(1);
-    ASSERT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, true, true}));
 
     PressKey(WXK_SPACE);
-    EXPECT_TRUE(WaitFor([&] { return !dialog.m_sessionChecklist->IsChecked(1); }));
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(WaitFor([&] { return !dialog.m_sessionList->IsRowChecked(1); }));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(WaitFor([&] { return !SamePixels(CheckBoxPicture(1), checked); }));
 
     PressKey(WXK_SPACE);
     EXPECT_TRUE(WaitFor([&] { return SamePixels(CheckBoxPicture(1), checked); }));
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(dialog.m_sessionChecklist->GetSelection(), 1);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(dialog.m_sessionList->HighlightedRow(), 1);
 }
 
 // Escape does what the close box does: the window goes and View URLs brings
@@ -98,14 +98,16 @@ TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
     WriteFile(m_sessions / "long.session",
               SessionFileText(std::string(300, 'w'), "1338700000000", "{}"));
     dialog.m_firefoxPathText->SetValue(wxString::FromUTF8(m_sessions.string()));
-    ASSERT_EQ(dialog.m_sessionChecklist->GetCount(), 2u);
+    ASSERT_EQ(dialog.m_sessionList->RowCount(), 2u);
     dialog.m_notebook->SetSelection(1);
     ShowOnScreen(&dialog);
 
     wxSize expected(420, 460);
     expected.IncTo(dialog.GetBestSize());
     EXPECT_TRUE(WaitFor([&] { return dialog.GetSize() == expected; })) << dialog.GetSize().x;
-    EXPECT_LT(expected.x, 700);
+    // A long name does not widen it: the columns take the room their titles and
+    // usual values need, and the name column 250 pixels.
+    EXPECT_LT(expected.x, 800);
     for (wxButton* button :
          {dialog.m_selectNoneButton, dialog.m_selectAllButton, dialog.m_viewUrlsButton,
           dialog.m_okButton, dialog.m_cancelButton, dialog.m_helpButton})
@@ -125,21 +127,21 @@ TEST_F(MainDialogScreenTest, OpensLargeEnoughForItsButtonsAndCentred)
 TEST_F(MainDialogScreenTest, ListsAndChecksTwoThousandSessions)
 {
     ListSessions(2000);
-    std::vector<wxString> rows = RowTexts(dialog.m_sessionChecklist);
+    std::vector<wxString> rows = RowTexts(dialog.m_sessionList);
     std::sort(rows.begin(), rows.end());
     std::vector<wxString> expected;
     for (int i = 1; i <= 2000; ++i)
         expected.push_back(wxString::Format("Session %d", i));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(2000, true));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>(2000, true));
 
     dialog.m_notebook->SetSelection(1);
     ShowOnScreen(&dialog);
-    EXPECT_GE(dialog.m_sessionChecklist->GetCountPerPage(), 5);
+    EXPECT_GE(dialog.m_sessionList->GetCountPerPage(), 5);
     // The first row's text is drawn.
-    const wxPoint firstRow = ScreenPointOfRow(dialog.m_sessionChecklist, 0);
-    const int left = dialog.m_sessionChecklist->GetScreenPosition().x;
+    const wxPoint firstRow = ScreenPointOfRow(dialog.m_sessionList, 0);
+    const int left = dialog.m_sessionList->GetScreenPosition().x;
     EXPECT_TRUE(WaitFor([&] {
         return DarkRowsCentre(
                    m_screen.Grab(wxRect(left + 30, firstRow.y - 8, firstRow.x - left, 16)))
@@ -225,3 +227,38 @@ TEST_F(StoreRowScreenTest, FieldsPicturesAndBrowseButtonsShareOneLine)
     }
 }
 } // namespace
+
+// What the list does for the keys and the pointer: a letter goes to the next
+// name that starts with it, F5 lists the folder afresh, and the row under the
+// pointer tells its whole name and its file.
+TEST_F(MainDialogScreenTest, TypeAheadRefreshKeyAndRowTooltips)
+{
+    fs::create_directories(m_sessions);
+    for (const char* name : {"Apple", "Banana", "Cherry"})
+        WriteFile(m_sessions / (std::string(name) + ".session"),
+                  SessionFileText(name, "1338700000000", "{}"));
+    dialog.m_firefoxPathText->SetValue(wxString::FromUTF8(m_sessions.string()));
+    dialog.m_notebook->SetSelection(1);
+    ShowOnScreen(&dialog);
+    ClickAt(ScreenPointOfRow(dialog.m_sessionList, 0));
+    ASSERT_TRUE(WaitFor([&] { return dialog.m_sessionList->HighlightedRow() == 0; }));
+
+    PressKey('C');
+    EXPECT_TRUE(WaitFor([&] { return dialog.m_sessionList->HighlightedRow() == 2; }));
+
+    WriteFile(m_sessions / "avocado.session", SessionFileText("Avocado", "1338700000000", "{}"));
+    PressKey(WXK_F5);
+    EXPECT_TRUE(WaitFor([&] { return dialog.m_sessionList->RowCount() == 4; }));
+    EXPECT_EQ(RowTexts(dialog.m_sessionList),
+              (std::vector<wxString>{"Apple", "Avocado", "Banana", "Cherry"}));
+
+    MoveTo(ScreenPointOfRow(dialog.m_sessionList, 2));
+    const wxString expected =
+        "Banana\n" + wxString::FromUTF8((m_sessions / "Banana.session").string());
+    EXPECT_TRUE(WaitFor([&] {
+        for (const wxWindow* child : dialog.m_sessionList->GetChildren())
+            if (child->GetToolTipText() == expected)
+                return true;
+        return false;
+    }));
+}

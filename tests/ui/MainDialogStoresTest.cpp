@@ -54,10 +54,10 @@ struct StoresView
 
 StoresView ViewOf(MainDialogProbe& dialog)
 {
-    std::vector<wxString> rows = RowTexts(dialog.m_sessionChecklist);
+    std::vector<wxString> rows = RowTexts(dialog.m_sessionList);
     std::sort(rows.begin(), rows.end());
     return {rows,
-            CheckMarks(dialog.m_sessionChecklist),
+            CheckMarks(dialog.m_sessionList),
             dialog.m_sessionsPanel->IsEnabled(),
             ShownMark(dialog.m_firefoxStatusBitmap),
             ShownMark(dialog.m_chromeStatusBitmap),
@@ -178,11 +178,13 @@ TEST_F(MainDialogStoresTest, ListsSubfoldersSessionsUncheckedWithTheirLabel)
     m_fixture.CreateDatabase();
     MainDialogProbe dialog;
 
-    const std::vector<wxString> rows = {"Alpha", kBeta, "Deleted: Work", "Corrupt: Bad"};
-    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, true, false, false}));
+    const std::vector<wxString> rows = {"Alpha", kBeta, "Work", "Bad"};
+    EXPECT_EQ(RowTexts(dialog.m_sessionList), rows);
+    EXPECT_EQ(RowTexts(dialog.m_sessionList, SessionColumn::Source),
+              (std::vector<wxString>{"Session Manager", "Session Manager", "Deleted", "Corrupt"}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, true, false, false}));
     Click(dialog.m_selectAllButton);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, true, true, true}));
 }
 
 TEST_F(MainDialogStoresTest, BrowseReplacesTheFieldOnlyWhenAFolderIsChosen)
@@ -249,15 +251,20 @@ TEST_F(MainDialogStoresTest, BrowseTakesAProfileFolderWithItsOwnSessionFiles)
     wxTEST_DIALOG(Click(dialog.m_firefoxBrowseButton), ExpectFolderDialog(seen, PathText(profile)));
 
     std::vector<wxString> rows;
+    std::vector<bool> deletedRows;
     std::vector<bool> checks;
     for (const ListedProfileSession& session : listed) {
-        const bool deleted = session.listedName.find('/') != std::string::npos
-            && session.listedName.rfind("sessionstore-backups/", 0) != 0;
-        rows.push_back(wxString::FromUTF8((deleted ? "Deleted: " : "") + session.displayName));
+        deletedRows.push_back(session.listedName.find('/') != std::string::npos
+                              && session.listedName.rfind("sessionstore-backups/", 0) != 0);
+        rows.push_back(wxString::FromUTF8(session.displayName));
         checks.push_back(session.ownSession);
     }
-    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), checks);
+    EXPECT_EQ(RowTexts(dialog.m_sessionList), rows);
+    std::vector<bool> shownDeleted;
+    for (const wxString& source : RowTexts(dialog.m_sessionList, SessionColumn::Source))
+        shownDeleted.push_back(source == "Deleted");
+    EXPECT_EQ(shownDeleted, deletedRows);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), checks);
     EXPECT_EQ(
         checks,
         (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
@@ -291,10 +298,10 @@ TEST_F(MainDialogStoresTest, ASessionsFieldNamingAChromiumProfileListsItsFilesUn
         wxString::FromUTF8(
             "Chrome \u2013 closed tabs and windows (Tabs_13380003600000000, 2024-12-30 03:40)"),
     };
-    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist), rows);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(rows.size(), false));
+    EXPECT_EQ(RowTexts(dialog.m_sessionList), rows);
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>(rows.size(), false));
 
-    dialog.m_sessionChecklist->Check(1);
+    dialog.m_sessionList->CheckRow(1, true);
     Click(dialog.m_viewUrlsButton);
     Highlight(dialog, 1);
     EXPECT_EQ(UrlText(dialog), "https://previous.example/\n");
@@ -326,12 +333,12 @@ TEST_F(MainDialogStoresTest, OpensOnTheProfileWhoseSessionsFolderWasMoved)
     MainDialogProbe dialog;
 
     EXPECT_EQ(dialog.m_firefoxPathText->GetValue(), PathText(profile));
-    EXPECT_EQ(RowTexts(dialog.m_sessionChecklist),
+    EXPECT_EQ(RowTexts(dialog.m_sessionList),
               (std::vector<wxString>{"Moved",
                                      wxString::FromUTF8("Firefox – session at the last "
                                                         "clean exit (sessionstore.js, "
                                                         "2026-12-16 10:13)")}));
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), (std::vector<bool>{true, false}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), (std::vector<bool>{true, false}));
 }
 
 TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)
@@ -339,16 +346,16 @@ TEST_F(MainDialogStoresTest, SelectNoneAndSelectAllSetEveryCheckMark)
     AddTwoSessions(m_fixture);
     m_fixture.CreateDatabase();
     MainDialogProbe dialog;
-    dialog.m_sessionChecklist->Check(1, false);
+    dialog.m_sessionList->CheckRow(1, false);
 
     Click(dialog.m_selectAllButton);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({true, true}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>({true, true}));
     Click(dialog.m_selectNoneButton);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({false, false}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>({false, false}));
     // OK does not depend on how many rows are checked.
     EXPECT_TRUE(dialog.m_okButton->IsEnabled());
     Click(dialog.m_selectAllButton);
-    EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>({true, true}));
+    EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>({true, true}));
 }
 
 std::vector<fs::path> FolderListing(const fs::path& folder)
@@ -402,7 +409,7 @@ TEST_F(MainDialogStoresTest, FindsTheDatabaseUnderTheFirstNameHoldingSavedSessio
         EXPECT_EQ(PressOk(dialog).message, "2 of 2 imported successfully");
         EXPECT_EQ(CountSavedSessions(folder / c.databaseName), 3);
         // What went in is unchecked; the next folder's run takes both again.
-        EXPECT_EQ(CheckMarks(dialog.m_sessionChecklist), std::vector<bool>(2, false));
+        EXPECT_EQ(CheckMarks(dialog.m_sessionList), std::vector<bool>(2, false));
         Click(dialog.m_selectAllButton);
     }
 }

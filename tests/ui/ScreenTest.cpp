@@ -12,20 +12,15 @@ void WriteSessions(const std::filesystem::path& folder, int count)
                                                                 "{\"windows\":[]}"));
 }
 
-wxPoint ScreenPointOfRow(const wxCheckListBox* list, int row)
+wxPoint ScreenPointOfRow(const wxListCtrl* list, long row)
 {
-    const wxSize size = list->GetClientSize();
-    const int x = size.x / 2;
-    for (int y = 0; y < size.y; ++y)
-        if (list->HitTest(x, y) == row) {
-            // The middle of the row: its first pixel plus half its height.
-            int bottom = y;
-            while (bottom + 1 < size.y && list->HitTest(x, bottom + 1) == row)
-                ++bottom;
-            return list->ClientToScreen(wxPoint(x, (y + bottom) / 2));
-        }
-    ADD_FAILURE() << "row " << row << " is not on the screen";
-    return wxDefaultPosition;
+    wxRect rect;
+    if (!list->GetItemRect(row, rect) || rect.GetBottom() >= list->GetClientSize().y) {
+        ADD_FAILURE() << "row " << row << " is not on the screen";
+        return wxDefaultPosition;
+    }
+    // The middle of the row, in the middle of the list's width.
+    return list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, rect.y + rect.height / 2));
 }
 
 double DarkRowsCentre(const wxImage& picture)

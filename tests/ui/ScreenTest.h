@@ -19,7 +19,7 @@ void WriteSessions(const std::filesystem::path& folder, int count);
 
 // The point of a row's text (right of its check box), in screen
 // coordinates; found by the list's own hit test.
-wxPoint ScreenPointOfRow(const wxCheckListBox* list, int row);
+wxPoint ScreenPointOfRow(const wxListCtrl* list, long row);
 
 // The middle of the rows of dark (text) pixels in picture, or -1 when none.
 double DarkRowsCentre(const wxImage& picture);

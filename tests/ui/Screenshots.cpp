@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/config.h>
+#include <wx/memconf.h>
 #include <wx/crt.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -118,11 +120,7 @@ bool CaptureProgressWindow(const wxString& folder, const wxString& name)
 
 void Highlight(MainDialogProbe& main, int row)
 {
-    main.m_sessionChecklist->SetSelection(row);
-    wxCommandEvent highlight(wxEVT_LISTBOX, main.m_sessionChecklist->GetId());
-    highlight.SetEventObject(main.m_sessionChecklist);
-    highlight.SetInt(row);
-    main.m_sessionChecklist->ProcessWindowEvent(highlight);
+    main.m_sessionList->HighlightRow(row);
 }
 
 // The row of the first session with the most windows, read from the
@@ -132,7 +130,7 @@ int RowWithMostWindows(MainDialogProbe& main, UrlListDialog& urls)
     const wxTextCtrl* text = FirstChild<wxTextCtrl>(&urls);
     int best = 0;
     int mostWindows = -1;
-    for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row) {
+    for (unsigned int row = 0; row < main.m_sessionList->RowCount(); ++row) {
         Highlight(main, static_cast<int>(row));
         int windows = 0;
         for (const wxString& line : wxSplit(text->GetValue(), '\n'))
@@ -157,6 +155,9 @@ public:
         // As the program does, so that names outside ASCII show.
         std::setlocale(LC_CTYPE, "");
         wxImage::AddHandler(new wxPNGHandler);
+        // The dialogs at their first-time size and place, whatever the user's
+        // configuration remembers, which the pictures leave alone.
+        wxConfigBase::Set(new wxMemoryConfig);
         return true;
     }
 
@@ -187,9 +188,20 @@ public:
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions");
         // Wide enough to show the names of Firefox's own session files whole.
         const wxSize size = main.GetSize();
-        main.SetSize(wxSize(660, size.y));
+        main.SetSize(wxSize(size.x + 260, size.y));
         Settle();
         saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions-firefox");
+        // Filtered by an address inside the sessions, once they are read,
+        // newest first.
+        main.m_filterText->SetValue("github");
+        for (int i = 0; i < 100 && main.m_filterCountText->GetLabel().Contains("searching"); ++i)
+            Settle();
+        main.m_sessionList->SortBy(SessionColumn::Date);
+        main.m_sessionList->SortBy(SessionColumn::Date);
+        Settle();
+        saved &= SaveScreenArea(main.GetScreenRect(), folder, "main-sessions-filtered");
+        main.m_filterText->SetValue(wxString());
+        main.m_sessionList->SortBy(SessionColumn::Name);
         main.SetSize(size);
         Settle();
         Click(main.m_viewUrlsButton);
@@ -208,9 +220,9 @@ public:
         // All but the damaged session of the demo home, with the progress
         // window that a run of more than half a second shows (this one is
         // told it is slow), caught before the third session.
-        for (unsigned int row = 0; row < main.m_sessionChecklist->GetCount(); ++row)
-            if (main.m_sessionChecklist->GetString(row).Contains("damaged"))
-                main.m_sessionChecklist->Check(row, false);
+        for (long row = 0; row < static_cast<long>(main.m_sessionList->RowCount()); ++row)
+            if (main.m_sessionList->GetItemText(row).Contains("damaged"))
+                main.m_sessionList->CheckRow(row, false);
         int sessionsAsked = 0;
         main.m_importClock = [&] {
             if (++sessionsAsked == 3)
