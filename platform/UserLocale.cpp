@@ -4,6 +4,8 @@
 #include <sstream>
 
 #ifdef _WIN32
+#include <cwchar>
+
 #include <windows.h>
 #endif
 

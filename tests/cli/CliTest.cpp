@@ -545,7 +545,7 @@ TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)
 // The texts a person reads come in the language asked for: --lang (before or
 // after the command) over VANDREL_LANG over the system's, whose locale need
 // not be installed; English for a language without a catalogue. What a
-// script reads, list's fields and the exit status, stays the same.
+// script reads, list's fields, json and the exit status, stays the same.
 TEST_F(CliTest, TextsComeInTheChosenLanguageAndListStaysTheSame)
 {
     const std::string german = "2 von 2 erfolgreich importiert\n";
@@ -582,9 +582,12 @@ TEST_F(CliTest, TextsComeInTheChosenLanguageAndListStaysTheSame)
         {{}, {}, "C.UTF-8", {"LANGUAGE=de"}, english, englishReason},
     };
     const std::vector<std::string> list = {"list", "--sessions", m_sessions.string()};
+    const std::vector<std::string> json = {"json", (m_sessions / "beta.session").string()};
     const Outcome englishList = Cli(list);
+    const Outcome englishJson = Cli(json);
     ASSERT_EQ(englishList.exitCode, 0);
     ASSERT_NE(englishList.out, "");
+    ASSERT_EQ(englishJson.exitCode, 0);
     const auto withLanguage = [](const auto& language, std::vector<std::string> args) {
         args.insert(args.begin(), language.before.begin(), language.before.end());
         args.insert(args.end(), language.after.begin(), language.after.end());
@@ -612,6 +615,10 @@ TEST_F(CliTest, TextsComeInTheChosenLanguageAndListStaysTheSame)
             Cli(withLanguage(language, list), language.locale, language.variables);
         EXPECT_EQ(listed.exitCode, 0);
         EXPECT_EQ(listed.out, englishList.out);
+        const Outcome shown =
+            Cli(withLanguage(language, json), language.locale, language.variables);
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_EQ(shown.out, englishJson.out);
     }
 }
 
