@@ -59,6 +59,12 @@ std::string CatalogueLanguage(const std::string& code)
     }
     if (language == "C" || language == "POSIX")
         return std::string();
+    // Windows names the script between language and region (zh-Hans-CN),
+    // which the catalogues' names leave out.
+    const std::size_t script = language.find('_');
+    const std::size_t region = language.find('_', script + 1);
+    if (script != std::string::npos && region == script + 5)
+        language.erase(script, 5);
     return language;
 }
 

@@ -4,8 +4,9 @@
 
 namespace vandrel {
 
-// The language a code such as de_DE.UTF-8@euro, de-DE or de names, in the
-// catalogues' spelling: de_DE. Empty for the C locale or an empty code.
+// The language a code such as de_DE.UTF-8@euro, de-DE, zh-Hans-CN or de
+// names, in the catalogues' spelling: de_DE, zh_CN. Empty for the C locale
+// or an empty code.
 std::string CatalogueLanguage(const std::string& code);
 
 // Sets up the translations (wxTranslations) of every text a person reads:

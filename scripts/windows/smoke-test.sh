@@ -296,6 +296,7 @@ cmp -s "$out/list.txt" "$out/installed-list.txt" ||
 step "the installed programs in German"
 # Wine takes the user's language from the Unix locale, which must exist: made
 # here, as no system locale is assumed.
+mkdir -p "$work/locale"
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.log" ||
   fail "localedef cannot make de_DE.UTF-8 (Debian package locales): $(cat "$work/localedef.log")"
 in_german() { LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 "$@"; }
@@ -314,9 +315,10 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/vandrel-de.png"
 # "Select All", on the Sessions page: pressing it changes nothing on disk.
 wine "$press_button" Vandrel "Alle auswählen" || fail "no German button \"Alle auswählen\" in vandrel.exe"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key alt+F4
-wait_until_ended "$gui_pid" 30 || fail "the German vandrel.exe still running 30 s after its window was closed"
+# wxWidgets' own texts came along: its stock Cancel button is German too,
+# and closes the program.
+wine "$press_button" Vandrel "Abbrechen" || fail "no German stock button \"Abbrechen\" in vandrel.exe"
+wait_until_ended "$gui_pid" 30 || fail "the German vandrel.exe still running 30 s after Abbrechen"
 gui_pid=
 
 wine "$install_dir/uninstall.exe" /S || fail "the silent uninstall failed"
