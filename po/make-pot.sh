@@ -13,6 +13,6 @@ find app ui cli session import export sqlite stores run text platform sources \
     -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$output.files"
 xgettext --files-from="$output.files" --output="$output" --c++ --from-code=UTF-8 \
   --keyword=_ --keyword=wxPLURAL:1,2 --keyword=wxTRANSLATE --keyword=wxGetTranslation \
-  --add-comments=TRANSLATORS: --package-name=Vandrel --msgid-bugs-address=https://github.com/vandrel/vandrel/issues \
+  --add-comments=TRANSLATORS: --package-name=Vandrel --msgid-bugs-address=https://github.com/vandrel/vandrel \
   --sort-by-file --no-wrap
 rm -f "$output.files"
