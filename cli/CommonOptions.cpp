@@ -41,8 +41,9 @@ const CLI::Validator kSessionItem(
     "");
 
 const char kSessionsHelp[] = wxTRANSLATE(
-    "Session Manager sessions folder, or a Firefox profile folder for its store (default: the "
-    "store of the Firefox profile marked by list --profiles)");
+    "Session Manager sessions folder, or a Firefox profile folder for its store, or one file "
+    "of sessions such as Session Buddy's database (default: the store of the Firefox profile "
+    "marked by list --profiles)");
 const char kProfileHelp[] = wxTRANSLATE(
     "the Firefox profile folder whose sessions are listed: its Session Manager folder (unless "
     "--sessions names another), its closed windows and Firefox's own session files (default: "

@@ -16,7 +16,7 @@ namespace vandrel {
 // The Session Buddy database at databasePath: each session inserted as a
 // new SavedSessions row; in a dry run every step of that but the write. With
 // Duplicates::Skip a session whose identical row (same name, creation time
-// and windows text, not deleted) is already in SavedSessions, or was taken
+// and windows, not deleted: see AddSavedSession) is already in SavedSessions, or was taken
 // earlier in the same run, is AlreadyThere; each session is looked up and
 // inserted in one write transaction of its own, so that another run
 // importing at the same time cannot make it a duplicate.

@@ -11,6 +11,7 @@
 #include "import/WindowsJson.h"
 #include "platform/FilePath.h"
 #include "platform/ResolvedPath.h"
+#include "sources/SessionBuddyDatabaseReader.h"
 #include "sqlite/Sqlite.h"
 #include "text/UtcTime.h"
 
@@ -185,6 +186,18 @@ bool IsReady(const SqliteConnection& connection, const SqliteStatement& query, b
     return query.IsPrepared() && bound;
 }
 
+// A creationDateTime as the import writes it, whatever form the row's writer
+// gave it (Session Buddy writes ISO 8601 with milliseconds), so that rows of
+// the same second compare equal; a text that is not a time stays as it is.
+std::string TimeKey(const std::string& text)
+{
+    std::int64_t milliseconds = 0;
+    std::string key;
+    if (ParseSessionBuddyTime(text, milliseconds) && FormatTimestamp(milliseconds / 1000, key))
+        return key;
+    return text;
+}
+
 // Brings seen up to date inside the session's write transaction: the name
 // and time of every row from seen.nextUnseenId on, written since the last
 // session by this run or another, join it. Session Buddy numbers its rows
@@ -200,7 +213,7 @@ bool CatchUpWithRows(const SqliteConnection& connection, SavedSessionsRun& seen,
         return false;
     int result = SQLITE_ROW;
     while ((result = rows.Step()) == SQLITE_ROW) {
-        seen.namesAndTimes.emplace(rows.ColumnText(1), rows.ColumnText(2));
+        seen.namesAndTimes.emplace(rows.ColumnText(1), TimeKey(rows.ColumnText(2)));
         const std::int64_t id = rows.ColumnInt64(0);
         // At the largest id there is no next one: the last row is read again.
         if (id < INT64_MAX)
@@ -212,10 +225,27 @@ bool CatchUpWithRows(const SqliteConnection& connection, SavedSessionsRun& seen,
     return false;
 }
 
+// Whether a stored windows text holds the windows that written holds: the same
+// text, or one that reads to a session whose text, as the import writes it,
+// is written (a row of Session Buddy's own, read and imported again).
+bool SameWindows(const std::string& stored, const std::string& written)
+{
+    if (stored == written)
+        return true;
+    SessionData session;
+    ReadFailure unused;
+    if (!ReadSessionBuddyWindows(stored, session, unused))
+        return false;
+    std::string rewritten;
+    BuildWindowsJson(session, rewritten);
+    return rewritten == written;
+}
+
 // Whether SavedSessions holds a row that Session Buddy shows (not marked
-// deleted) with the same name, creationDateTime text and windows text. Only
-// when seen (up to date) holds a row of that name and time is the table
-// looked at, and then only those rows have their windows text read.
+// deleted) with the same name, a creationDateTime of the same second and the
+// same windows (SameWindows). Only when seen (up to date) holds a row of that
+// name and time is the table looked at, and then only those rows have their
+// windows text read.
 bool FindIdenticalRow(const SqliteConnection& connection, const std::string& name,
                       const RowValues& row, SavedSessionsRun& seen, bool& found,
                       std::string& reason)
@@ -227,14 +257,14 @@ bool FindIdenticalRow(const SqliteConnection& connection, const std::string& nam
         return true;
     // A NULL in deleted is not the mark "true": such a row is shown.
     SqliteStatement rows(connection,
-                         "SELECT windows FROM SavedSessions WHERE CAST(name AS TEXT) = ? "
-                         "AND CAST(creationDateTime AS TEXT) = ? AND deleted IS NOT 'true'");
-    if (!IsReady(connection, rows, rows.BindText(1, name) && rows.BindText(2, row.timestamp),
-                 reason))
+                         "SELECT CAST(creationDateTime AS TEXT), windows FROM SavedSessions "
+                         "WHERE CAST(name AS TEXT) = ? AND deleted IS NOT 'true'");
+    if (!IsReady(connection, rows, rows.BindText(1, name), reason))
         return false;
     int result = SQLITE_ROW;
     while (!found && (result = rows.Step()) == SQLITE_ROW)
-        found = rows.ColumnText(0) == row.windows;
+        found = TimeKey(rows.ColumnText(0)) == row.timestamp
+            && SameWindows(rows.ColumnText(1), row.windows);
     if (found || result == SQLITE_DONE)
         return true;
     reason = DatabaseFailureReason(result);

@@ -15,7 +15,7 @@
 
 namespace vandrel {
 
-// What makes two SavedSessions rows the same session: the name, the
+// What makes two sessions of one run the same: the name, the
 // creationDateTime text and the windows text (kept as its SHA-256, so that
 // a dry run over large sessions does not hold their texts).
 using SavedSessionKey = std::tuple<std::string, std::string, Sha256::Digest>;
@@ -27,9 +27,9 @@ enum class SavedSessionOutcome { Inserted, AlreadyThere, Failed };
 // where it was (none after a failure), so that a session spares the open and
 // the reading of the schema. What it has learnt of SavedSessions, so that
 // each session's look-up reads the rows it has not met yet rather than the
-// whole table: the name and creationDateTime text of every row (deleted or
-// not) whose id is below nextUnseenId, and in a dry run the keys found
-// insertable.
+// whole table: the name and creationDateTime (as the import writes it) of
+// every row (deleted or not) whose id is below nextUnseenId, and in a dry run
+// the keys found insertable.
 struct SavedSessionsRun
 {
     std::unique_ptr<SqliteConnection> connection;
@@ -46,8 +46,12 @@ struct SavedSessionsRun
 // write: the row is built, the same INSERT prepared and bound, and the
 // write lock taken and released at once, as the insert's commit would take
 // it. With
-// skipIdentical, a session whose identical row (same key, not marked deleted)
-// is in SavedSessions is not written (AlreadyThere): the look-up and the
+// skipIdentical, a session whose identical row is in SavedSessions is not
+// written (AlreadyThere): a row not marked deleted, of the same name, a
+// creationDateTime of the same second in any form the database holds, and
+// the same windows text, or one that reads back to the same windows (a row
+// of Session Buddy's own, imported from the database into itself). The
+// look-up and the
 // insert run in one write transaction, so that two imports at once never
 // both write it. Within that transaction the rows written since seen was
 // last brought up to date (by this run or any other) join it, and only the

@@ -1,5 +1,6 @@
 #include "session/ReadFailure.h"
 
+#include "sqlite/Sqlite.h"
 #include "text/MessageText.h"
 
 namespace vandrel {
@@ -20,6 +21,12 @@ wxString TabText(const ReadPlace& place)
                           place.tab, place.window);
     return FilledText(place.closedTab ? _("closed tab %s of window %s") : _("tab %s of window %s"),
                       place.tab, place.window);
+}
+
+// The Session Buddy row a failure is about.
+wxString RowText(const ReadFailure& failure)
+{
+    return FilledText(_("row %s"), failure.number);
 }
 
 // The record a failure of a Chromium session file is about.
@@ -80,6 +87,36 @@ const char* SyntaxText(ReadError code)
     }
 }
 
+// What breaks the grammar of a JSON document.
+const char* JsonSyntaxText(ReadError code)
+{
+    switch (code) {
+    case ReadError::JsonUnexpectedEnd:
+        return wxTRANSLATE("it ends inside a value");
+    case ReadError::JsonBadValue:
+        return wxTRANSLATE(
+            "a value is missing or is not a string, number, object, list, true, false or null");
+    case ReadError::JsonBadNumber:
+        return wxTRANSLATE("a number is not written as JSON writes numbers");
+    case ReadError::JsonControlInString:
+        return wxTRANSLATE("a control character inside a string");
+    case ReadError::JsonBadEscape:
+        return wxTRANSLATE("a backslash inside a string starts no escape");
+    case ReadError::JsonBadMemberName:
+        return wxTRANSLATE("a member name is not a quoted string");
+    case ReadError::JsonNoColon:
+        return wxTRANSLATE("no \":\" after a member name");
+    case ReadError::JsonBadSeparator:
+        return wxTRANSLATE("neither \",\" nor the end of its object or list after a value");
+    case ReadError::JsonAfterValue:
+        return wxTRANSLATE("more follows the outer value");
+    case ReadError::JsonTooDeep:
+        return wxTRANSLATE("objects and lists are nested too deep");
+    default:
+        return nullptr;
+    }
+}
+
 // A body that breaks the grammar: which body, what, and at which byte of it.
 wxString SyntaxFailureText(const ReadFailure& failure, const char* syntax)
 {
@@ -132,6 +169,9 @@ wxString FailureSentence(const ReadFailure& failure)
 {
     if (const char* syntax = SyntaxText(failure.code))
         return SyntaxFailureText(failure, syntax);
+    if (const char* json = JsonSyntaxText(failure.code))
+        return FilledText(_("the JSON text is not readable: %s at byte %s"), wxGetTranslation(json),
+                          failure.offset);
     const std::string& detail = failure.detail;
     // NSS's error numbers are negative.
     const auto nssError = static_cast<std::int64_t>(failure.number);
@@ -307,6 +347,45 @@ wxString FailureSentence(const ReadFailure& failure)
                           failure.number);
     case ReadError::TextListEmpty:
         return _("the list holds no address");
+
+    case ReadError::JsonTooLarge:
+        return FilledText(_("the file is larger than %s MiB"), failure.number);
+
+    case ReadError::SessionBuddyUnreadable:
+        if (failure.detail.empty())
+            return FilledText(_("the database cannot be read: %s"),
+                              DatabaseFailureReason(static_cast<int>(failure.otherNumber)));
+        return FilledText(_("the database cannot be read: %s (%s)"),
+                          DatabaseFailureReason(static_cast<int>(failure.otherNumber)),
+                          failure.detail);
+    case ReadError::NotSessionBuddyDatabase:
+        return FilledText(
+            _("not Session Buddy's database: its \"%s\" table is missing or has other columns"),
+            failure.detail);
+    case ReadError::SessionBuddyRowGone:
+        return FilledText(_("%s is not in the database (any longer)"), RowText(failure));
+    case ReadError::SessionBuddyWindowsTooLarge:
+        return FilledText(_("the windows of %s are larger than %s MiB"), RowText(failure),
+                          failure.otherNumber);
+    case ReadError::SessionBuddyWindowsDamaged: {
+        ReadFailure syntax;
+        syntax.code = static_cast<ReadError>(failure.otherNumber);
+        syntax.offset = failure.offset;
+        return FilledText(_("the windows of %s are not JSON: %s"), RowText(failure),
+                          FailureSentence(syntax));
+    }
+    case ReadError::SessionBuddyWindowsNotWindows:
+        if (failure.place.window == 0)
+            return FilledText(_("the windows of %s are not a list of windows"), RowText(failure));
+        if (failure.detail.empty())
+            return FilledText(
+                _("the windows of %s are not a list of windows (%s is not an object)"),
+                RowText(failure),
+                failure.place.tab ? TabText(failure.place) : WindowText(failure.place));
+        return FilledText(
+            _("the windows of %s are not a list of windows (%s has a \"%s\" of another kind)"),
+            RowText(failure),
+            failure.place.tab ? TabText(failure.place) : WindowText(failure.place), failure.detail);
     default:
         break;
     }

@@ -122,6 +122,28 @@ enum class ReadError : std::uint8_t {
     TextListTooLarge,     // number: the limit in MiB
     TextListNotAnAddress, // number: the line, from 1; offset: its first byte
     TextListEmpty,
+
+    // JSON documents (the extensions' backup and export files). offset: in
+    // the document.
+    JsonTooLarge,        // number: the limit in MiB
+    JsonUnexpectedEnd,   // the text ends inside a value or with a container open
+    JsonBadValue,        // not a string, number, object, array, true, false or null
+    JsonBadNumber,       // a number outside JSON's grammar ("01", "1.", "-")
+    JsonControlInString, // a raw byte below 0x20, a zero byte too, inside a string
+    JsonBadEscape,       // a backslash that starts no escape ("\x", a short "\u")
+    JsonBadMemberName,   // a member name is not a string
+    JsonNoColon,         // no ':' after a member name
+    JsonBadSeparator,    // neither ',' nor the container's end after a value
+    JsonAfterValue,      // more than white space after the outer value
+    JsonTooDeep,         // more containers open at once than kMaxBodyDepth
+
+    // Session Buddy's database. number: the row's id, for a failure of one row.
+    SessionBuddyUnreadable,        // otherNumber: SQLite's result code; detail: its message
+    NotSessionBuddyDatabase,       // detail: the table missing or not of Session Buddy's columns
+    SessionBuddyRowGone,           // no such row, or no longer one
+    SessionBuddyWindowsTooLarge,   // otherNumber: the limit in MiB
+    SessionBuddyWindowsDamaged,    // not JSON; offset: in the windows text
+    SessionBuddyWindowsNotWindows, // not a list of windows of tabs; place, detail: the member
 };
 
 // Where a body's byte offset counts, and so which body the text names.

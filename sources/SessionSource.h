@@ -17,6 +17,8 @@ enum class SourceKind : std::uint8_t {
     ClosedWindowsEntry, // one window of Session Manager's sessionmanager.dat
     ChromeSessionFile,  // Chromium's Session_, Tabs_ (and older Current/Last) files
     TextList,           // a list of addresses: OneTab's, or one address a line
+    SessionBuddySavedSession,    // a SavedSessions row of Session Buddy's database
+    SessionBuddyPreviousSession, // a PreviousSessions row of the same
 };
 
 // One session as a store lists it: where it is, which kind of reader reads
@@ -25,7 +27,8 @@ struct SessionSource
 {
     FilePath path; // the file
     SourceKind kind = SourceKind::SessionManagerFile;
-    std::size_t entry = 0;   // for a file of several sessions, which one, from 0
+    std::size_t entry = 0;   // for a file of several sessions, which one, from 0; for a
+                             // database, the row's id
     wxString displayName;    // the name as DisplayText shows it
     FilePath listedName;     // the file name, after its subfolder's name for a subfolder's session
     wxString subfolderLabel; // empty, or the subfolder's short label ("Deleted")

@@ -6,6 +6,7 @@
 #include "sources/ChromeSessionReader.h"
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionReader.h"
+#include "sources/SessionBuddyDatabaseReader.h"
 #include "sources/SessionManagerReader.h"
 #include "sources/TextListReader.h"
 
@@ -18,6 +19,8 @@ const SessionManagerReader kSessionManagerReader;
 const FirefoxSessionReader kFirefoxSessionReader;
 const ClosedWindowsReader kClosedWindowsReader;
 const TextListReader kTextListReader;
+const SessionBuddyDatabaseReader kSavedSessionReader(SourceKind::SessionBuddySavedSession);
+const SessionBuddyDatabaseReader kPreviousSessionReader(SourceKind::SessionBuddyPreviousSession);
 
 // Every kind with its reader, in the order a file given by its path alone is
 // tried: the first whose reader recognizes the file's start reads it.
@@ -29,7 +32,9 @@ const struct
     {SourceKind::ChromeSessionFile, kChromeSessionReader},
     {SourceKind::FirefoxSessionFile, kFirefoxSessionReader},
     {SourceKind::SessionManagerFile, kSessionManagerReader},
+    {SourceKind::SessionBuddySavedSession, kSavedSessionReader},
     {SourceKind::TextList, kTextListReader},
+    {SourceKind::SessionBuddyPreviousSession, kPreviousSessionReader},
     {SourceKind::ClosedWindowsEntry, kClosedWindowsReader},
 };
 

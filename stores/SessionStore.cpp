@@ -11,9 +11,13 @@
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionFiles.h"
 #include "sources/FirefoxSessionReader.h"
+#include "sources/SessionBuddyDatabaseReader.h"
+#include "sources/SourceKinds.h"
 #include "stores/ChromiumProfiles.h"
 #include "stores/FirefoxProfiles.h"
+#include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
+#include "stores/StorePathRules.h"
 
 namespace vandrel {
 
@@ -114,6 +118,65 @@ void AppendChromiumFiles(const FilePath& profileFolder, SessionCatalogue& catalo
     }
 }
 
+// The rows of the Session Buddy database at path that Session Buddy shows:
+// its saved sessions, checked when savedChecked, then its previous sessions.
+// A database that cannot be listed is listed all the same, as one entry whose
+// read says why.
+void AppendSessionBuddyRows(const FilePath& path, const FilePath& listedName, bool savedChecked,
+                            SessionCatalogue& catalogue)
+{
+    for (const SourceKind kind :
+         {SourceKind::SessionBuddySavedSession, SourceKind::SessionBuddyPreviousSession}) {
+        std::vector<SessionBuddyRow> rows;
+        ReadFailure failure;
+        if (!ListSessionBuddyRows(path, kind, rows, failure))
+            rows.push_back({0, "(" + ReadFailureText(failure) + ")", 0});
+        for (const SessionBuddyRow& row : rows) {
+            SessionSource entry;
+            entry.path = path;
+            entry.kind = kind;
+            entry.entry = static_cast<std::size_t>(row.id);
+            entry.displayName = DisplayText(row.name);
+            entry.listedName = listedName;
+            entry.startsChecked = savedChecked && kind == SourceKind::SessionBuddySavedSession;
+            catalogue.push_back(std::move(entry));
+        }
+        if (failure)
+            return;
+    }
+}
+
+// Session Buddy's database in the Chromium profile, when it has one.
+void AppendProfileSessionBuddyRows(const FilePath& profileFolder, SessionCatalogue& catalogue)
+{
+    const FilePath folder = profileFolder / "databases" / kSessionBuddyFolderName;
+    std::string fileName;
+    std::string problem;
+    if (FindSessionBuddyDatabase(folder, fileName, problem) || !problem.empty()) {
+        const FilePath path = SessionBuddyDatabasePath(folder, fileName);
+        AppendSessionBuddyRows(path, path.lexically_relative(profileFolder), false, catalogue);
+    }
+}
+
+// The sessions of a file given in place of a folder: each row of Session
+// Buddy's database, or the file's one session, named by its file name.
+void AppendFileSessions(const FilePath& path, SessionCatalogue& catalogue)
+{
+    SessionSource source = SourceOfFile(path);
+    if (source.kind == SourceKind::SessionBuddySavedSession) {
+        AppendSessionBuddyRows(path, source.listedName, true, catalogue);
+        return;
+    }
+    source.displayName = DisplayPath(source.path.stem());
+    catalogue.push_back(std::move(source));
+}
+
+bool IsRegularFile(const FilePath& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 } // namespace
 
 bool IsFirefoxProfileFolder(const FilePath& folder)
@@ -167,13 +230,18 @@ bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
     const std::string deletedSubfolder = store.profileFolder.empty()
         ? std::string()
         : SessionManagerPreference(PrefsJsOf(store.profileFolder), "deleted_sessions_folder_name");
-    ListSessionFiles(store.sessionsFolder, found, listingProblem, deletedSubfolder);
+    if (IsRegularFile(store.sessionsFolder))
+        AppendFileSessions(store.sessionsFolder, found);
+    else
+        ListSessionFiles(store.sessionsFolder, found, listingProblem, deletedSubfolder);
     if (!store.profileFolder.empty()) {
         AppendClosedWindows(store.profileFolder, found);
         AppendFirefoxFiles(store.profileFolder, found);
     }
-    if (!store.chromiumProfileFolder.empty())
+    if (!store.chromiumProfileFolder.empty()) {
         AppendChromiumFiles(store.chromiumProfileFolder, found);
+        AppendProfileSessionBuddyRows(store.chromiumProfileFolder, found);
+    }
     catalogue = std::move(found);
     return !catalogue.empty();
 }

@@ -44,7 +44,9 @@ SessionStore DefaultSessionStore();
 
 // Lists the store: the Session Manager folder's sessions and those of its
 // subfolders (see ListSessionFiles; the deleted sessions' folder as the
-// profile's prefs.js names it), then each window of the profile's closed
+// profile's prefs.js names it), or, when the folder is a file, the file's
+// sessions (each row of Session Buddy's database, its saved sessions checked;
+// the one session of any other file, named by its file name), then each window of the profile's closed
 // windows file, named "Closed window: <name>", then Firefox's own session
 // files of the profile, named by ListedFirefoxSessionName, in the order of
 // kFirefoxSessionFileNames: the
@@ -52,8 +54,8 @@ SessionStore DefaultSessionStore();
 // before updates (newest build first), the file of the last clean exit; then
 // the plain files of Firefox before 56 in the same order; then the session
 // files of the Chromium profile, in the order of ListChromiumSessionFiles,
-// named by ListedChromeSessionName. Only the folder's own sessions start
-// checked. True when any session was listed;
+// named by ListedChromeSessionName, then the rows of Session Buddy's
+// database in that profile. Only the folder's own sessions start checked. True when any session was listed;
 // listingProblem as ListSessionFiles sets it.
 bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
                        std::string& listingProblem);

@@ -9,8 +9,6 @@ namespace vandrel {
 
 namespace {
 
-constexpr char kSessionBuddyFolder[] = "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
-
 constexpr char kMacApplicationSupport[] = "/Library/Application Support";
 
 // The local application-data folder that userLocalDataDir names, with one
@@ -53,7 +51,8 @@ std::vector<ChromiumUserDataFolder> ChromiumFoldersBelow(PlaceOf placeOf, wxUniC
 wxString SessionBuddyStoreIn(const wxString& chromeUserDataFolder, wxUniChar separator)
 {
     wxString path(chromeUserDataFolder);
-    path << separator << "Default" << separator << "databases" << separator << kSessionBuddyFolder;
+    path << separator << "Default" << separator << "databases" << separator
+         << kSessionBuddyFolderName;
     return path;
 }
 

@@ -15,6 +15,10 @@ namespace vandrel {
 // Linux's test of which Chrome is installed. Components are appended without
 // looking for a separator already present.
 
+// The folder of Session Buddy's database in a profile's "databases" folder:
+// Chrome's WebSQL folder of the extension's origin.
+constexpr char kSessionBuddyFolderName[] = "chrome-extension_edacconmaakjimmfgnblocblbcdcpbko_0";
+
 // Session Buddy's database folder inside a Chrome user-data folder: the
 // profile "Default", then "databases", then the extension's own folder.
 wxString SessionBuddyStoreIn(const wxString& chromeUserDataFolder, wxUniChar separator);

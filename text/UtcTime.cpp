@@ -33,6 +33,19 @@ UtcTime BreakDownUtc(std::int64_t seconds)
     return time;
 }
 
+// Howard Hinnant's days_from_civil.
+std::int64_t SecondsOfUtc(const UtcTime& time)
+{
+    const std::int64_t year = time.year - (time.month <= 2 ? 1 : 0);
+    const std::int64_t era = FloorDivide(year, 400);
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t monthFromMarch = time.month > 2 ? time.month - 3 : time.month + 9;
+    const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + time.day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
+}
+
 std::string LocalMinuteText(std::int64_t seconds)
 {
     return wxDateTime(static_cast<std::time_t>(seconds)).Format("%Y-%m-%d %H:%M").utf8_string();

@@ -21,6 +21,11 @@ struct UtcTime
 // Windows, at 2038 with a 32-bit time_t, and before 1970 on some platforms.
 UtcTime BreakDownUtc(std::int64_t seconds);
 
+// The inverse: seconds since 1970 of a time whose fields are in their ranges
+// (month 1 to 12, day 1 to 31, hour 0 to 23, ...) and whose year is within
+// +-10^9; a day past its month's end runs into the next month.
+std::int64_t SecondsOfUtc(const UtcTime& time);
+
 // seconds since 1970 as a local date and time to the minute, "2026-12-16 10:33".
 std::string LocalMinuteText(std::int64_t seconds);
 

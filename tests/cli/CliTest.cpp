@@ -1036,6 +1036,31 @@ TEST_F(CliTest, ImportLeavesOutSessionsAlreadyThereUnlessDuplicatesAreAllowed)
     EXPECT_EQ(ImportedRows(m_database), twice);
 }
 
+// Session Buddy's database given to --sessions lists its rows, shows the
+// first, and imported into itself adds nothing.
+TEST_F(CliTest, SessionBuddysDatabaseListsItsRowsAndImportsIntoItselfWithoutDuplicates)
+{
+    ASSERT_EQ(
+        Cli({"import", "--sessions", m_sessions.string(), "--buddy", m_buddy.string()}).exitCode,
+        0);
+    const std::vector<SavedRow> rows = ImportedRows(m_database);
+
+    const Outcome list = Cli({"list", "--sessions", m_database.string()});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "1\tSession Buddy\t1\n2\tAlpha\t1\n3\tBeta – Café ☕\t1\n");
+    const Outcome urls = Cli({"urls", m_database.string()});
+    EXPECT_EQ(urls.out, "https://sessionbuddy.com/\n");
+
+    const Outcome again =
+        Cli({"import", "--sessions", m_database.string(), "--buddy", m_buddy.string()});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("3 of 3 imported successfully\n3 of them were already in Session "
+                             "Buddy (--allow-duplicates adds them again)\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(ImportedRows(m_database), rows);
+}
+
 // The progress line goes to standard error only when that is a terminal (here
 // the pseudo-terminal of script(1), standard output sent to a file): each
 // session's line written over the one before, the last cleared at the end.

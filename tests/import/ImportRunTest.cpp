@@ -211,8 +211,8 @@ void InsertRow(const fs::path& database, const std::vector<std::string>& row)
 }
 
 // A session whose identical row is already shown by Session Buddy is not
-// written again; a row that differs in name, time or windows, or that was
-// deleted, does not count; --allow-duplicates writes it all the same.
+// written again, whichever program wrote it; a row that differs in name,
+// time or windows, or that was deleted, does not count; --allow-duplicates writes it all the same.
 TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
 {
     const std::vector<std::string> known = KnownSessionRow();
@@ -222,6 +222,16 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
     otherTime[2] = "2012-05-03-05-06-41";
     std::vector<std::string> otherWindows = known;
     otherWindows[8] = "[]";
+    // The same session as Session Buddy writes it: ISO time, Chrome's windows.
+    std::vector<std::string> sessionBuddys = known;
+    sessionBuddys[2] = "2012-06-03T05:06:40.000Z";
+    sessionBuddys[8] =
+        R"([{"alwaysOnTop":false,"focused":true,"height":768,"left":-8,"state":"normal",)"
+        R"("tabs":[{"active":false,"title":"Page","url":"https://a.example/"},)"
+        R"({"active":true,"pinned":false,"title":"Page","url":"https://b.example/"}],)"
+        R"("top":0,"width":1024}])";
+    std::vector<std::string> sessionBuddysOtherSecond = sessionBuddys;
+    sessionBuddysOtherSecond[2] = "2012-06-03T05:06:41.000Z";
     const struct
     {
         const char* label;
@@ -235,6 +245,8 @@ TEST(RunImport, ASessionWhoseRowIsAlreadyThereIsNotWrittenAgain)
         {"another name", KnownSessionRow("Beta"), Duplicates::Skip, false},
         {"another creation time", otherTime, Duplicates::Skip, false},
         {"other windows", otherWindows, Duplicates::Skip, false},
+        {"the same, as Session Buddy writes it", sessionBuddys, Duplicates::Skip, true},
+        {"Session Buddy's, another second", sessionBuddysOtherSecond, Duplicates::Skip, false},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.label);
