@@ -4,6 +4,7 @@
 
 #include <wx/image.h>
 
+#include "text/UserLanguage.h"
 #include "ui/MainDialog.h"
 
 wxIMPLEMENT_APP(MainApp);
@@ -14,6 +15,8 @@ bool MainApp::OnInit()
     // (wxConvLibc), which must be the user's: wxWidgets on GTK leaves it at
     // "C", where no name outside ASCII converts.
     std::setlocale(LC_CTYPE, "");
+    // Before the first window: its labels are translated as it is made.
+    vandrel::UseReadersLanguage(std::string());
     // The dialog's constructor decodes the embedded PNG images.
     wxImage::AddHandler(new wxPNGHandler);
     SetTopWindow(new MainDialog(nullptr));

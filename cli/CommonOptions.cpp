@@ -1,6 +1,10 @@
 #include "cli/CommonOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <wx/intl.h>
+
+#include "cli/Terminal.h"
+#include "text/MessageText.h"
 
 namespace vandrel::cli {
 
@@ -10,7 +14,9 @@ namespace {
 // real profile: leaving the option out does that.
 const CLI::Validator kFolderGiven(
     [](std::string& text) -> std::string {
-        return text.empty() ? "an empty folder; leave the option out for the default store" : "";
+        return text.empty()
+            ? TerminalText(_("an empty folder; leave the option out for the default store"))
+            : "";
     },
     "");
 
@@ -25,21 +31,23 @@ bool IsSessionNumber(const std::string& item)
 const CLI::Validator kSessionItem(
     [](std::string& text) -> std::string {
         if (text.empty())
-            return "an empty item; give a session number or file name of vandrel-cli list";
+            return TerminalText(
+                _("an empty item; give a session number or file name of vandrel-cli list"));
         if (IsSessionNumber(text) && text.find_first_not_of('0') == std::string::npos)
-            return "\"" + text + "\" is not a session number of vandrel-cli list";
+            return TerminalText(
+                FilledText(_("\"%s\" is not a session number of vandrel-cli list"), text));
         return "";
     },
     "");
 
-const char kSessionsHelp[] =
+const char kSessionsHelp[] = wxTRANSLATE(
     "Session Manager sessions folder, or a Firefox profile folder for its store, or one file "
     "of sessions such as Session Buddy's database (default: the store of the Firefox profile "
-    "marked by list --profiles)";
-const char kProfileHelp[] =
+    "marked by list --profiles)");
+const char kProfileHelp[] = wxTRANSLATE(
     "the Firefox profile folder whose sessions are listed: its Session Manager folder (unless "
     "--sessions names another), its closed windows and Firefox's own session files (default: "
-    "the profile marked by list --profiles)";
+    "the profile marked by list --profiles)");
 
 } // namespace
 
@@ -63,15 +71,18 @@ SessionItem SessionItemOf(const std::string& argument)
 
 CLI::Option* AddSessionsOption(CLI::App& command, FilePath& sessionsFolder)
 {
-    return AddFolderOption(command, "--sessions", sessionsFolder, kSessionsHelp);
+    return AddFolderOption(command, "--sessions", sessionsFolder,
+                           TerminalText(wxGetTranslation(kSessionsHelp)));
 }
 
 CLI::Option* AddProfileOption(CLI::App& command, FilePath& profileFolder)
 {
-    return AddFolderOption(command, "--profile", profileFolder, kProfileHelp)->type_name("DIR");
+    return AddFolderOption(command, "--profile", profileFolder,
+                           TerminalText(wxGetTranslation(kProfileHelp)))
+        ->type_name("DIR");
 }
 
-void AddOnlyOption(CLI::App& command, std::vector<SessionItem>& only, const std::string& what)
+void AddOnlyOption(CLI::App& command, std::vector<SessionItem>& only, const wxString& help)
 {
     command
         .add_option_function<std::vector<std::string>>(
@@ -81,9 +92,7 @@ void AddOnlyOption(CLI::App& command, std::vector<SessionItem>& only, const std:
                 for (const std::string& item : items)
                     only.push_back(SessionItemOf(item));
             },
-            what
-                + " only these sessions: numbers as by list, or file names as listed "
-                  "(names stay right when the folder changes)")
+            TerminalText(help))
         ->delimiter(',')
         ->type_name("N|FILE[,...]")
         ->check(kSessionItem);
@@ -92,17 +101,17 @@ void AddOnlyOption(CLI::App& command, std::vector<SessionItem>& only, const std:
 void AddKeyStoreOptions(CLI::App& command, KeyStoreOptions& keyStore)
 {
     AddFolderOption(command, "--key-store", keyStore.folder,
-                    "the Firefox profile folder whose key store (key4.db or key3.db) decrypts "
-                    "encrypted sessions (default: the profile folder holding the sessions "
-                    "folder)")
+                    TerminalText(_("the Firefox profile folder whose key store (key4.db or "
+                                   "key3.db) decrypts encrypted sessions (default: the profile "
+                                   "folder holding the sessions folder)")))
         ->type_name("DIR");
     AddPathOption(command, "--password-file", keyStore.passwordFile,
-                  "read the key store's primary password from the first line of FILE "
-                  "(default: asked at the terminal, when there is one)")
+                  TerminalText(_("read the key store's primary password from the first line of "
+                                 "FILE (default: asked at the terminal, when there is one)")))
         ->type_name("FILE")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return text.empty() ? "an empty file name" : "";
+                return text.empty() ? TerminalText(_("an empty file name")) : "";
             },
             ""));
 }
@@ -110,8 +119,9 @@ void AddKeyStoreOptions(CLI::App& command, KeyStoreOptions& keyStore)
 void AddClosedOption(CLI::App& command, bool& closedWindowsAndTabs)
 {
     command.add_flag("--closed", closedWindowsAndTabs,
-                     "include the windows and tabs closed before the session was saved: each "
-                     "closed window, and each window's closed tabs, as one more window");
+                     TerminalText(_("include the windows and tabs closed before the session was "
+                                    "saved: each closed window, and each window's closed tabs, "
+                                    "as one more window")));
 }
 
 } // namespace vandrel::cli

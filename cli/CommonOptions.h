@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/string.h>
+
 #include "cli/KeyStoreChoice.h"
 #include "cli/SessionChoice.h"
 #include "platform/FilePath.h"
@@ -36,8 +38,8 @@ CLI::Option* AddSessionsOption(CLI::App& command, FilePath& sessionsFolder);
 // --profile: the Firefox profile folder whose sessions are listed.
 CLI::Option* AddProfileOption(CLI::App& command, FilePath& profileFolder);
 
-// --only: the sessions that the command (what: "import", "export") takes.
-void AddOnlyOption(CLI::App& command, std::vector<SessionItem>& only, const std::string& what);
+// --only: the sessions that the command takes, as help says.
+void AddOnlyOption(CLI::App& command, std::vector<SessionItem>& only, const wxString& help);
 
 // --key-store and --password-file.
 void AddKeyStoreOptions(CLI::App& command, KeyStoreOptions& keyStore);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <wx/intl.h>
 
 #include "cli/CommonOptions.h"
 #include "cli/ExitStatus.h"
@@ -12,6 +13,7 @@
 #include "import/ImportRun.h"
 #include "stores/SessionBuddyDatabase.h"
 #include "stores/StoreLocations.h"
+#include "text/MessageText.h"
 #include "text/TextConversion.h"
 
 namespace vandrel::cli {
@@ -31,13 +33,14 @@ int LocateDatabase(const FilePath& buddyFolder, FilePath& databasePath)
         return kExitSuccess;
     }
     if (!problem.empty()) {
-        ReportError("Session Buddy store cannot be used: \""
-                    + ShownPath(SessionBuddyDatabasePath(folder, fileName)) + "\": " + problem);
+        ReportError(TerminalText(FilledText(_("Session Buddy store cannot be used: \"%s\": %s"),
+                                            DisplayPath(SessionBuddyDatabasePath(folder, fileName)),
+                                            problem)));
         return kExitSomeFailed;
     }
-    ReportError("Session Buddy store not found: no database named 1 to 9 holding SavedSessions "
-                "in \""
-                + ShownPath(folder) + "\"");
+    ReportError(TerminalText(FilledText(_("Session Buddy store not found: no database named 1 "
+                                          "to 9 holding SavedSessions in \"%s\""),
+                                        DisplayPath(folder))));
     return kExitUsage;
 }
 
@@ -45,21 +48,26 @@ int LocateDatabase(const FilePath& buddyFolder, FilePath& databasePath)
 
 Command AddImportCommand(CLI::App& app, ImportOptions& options)
 {
-    CLI::App* command =
-        app.add_subcommand("import", "Import the sessions into Session Buddy (close Chrome first)");
+    CLI::App* command = app.add_subcommand("import",
+                                           TerminalText(_("Import the sessions into Session Buddy "
+                                                          "(close Chrome first)")));
     AddSessionsOption(*command, options.sessionsFolder);
     AddProfileOption(*command, options.profileFolder);
     AddFolderOption(*command, "--buddy", options.buddyFolder,
-                    "Session Buddy database folder (default: the extension's folder in Chrome's "
-                    "Default profile)");
-    AddOnlyOption(*command, options.only, "import");
+                    TerminalText(_("Session Buddy database folder (default: the extension's "
+                                   "folder in Chrome's Default profile)")));
+    AddOnlyOption(*command, options.only,
+                  _("import only these sessions: numbers as by list, or file names as listed "
+                    "(names stay right when the folder changes)"));
     AddKeyStoreOptions(*command, options.keyStore);
     AddClosedOption(*command, options.closedWindowsAndTabs);
     command->add_flag("--allow-duplicates", options.allowDuplicates,
-                      "import a session even when its identical row is already in Session Buddy "
-                      "(by default it is left out and reported as already there)");
+                      TerminalText(_("import a session even when its identical row is already "
+                                     "in Session Buddy (by default it is left out and reported "
+                                     "as already there)")));
     command->add_flag("--dry-run", options.dryRun,
-                      "read the sessions and report what would be imported; write nothing");
+                      TerminalText(_("read the sessions and report what would be imported; "
+                                     "write nothing")));
     return {command, [&options] {
                 return RunImport(options);
             }};
@@ -97,31 +105,49 @@ int RunImport(const ImportOptions& options)
     auto failure = result.failures.begin();
     auto alreadyThere = result.alreadyThere.begin();
     for (std::size_t item = 0; item < sources.size(); ++item) {
-        const std::string session = DescribeSession(rows[item], catalogue[rows[item]]);
+        const wxString session = DescribeSession(rows[item], catalogue[rows[item]]);
         if (failure != result.failures.end() && failure->item == item) {
-            std::cerr << (options.dryRun ? "Would fail to import session "
-                                         : "Failed to import session ")
-                      << session << ": " << FailureText(*failure) << '\n';
+            std::cerr << TerminalText(FilledText(options.dryRun
+                                                     ? _("Would fail to import session %s: %s")
+                                                     : _("Failed to import session %s: %s"),
+                                                 session, FailureText(*failure)))
+                      << '\n';
             ++failure;
         } else if (alreadyThere != result.alreadyThere.end() && *alreadyThere == item) {
-            std::cout << "Already in Session Buddy, " << (options.dryRun ? "would not be" : "not")
-                      << " added again: session " << session << '\n';
+            std::cout << TerminalText(FilledText(
+                options.dryRun ? _("Already in Session Buddy, would not be added again: session %s")
+                               : _("Already in Session Buddy, not added again: session %s"),
+                session))
+                      << '\n';
             ++alreadyThere;
         } else if (options.dryRun) {
-            std::cout << "Would import session " << session << '\n';
+            std::cout << TerminalText(FilledText(_("Would import session %s"), session)) << '\n';
         }
     }
     if (options.dryRun)
-        std::cout << result.delivered << " of " << result.attempted
-                  << " would be imported (dry run: the database was not changed)\n";
+        std::cout << TerminalText(
+            FilledText(wxPLURAL("%s of %s would be imported (dry run: the database was not "
+                                "changed)",
+                                "%s of %s would be imported (dry run: the database was not "
+                                "changed)",
+                                result.attempted),
+                       result.delivered, result.attempted))
+                  << '\n';
     else
         std::cout << TerminalText(ImportSummaryMessage(result.delivered, result.attempted)) << '\n';
     if (const std::size_t there = result.alreadyThere.size(); there > 0) {
-        const bool one = there == 1;
-        std::cout << there << " of them "
-                  << (options.dryRun ? (one ? "is" : "are") : (one ? "was" : "were"))
-                  << " already in Session Buddy (--allow-duplicates adds " << (one ? "it" : "them")
-                  << " again)\n";
+        const wxString& alreadyThereLine = options.dryRun
+            ? wxPLURAL("%s of them is already in Session Buddy "
+                       "(--allow-duplicates adds it again)",
+                       "%s of them are already in Session Buddy "
+                       "(--allow-duplicates adds them again)",
+                       there)
+            : wxPLURAL("%s of them was already in Session Buddy "
+                       "(--allow-duplicates adds it again)",
+                       "%s of them were already in Session Buddy "
+                       "(--allow-duplicates adds them again)",
+                       there);
+        std::cout << TerminalText(FilledText(alreadyThereLine, there)) << '\n';
     }
     return result.failures.empty() ? kExitSuccess : kExitSomeFailed;
 }

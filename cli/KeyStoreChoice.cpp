@@ -5,6 +5,8 @@
 #include "cli/Terminal.h"
 #include "platform/Console.h"
 #include "session/ByteSources.h"
+#include "text/MessageText.h"
+#include "text/TextConversion.h"
 
 namespace vandrel::cli {
 
@@ -28,7 +30,7 @@ bool ReadPasswordFile(const FilePath& path, SecretText& password)
             while (file.Read(&byte, 1) == 1 && byte != '\n' && text.size() < room)
                 text.push_back(byte);
             if (text.size() == room)
-                problem = "its first line is longer than " + std::to_string(room - 1) + " bytes";
+                problem = FilledUtf8(_("its first line is longer than %s bytes"), room - 1);
             else if (!text.empty() && text.back() == '\r')
                 text.pop_back();
             byte = 0;
@@ -41,7 +43,8 @@ bool ReadPasswordFile(const FilePath& path, SecretText& password)
     if (problem.empty())
         return true;
     password.Clear();
-    ReportError("the password file \"" + ShownPath(path) + "\" cannot be used: " + problem);
+    ReportError(TerminalText(
+        FilledText(_("the password file \"%s\" cannot be used: %s"), DisplayPath(path), problem)));
     return false;
 }
 
@@ -54,9 +57,10 @@ PasswordPrompt PromptOf(const KeyStoreOptions& options)
     return [options](const FilePath& folder, SecretText& password) {
         if (!options.passwordFile.empty())
             return ReadPasswordFile(options.passwordFile, password);
-        return ReadHiddenLine("Primary password for the key store in \"" + ShownPath(folder)
-                                  + "\": ",
-                              password.Text());
+        return ReadHiddenLine(
+            TerminalText(FilledText(_("Primary password for the key store in \"%s\": "),
+                                    DisplayPath(folder))),
+            password.Text());
     };
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <wx/intl.h>
 
 #include "cli/CommonOptions.h"
 #include "cli/ExitStatus.h"
@@ -15,6 +16,7 @@
 #include "stores/FirefoxProfiles.h"
 #include "stores/SessionCatalogue.h"
 #include "stores/StoreLocations.h"
+#include "text/MessageText.h"
 #include "text/TextConversion.h"
 
 namespace vandrel::cli {
@@ -84,7 +86,8 @@ int ListProfiles()
     const FirefoxProfiles found = FindFirefoxProfiles(folders);
     const std::vector<ChromiumProfile> chromium = FindChromiumProfiles(DefaultChromiumFolders());
     if (found.profiles.empty() && chromium.empty()) {
-        ReportError("no Firefox profile found in \"" + TerminalText(folders.firefox) + "\"");
+        ReportError(
+            TerminalText(FilledText(_("no Firefox profile found in \"%s\""), folders.firefox)));
         return kExitUsage;
     }
     for (std::size_t index = 0; index < found.profiles.size(); ++index) {
@@ -117,15 +120,17 @@ Command AddListCommand(CLI::App& app, ListOptions& options)
 {
     CLI::App* command = app.add_subcommand(
         "list",
-        "List the sessions of the Session Manager folder: number, name and file, tab-separated");
+        TerminalText(_("List the sessions of the Session Manager folder: number, name and file, "
+                       "tab-separated")));
     CLI::Option* sessions = AddSessionsOption(*command, options.sessionsFolder);
     CLI::Option* profile = AddProfileOption(*command, options.profileFolder);
     command
         ->add_flag("--profiles", options.profiles,
-                   "list the Firefox profiles instead: \"*\" for the one used by default, number "
-                   "of sessions, name and sessions folder, tab-separated; then the profiles of "
-                   "Chrome, Chromium, Edge, Brave, Vivaldi and Opera: the browser, number of "
-                   "session files, name and profile folder")
+                   TerminalText(_("list the Firefox profiles instead: \"*\" for the one used by "
+                                  "default, number of sessions, name and sessions folder, "
+                                  "tab-separated; then the profiles of Chrome, Chromium, Edge, "
+                                  "Brave, Vivaldi and Opera: the browser, number of session "
+                                  "files, name and profile folder")))
         ->excludes(sessions)
         ->excludes(profile);
     return {command, [&options] {

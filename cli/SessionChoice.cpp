@@ -7,6 +7,7 @@
 #include "cli/KeyStoreChoice.h"
 #include "cli/Terminal.h"
 #include "stores/StoreLocations.h"
+#include "text/MessageText.h"
 #include "text/TextConversion.h"
 
 namespace vandrel::cli {
@@ -39,16 +40,20 @@ int LoadCatalogue(const FilePath& sessionsFolder, const FilePath& profileFolder,
     std::string listingProblem;
     const bool found = ListStoreSessions(store, catalogue, listingProblem);
     if (!listingProblem.empty()) {
-        ReportError("Session Manager store not read completely: \"" + ShownPath(folder)
-                    + "\": " + listingProblem);
+        ReportError(TerminalText(FilledText(_("Session Manager store not read completely: "
+                                              "\"%s\": %s"),
+                                            DisplayPath(folder), listingProblem)));
         return kExitSomeFailed;
     }
     if (found)
         return kExitSuccess;
-    ReportError("Session Manager store not found: no session files in \"" + ShownPath(folder) + "\""
-                + (store.profileFolder.empty() ? std::string()
-                                               : ", and no Firefox session files in the profile \""
-                           + ShownPath(store.profileFolder) + "\""));
+    ReportError(TerminalText(
+        store.profileFolder.empty()
+            ? FilledText(_("Session Manager store not found: no session files in \"%s\""),
+                         DisplayPath(folder))
+            : FilledText(_("Session Manager store not found: no session files in \"%s\", and no "
+                           "Firefox session files in the profile \"%s\""),
+                         DisplayPath(folder), DisplayPath(store.profileFolder))));
     return kExitUsage;
 }
 
@@ -63,8 +68,11 @@ bool FindRow(const SessionItem& item, const SessionCatalogue& catalogue, std::si
             row = number - 1;
             return true;
         }
-        ReportError(given + ": there is no session " + item.number + "; the list has "
-                    + std::to_string(catalogue.size()) + " (see vandrel-cli list)");
+        ReportError(TerminalText(FilledText(
+            wxPLURAL("%s: there is no session %s; the list has %s (see vandrel-cli list)",
+                     "%s: there is no session %s; the list has %s (see vandrel-cli list)",
+                     catalogue.size()),
+            given, item.number, catalogue.size())));
         return false;
     }
     const auto named =
@@ -74,9 +82,9 @@ bool FindRow(const SessionItem& item, const SessionCatalogue& catalogue, std::si
         row = static_cast<std::size_t>(named - catalogue.begin());
         return true;
     }
-    ReportError(given + ": there is no session file \""
-                + TerminalText(OneField(DisplayPath(item.path)))
-                + "\" in the list (see vandrel-cli list)");
+    ReportError(TerminalText(
+        FilledText(_("%s: there is no session file \"%s\" in the list (see vandrel-cli list)"),
+                   given, OneField(DisplayPath(item.path)))));
     return false;
 }
 
@@ -91,8 +99,8 @@ bool SelectRows(const std::vector<SessionItem>& only, const SessionCatalogue& ca
                 rows.push_back(row);
         }
         if (rows.empty())
-            ReportError("the folder holds no sessions of its own; name those of its subfolders "
-                        "with --only (see vandrel-cli list)");
+            ReportError(TerminalText(_("the folder holds no sessions of its own; name those of "
+                                       "its subfolders with --only (see vandrel-cli list)")));
         return !rows.empty();
     }
     for (const SessionItem& item : only) {
@@ -106,10 +114,10 @@ bool SelectRows(const std::vector<SessionItem>& only, const SessionCatalogue& ca
     return true;
 }
 
-std::string DescribeSession(std::size_t row, const SessionSource& entry)
+wxString DescribeSession(std::size_t row, const SessionSource& entry)
 {
-    return TerminalText(wxString() << row + 1 << " \"" << entry.displayName << "\" ("
-                                   << DisplayPath(entry.path) << ")");
+    return wxString() << row + 1 << " \"" << entry.displayName << "\" (" << DisplayPath(entry.path)
+                      << ")";
 }
 
 void ReportNotices(const std::vector<SessionNotice>& notices, const std::vector<std::size_t>& rows,
@@ -117,8 +125,10 @@ void ReportNotices(const std::vector<SessionNotice>& notices, const std::vector<
 {
     for (const SessionNotice& notice : notices) {
         const std::size_t row = rows[notice.item];
-        std::cerr << "Note on session " << DescribeSession(row, catalogue[row]) << ": "
-                  << ReadFailureText(notice.notice) << '\n';
+        std::cerr << TerminalText(FilledText(_("Note on session %s: %s"),
+                                             DescribeSession(row, catalogue[row]),
+                                             ReadFailureText(notice.notice)))
+                  << '\n';
     }
 }
 

@@ -53,7 +53,7 @@ bool SelectRows(const std::vector<SessionItem>& only, const SessionCatalogue& ca
 
 // A session of the catalogue as failure lines name it: its number, its name
 // and its file.
-std::string DescribeSession(std::size_t row, const SessionSource& entry);
+wxString DescribeSession(std::size_t row, const SessionSource& entry);
 
 // Says on standard error what a run had to say of the sessions it read,
 // though not all of their files, each named as failure lines name it.

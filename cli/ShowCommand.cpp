@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <wx/intl.h>
 
 #include "cli/CommonOptions.h"
 #include "cli/ExitStatus.h"
@@ -13,6 +14,7 @@
 #include "import/WindowsJson.h"
 #include "sources/SourceKinds.h"
 #include "export/UrlList.h"
+#include "text/MessageText.h"
 
 namespace vandrel::cli {
 
@@ -25,9 +27,10 @@ void AddShowOptions(CLI::App& command, ShowOptions& options)
         .add_option_function<std::string>(
             "FILE",
             [&options](const std::string& argument) { options.session = SessionItemOf(argument); },
-            "a Session Manager session file or a Firefox session file (sessionstore.jsonlz4, "
-            "sessionstore-backups/recovery.jsonlz4, ...); with --profile, a session's number or "
-            "file name as list --profile shows it")
+            TerminalText(_("a Session Manager session file or a Firefox session file "
+                           "(sessionstore.jsonlz4, sessionstore-backups/recovery.jsonlz4, ...); "
+                           "with --profile, a session's number or file name as list --profile "
+                           "shows it")))
         ->required();
     AddProfileOption(command, options.profileFolder);
     AddKeyStoreOptions(command, options.keyStore);
@@ -59,12 +62,14 @@ int ReadRequestedSession(const ShowOptions& options, SessionData& session)
     if (ReadSessionAsking(source, keyStore.ReadingOptions(options.closedWindowsAndTabs), session,
                           failure)) {
         if (session.notice)
-            std::cerr << "Note on session " << ShownPath(source.path) << ": "
-                      << ReadFailureText(session.notice) << '\n';
+            std::cerr << TerminalText(FilledText(_("Note on session %s: %s"),
+                                                 DisplayPath(source.path),
+                                                 ReadFailureText(session.notice)))
+                      << '\n';
         return kExitSuccess;
     }
-    ReportError(std::string(kFailedToReadSession) + " " + ShownPath(source.path) + ": "
-                + ReadFailureText(failure));
+    ReportError(TerminalText(FilledText(_("Failed to read session %s: %s"),
+                                        DisplayPath(source.path), ReadFailureText(failure))));
     return kExitSomeFailed;
 }
 
@@ -72,9 +77,10 @@ int ReadRequestedSession(const ShowOptions& options, SessionData& session)
 
 Command AddUrlsCommand(CLI::App& app, ShowOptions& options)
 {
-    CLI::App* command = app.add_subcommand("urls",
-                                           "Show the tab addresses of a session file, one a line, "
-                                           "with [Window<n>] headers when it has several");
+    CLI::App* command = app.add_subcommand(
+        "urls",
+        TerminalText(_("Show the tab addresses of a session file, one a line, with "
+                       "[Window<n>] headers when it has several")));
     AddShowOptions(*command, options);
     return {command, [&options] {
                 return RunUrls(options);
@@ -84,7 +90,9 @@ Command AddUrlsCommand(CLI::App& app, ShowOptions& options)
 Command AddJsonCommand(CLI::App& app, ShowOptions& options)
 {
     CLI::App* command = app.add_subcommand(
-        "json", "Show the windows text that importing a session file would store in Session Buddy");
+        "json",
+        TerminalText(_("Show the windows text that importing a session file would store "
+                       "in Session Buddy")));
     AddShowOptions(*command, options);
     return {command, [&options] {
                 return RunJson(options);

@@ -25,11 +25,6 @@ std::string TerminalText(const wxString& text)
     return g_utf8Streams ? text.utf8_string() : LocaleText(text);
 }
 
-std::string ShownPath(const FilePath& path)
-{
-    return TerminalText(DisplayPath(path));
-}
-
 void ReportError(const std::string& message)
 {
     std::cerr << "vandrel-cli: " << message << '\n';

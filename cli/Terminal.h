@@ -21,9 +21,6 @@ void PrepareTerminal();
 // Windows UTF-8.
 std::string TerminalText(const wxString& text);
 
-// A path as the terminal shows it.
-std::string ShownPath(const FilePath& path);
-
 // "vandrel-cli: <message>" on standard error.
 void ReportError(const std::string& message);
 

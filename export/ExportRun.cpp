@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <wx/intl.h>
+
 #include "export/ExportFile.h"
 #include "platform/OutputFile.h"
 #include "platform/ResolvedPath.h"
@@ -13,11 +15,16 @@ namespace vandrel {
 
 namespace {
 
-// The system's words for the last failed call, after ": "; nothing when it
-// left none.
-std::string SystemReason()
+// problem (untranslated), translated, then ": " and the system's words for
+// the last failed call when it left some.
+std::string WithSystemReason(const char* problem)
 {
-    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+    // Taken before the translation's calls can change it.
+    const int reason = errno;
+    std::string text = wxGetTranslation(problem).utf8_string();
+    if (reason != 0)
+        text += std::string(": ") + std::strerror(reason);
+    return text;
 }
 
 } // namespace
@@ -29,19 +36,19 @@ ExportResult RunExport(const std::vector<SessionSource>& sources, const RunOptio
     result.run.attempted = static_cast<int>(sources.size());
     const FilePath& path = target;
     if (path.empty()) {
-        result.fileProblem = "the file name cannot be used on this system";
+        result.fileProblem = _("the file name cannot be used on this system").utf8_string();
         return result;
     }
     // A finished file is never put in a folder's place; a device or a pipe
     // is written to as it is.
     if (path != "-" && ResolveOutputTarget(path).kind == OutputTarget::Kind::Folder) {
-        result.fileProblem = "it is a folder";
+        result.fileProblem = _("it is a folder").utf8_string();
         return result;
     }
     ExportFile file(path);
     errno = 0;
     if (!file.Open()) {
-        result.fileProblem = "it cannot be created" + SystemReason();
+        result.fileProblem = WithSystemReason(wxTRANSLATE("it cannot be created"));
         return result;
     }
     result.toStandardOutput = file.IsStandardOutput();
@@ -60,14 +67,14 @@ ExportResult RunExport(const std::vector<SessionSource>& sources, const RunOptio
         return Handover::Taken;
     });
     if (!begun) {
-        result.fileProblem = "no session could be read";
+        result.fileProblem = _("no session could be read").utf8_string();
         result.run.delivered = 0;
         return result;
     }
     writer->Finish();
     errno = 0;
     if (!file.Commit()) {
-        result.fileProblem = "writing it failed" + SystemReason();
+        result.fileProblem = WithSystemReason(wxTRANSLATE("writing it failed"));
         result.run.delivered = 0;
         result.encryptedWritten = 0;
     }
@@ -76,7 +83,9 @@ ExportResult RunExport(const std::vector<SessionSource>& sources, const RunOptio
 
 wxString ExportSummaryMessage(int exported, int checked)
 {
-    return wxString::Format("%d of %d exported successfully", exported, checked);
+    return wxString::Format(
+        wxPLURAL("%d of %d exported successfully", "%d of %d exported successfully", checked),
+        exported, checked);
 }
 
 } // namespace vandrel

@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include <wx/intl.h>
+
 #include "export/BookmarksWriter.h"
 #include "export/ExportIds.h"
 #include "export/SessionBuddyBackupWriter.h"
@@ -25,13 +27,15 @@ struct FormatTraits
 };
 
 const FormatTraits kFormats[] = {
-    {ExportFormat::SessionBuddy, "sessionbuddy", "Session Buddy backup", "json", "sessions.json"},
-    {ExportFormat::Bookmarks, "bookmarks", "Bookmarks", "html", "sessions.html"},
-    {ExportFormat::TabSessionManager, "tabsessionmanager", "Tab Session Manager", "json",
-     "sessions-tab-session-manager.json"},
-    {ExportFormat::OneTab, "onetab", "OneTab list", "txt", "sessions-onetab.txt"},
-    {ExportFormat::Addresses, "urls", "List of addresses", "txt", "sessions-addresses.txt"},
-    {ExportFormat::Markdown, "markdown", "Markdown", "md", "sessions.md"},
+    {ExportFormat::SessionBuddy, "sessionbuddy", wxTRANSLATE("Session Buddy backup"), "json",
+     "sessions.json"},
+    {ExportFormat::Bookmarks, "bookmarks", wxTRANSLATE("Bookmarks"), "html", "sessions.html"},
+    {ExportFormat::TabSessionManager, "tabsessionmanager", wxTRANSLATE("Tab Session Manager"),
+     "json", "sessions-tab-session-manager.json"},
+    {ExportFormat::OneTab, "onetab", wxTRANSLATE("OneTab list"), "txt", "sessions-onetab.txt"},
+    {ExportFormat::Addresses, "urls", wxTRANSLATE("List of addresses"), "txt",
+     "sessions-addresses.txt"},
+    {ExportFormat::Markdown, "markdown", wxTRANSLATE("Markdown"), "md", "sessions.md"},
 };
 
 } // namespace

@@ -35,7 +35,8 @@ const char* ExportFormatKey(ExportFormat format);
 // The format named by key (as ExportFormatKey gives it); false when none is.
 bool ExportFormatFromKey(const std::string& key, ExportFormat& format);
 
-// What the format is called to the user: "Session Buddy backup", ...
+// What the format is called to the user: "Session Buddy backup", ...; as
+// written, for wxGetTranslation.
 const char* ExportFormatTitle(ExportFormat format);
 
 // The file name extension without the dot: json, html, txt or md.

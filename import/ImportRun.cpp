@@ -35,7 +35,8 @@ SessionDestination SavedSessionsDestination(const FilePath& databasePath, Import
 
 wxString ImportProgressText(std::size_t item, std::size_t count, const wxString& name)
 {
-    return "Importing " + GroupedNumber(item + 1) + " of " + GroupedNumber(count) + ": " + name;
+    return wxString::Format(_("Importing %s of %s: %s"), GroupedNumber(item + 1),
+                            GroupedNumber(count), name);
 }
 
 namespace {
@@ -47,7 +48,9 @@ wxString Count(int number)
 
 wxString ImportedOfChecked(int imported, int checked)
 {
-    return wxString::Format(_("%s of %s imported successfully"), Count(imported), Count(checked));
+    return wxString::Format(
+        wxPLURAL("%s of %s imported successfully", "%s of %s imported successfully", checked),
+        Count(imported), Count(checked));
 }
 
 wxString CloseChromeAdvice()

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <wx/intl.h>
+
 #include "import/WindowsJson.h"
 #include "platform/FilePath.h"
 #include "platform/ResolvedPath.h"
@@ -56,12 +58,13 @@ struct RowValues
 bool BuildRowValues(const SessionData& session, RowValues& row, std::string& reason)
 {
     if (!FormatTimestamp(session.Seconds(), row.timestamp)) {
-        reason = "the session's time cannot be written as a date";
+        reason = _("the session's time cannot be written as a date").utf8_string();
         return false;
     }
     BuildWindowsJson(session, row.windows);
     if (!CountWindowsAndTabs(session, row.windowCount, row.tabCount)) {
-        reason = "the session has more windows or tabs than the database can count";
+        reason =
+            _("the session has more windows or tabs than the database can count").utf8_string();
         return false;
     }
     return true;
@@ -74,7 +77,7 @@ bool OpenForInsert(const SqliteConnection& connection, std::string& reason)
 {
     if (connection.IsOpen())
         return true;
-    reason = "the database cannot be opened (was it moved or deleted?)";
+    reason = _("the database cannot be opened (was it moved or deleted?)").utf8_string();
     return false;
 }
 
@@ -85,8 +88,8 @@ std::string PrepareFailureReason(const SqliteConnection& connection)
     if (code != SQLITE_ERROR)
         return DatabaseFailureReason(code);
     if (std::string(sqlite3_errmsg(connection.Handle())).rfind("no such table", 0) == 0)
-        return "the database has no SavedSessions table";
-    return "the SavedSessions table has another shape";
+        return _("the database has no SavedSessions table").utf8_string();
+    return _("the SavedSessions table has another shape").utf8_string();
 }
 
 // Checks what preparing the INSERT on connection gave, and binds the row.
@@ -125,7 +128,7 @@ bool CheckTableShape(const SqliteConnection& connection, std::string& reason)
         return false;
     }
     if (columns.ColumnCount() != kSavedSessionsColumns) {
-        reason = "the SavedSessions table has another shape";
+        reason = _("the SavedSessions table has another shape").utf8_string();
         return false;
     }
     return true;
@@ -322,7 +325,8 @@ SavedSessionOutcome WriteRow(const std::string& name, const RowValues& row,
     }
     // A trigger can drop the insert without an error (RAISE(IGNORE)).
     if (sqlite3_changes(connection.Handle()) != 1) {
-        reason = "the database dropped the row without an error (a trigger on SavedSessions?)";
+        reason = _("the database dropped the row without an error (a trigger on SavedSessions?)")
+                     .utf8_string();
         return SavedSessionOutcome::Failed;
     }
     if (!transaction.Commit()) {

@@ -9,6 +9,8 @@ cli=$2
 version=$3
 output=$4
 include=$output.include
+# The page is English, whatever the language of the machine building it.
+export VANDREL_LANG=en
 
 # Help text as roff: backslashes and hyphens escaped, each line behind a
 # zero-width \& so that none starts with a dot; "  name   description" rows

@@ -1,11 +1,14 @@
 ; The Windows installer of Vandrel: both programs in Program Files, a Start
 ; menu entry for the desktop program, and an uninstaller registered with
 ; Windows. Made by the `installer` target of the Windows cross-build, which
-; defines VERSION, HOME_PAGE, GUI_EXE, CLI_EXE, ICON and OUTFILE.
+; defines VERSION, HOME_PAGE, GUI_EXE, CLI_EXE, ICON, OUTFILE and TRANSLATIONS
+; (a file of two macros that install and remove each language's vandrel.mo).
 ; Installs silently with /S; the uninstaller takes /S too.
 ; A 64-bit installer for 64-bit programs (Wine runs it without its 32-bit part).
 Target amd64-unicode
 SetCompressor /SOLID lzma
+
+!include "${TRANSLATIONS}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vandrel"
 
@@ -35,6 +38,7 @@ Section "Vandrel"
   SetOutPath "$INSTDIR"
   File "/oname=vandrel.exe" "${GUI_EXE}"
   File "/oname=vandrel-cli.exe" "${CLI_EXE}"
+  !insertmacro InstallTranslations
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Vandrel.lnk" "$INSTDIR\vandrel.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vandrel"
@@ -52,6 +56,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Vandrel.lnk"
   Delete "$INSTDIR\vandrel.exe"
   Delete "$INSTDIR\vandrel-cli.exe"
+  !insertmacro UninstallTranslations
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

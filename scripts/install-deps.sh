@@ -11,6 +11,9 @@ packages=(
   libwxgtk3.2-dev libsqlite3-dev libcli11-dev liblz4-dev
   # NSS decrypts encrypted sessions with a Firefox profile's key store
   libnss3-dev
+  # the translations: msgfmt compiles them, xgettext makes their template;
+  # wxWidgets' own texts in the user's language
+  gettext wx3.2-i18n
   # the demo home, and a look into its database
   python3 sqlite3
   # the demo without a display: a virtual X server and screenshots

@@ -3,7 +3,8 @@
 # a throw-away root (with CI=true into the system itself, through apt-get,
 # which also proves its dependencies) and checks what it installed: the
 # AppStream metainfo validates, both man pages are there, `vandrel-cli --help`
-# answers and the installed program starts and closes
+# answers, in German too (its translations found under its own prefix), and
+# the installed program starts and closes
 # (tests/ui/ProgramCloses.sh). Needs a display (./test.sh runs it under
 # xvfb-run) and a build folder with everything built.
 # Usage: scripts/test-package.sh BUILD-FOLDER
@@ -57,7 +58,8 @@ fi
 
 for file in usr/bin/vandrel usr/bin/vandrel-cli usr/share/applications/vandrel.desktop \
   usr/share/icons/hicolor/256x256/apps/vandrel.png usr/share/man/man1/vandrel.1 \
-  usr/share/man/man1/vandrel-cli.1 usr/share/metainfo/io.github.vandrel.vandrel.metainfo.xml; do
+  usr/share/man/man1/vandrel-cli.1 usr/share/metainfo/io.github.vandrel.vandrel.metainfo.xml \
+  usr/share/locale/de/LC_MESSAGES/vandrel.mo usr/share/locale/ja/LC_MESSAGES/vandrel.mo; do
   [ -s "$root/$file" ] || fail "the package does not install /$file"
 done
 grep -q '^\.SH DESCRIPTION' "$root/usr/share/man/man1/vandrel-cli.1" &&
@@ -71,6 +73,10 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.vandrel.vandr
 echo "== the installed vandrel-cli --help"
 "$root/usr/bin/vandrel-cli" --help >"$work/help.txt" || fail "vandrel-cli --help failed"
 grep -q 'import' "$work/help.txt" || fail "vandrel-cli --help does not name its commands"
+
+echo "== the installed vandrel-cli finds its translations beside it"
+VANDREL_LANG=de "$root/usr/bin/vandrel-cli" --help >"$work/help-de.txt" || fail "vandrel-cli --help in German failed"
+grep -q 'Kopiert Sitzungen' "$work/help-de.txt" || fail "vandrel-cli --help is not German with VANDREL_LANG=de"
 
 echo "== the installed vandrel starts and closes"
 tests/ui/ProgramCloses.sh "$root/usr/bin/vandrel" || fail "the installed program did not start and close"

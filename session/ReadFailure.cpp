@@ -1,42 +1,38 @@
 #include "session/ReadFailure.h"
 
-#include <string_view>
-
 #include "sqlite/Sqlite.h"
+#include "text/MessageText.h"
 
 namespace vandrel {
 
 namespace {
 
-constexpr char kNotSessionFile[] = "not a Session Manager file: ";
-
-std::string Quoted(const std::string& text)
+// Where in a session a failure is, as the subject of its sentence.
+wxString WindowText(const ReadPlace& place)
 {
-    return "\"" + text + "\"";
+    return FilledText(place.closedWindow ? _("closed window %s") : _("window %s"), place.window);
 }
 
-std::string WindowText(const ReadPlace& place)
+wxString TabText(const ReadPlace& place)
 {
-    return (place.closedWindow ? "closed window " : "window ") + std::to_string(place.window);
-}
-
-std::string TabText(const ReadPlace& place)
-{
-    return (place.closedTab ? "closed tab " : "tab ") + std::to_string(place.tab) + " of "
-        + WindowText(place);
+    if (place.closedWindow)
+        return FilledText(place.closedTab ? _("closed tab %s of closed window %s")
+                                          : _("tab %s of closed window %s"),
+                          place.tab, place.window);
+    return FilledText(place.closedTab ? _("closed tab %s of window %s") : _("tab %s of window %s"),
+                      place.tab, place.window);
 }
 
 // The Session Buddy row a failure is about.
-std::string RowText(const ReadFailure& failure)
+wxString RowText(const ReadFailure& failure)
 {
-    return "row " + std::to_string(failure.number);
+    return FilledText(_("row %s"), failure.number);
 }
 
 // The record a failure of a Chromium session file is about.
-std::string SnssRecordText(const ReadFailure& failure)
+wxString SnssRecordText(const ReadFailure& failure)
 {
-    return "the record at byte " + std::to_string(failure.offset) + " (command "
-        + std::to_string(failure.number) + ")";
+    return FilledText(_("the record at byte %s (command %s)"), failure.offset, failure.number);
 }
 
 // The grammar's own words for a body that breaks it.
@@ -44,46 +40,48 @@ const char* SyntaxText(ReadError code)
 {
     switch (code) {
     case ReadError::BodyBadStart:
-        return "Parsing failed - the body does not begin with \"{\"";
+        return wxTRANSLATE("Parsing failed - the body does not begin with \"{\"");
     case ReadError::BodyBadMemberName:
-        return "Parsing failed - a member name is not a quoted string";
+        return wxTRANSLATE("Parsing failed - a member name is not a quoted string");
     case ReadError::BodyNoColon:
-        return "Parsing failed - no \":\" after a member name";
+        return wxTRANSLATE("Parsing failed - no \":\" after a member name");
     case ReadError::BodyBadValue:
-        return "Parsing failed - a value is missing or is not a string, number, object, list, "
-               "true, false or null";
+        return wxTRANSLATE("Parsing failed - a value is missing or is not a string, number, "
+                           "object, list, true, false or null");
     case ReadError::BodyBadSeparator:
-        return "Parsing failed - neither \",\" nor the end of its object or list after a value";
+        return wxTRANSLATE(
+            "Parsing failed - neither \",\" nor the end of its object or list after a value");
     case ReadError::BodyUnexpectedEnd:
-        return "Parsing failed - unexpected end of input";
+        return wxTRANSLATE("Parsing failed - unexpected end of input");
     case ReadError::BodyZeroByte:
-        return "Parsing failed - zero byte in input";
+        return wxTRANSLATE("Parsing failed - zero byte in input");
     case ReadError::BodyAfterOuterObject:
-        return "Parsing failed - content after the outer object";
+        return wxTRANSLATE("Parsing failed - content after the outer object");
     case ReadError::BodyTooDeep:
-        return "Parsing failed - nesting too deep";
+        return wxTRANSLATE("Parsing failed - nesting too deep");
     case ReadError::OlderUnexpectedCharacter:
-        return "unexpected character in the older body";
+        return wxTRANSLATE("unexpected character in the older body");
     case ReadError::OlderEndsInsideString:
-        return "the older body ends inside a string";
+        return wxTRANSLATE("the older body ends inside a string");
     case ReadError::OlderUnknownWord:
-        return "unknown word in the older body";
+        return wxTRANSLATE("unknown word in the older body");
     case ReadError::OlderZeroByte:
-        return "zero byte in the older body";
+        return wxTRANSLATE("zero byte in the older body");
     case ReadError::OlderTooDeep:
-        return "the older body is nested too deep";
+        return wxTRANSLATE("the older body is nested too deep");
     case ReadError::IniBadEntry:
-        return "a line of the INI body is neither a section nor key=value";
+        return wxTRANSLATE("a line of the INI body is neither a section nor key=value");
     case ReadError::IniBadSection:
-        return "a section name of the INI body has an empty part";
+        return wxTRANSLATE("a section name of the INI body has an empty part");
     case ReadError::IniRepeated:
-        return "a section or key of the INI body is given twice or out of order";
+        return wxTRANSLATE("a section or key of the INI body is given twice or out of order");
     case ReadError::IniSkippedNumber:
-        return "a section of the INI body skips a number of its list";
+        return wxTRANSLATE("a section of the INI body skips a number of its list");
     case ReadError::IniBadEscape:
-        return "a value of the INI body has a broken %-escape";
+        // xgettext:no-c-format
+        return wxTRANSLATE("a value of the INI body has a broken %-escape");
     case ReadError::IniTooDeep:
-        return "a section name of the INI body is nested too deep";
+        return wxTRANSLATE("a section name of the INI body is nested too deep");
     default:
         return nullptr;
     }
@@ -94,48 +92,54 @@ const char* JsonSyntaxText(ReadError code)
 {
     switch (code) {
     case ReadError::JsonUnexpectedEnd:
-        return "it ends inside a value";
+        return wxTRANSLATE("it ends inside a value");
     case ReadError::JsonBadValue:
-        return "a value is missing or is not a string, number, object, list, true, false or null";
+        return wxTRANSLATE(
+            "a value is missing or is not a string, number, object, list, true, false or null");
     case ReadError::JsonBadNumber:
-        return "a number is not written as JSON writes numbers";
+        return wxTRANSLATE("a number is not written as JSON writes numbers");
     case ReadError::JsonControlInString:
-        return "a control character inside a string";
+        return wxTRANSLATE("a control character inside a string");
     case ReadError::JsonBadEscape:
-        return "a backslash inside a string starts no escape";
+        return wxTRANSLATE("a backslash inside a string starts no escape");
     case ReadError::JsonBadMemberName:
-        return "a member name is not a quoted string";
+        return wxTRANSLATE("a member name is not a quoted string");
     case ReadError::JsonNoColon:
-        return "no \":\" after a member name";
+        return wxTRANSLATE("no \":\" after a member name");
     case ReadError::JsonBadSeparator:
-        return "neither \",\" nor the end of its object or list after a value";
+        return wxTRANSLATE("neither \",\" nor the end of its object or list after a value");
     case ReadError::JsonAfterValue:
-        return "more follows the outer value";
+        return wxTRANSLATE("more follows the outer value");
     case ReadError::JsonTooDeep:
-        return "objects and lists are nested too deep";
+        return wxTRANSLATE("objects and lists are nested too deep");
     default:
         return nullptr;
     }
 }
 
 // A body that breaks the grammar: which body, what, and at which byte of it.
-std::string SyntaxFailureText(const ReadFailure& failure, const char* syntax)
+wxString SyntaxFailureText(const ReadFailure& failure, const char* syntax)
 {
-    const std::string at = std::string(syntax) + " at byte " + std::to_string(failure.offset);
+    const wxString& what = wxGetTranslation(syntax);
     switch (failure.offsetIn) {
     case OffsetIn::File:
         break;
     case OffsetIn::Decompressed:
-        return "the body is not readable: " + at + " of the decompressed contents";
+        return FilledText(_("the body is not readable: %s at byte %s of the decompressed contents"),
+                          what, failure.offset);
     case OffsetIn::Decrypted:
-        return "the decrypted body is not readable: " + at + " of the decrypted body";
+        return FilledText(
+            _("the decrypted body is not readable: %s at byte %s of the decrypted body"), what,
+            failure.offset);
     case OffsetIn::ClosedWindow:
-        return "the body is not readable: " + at + " of the closed window's state";
+        return FilledText(_("the body is not readable: %s at byte %s of the closed window's state"),
+                          what, failure.offset);
     case OffsetIn::Converted:
-        return "the body, converted from Session Manager's older format, is not readable: " + at
-            + " of the conversion";
+        return FilledText(_("the body, converted from Session Manager's older format, is not "
+                            "readable: %s at byte %s of the conversion"),
+                          what, failure.offset);
     }
-    return "the body is not readable: " + at;
+    return FilledText(_("the body is not readable: %s at byte %s"), what, failure.offset);
 }
 
 } // namespace
@@ -159,208 +163,240 @@ bool IsKeyStoreRefusal(ReadError code)
     }
 }
 
-std::string ReadFailureText(const ReadFailure& failure)
+namespace {
+
+wxString FailureSentence(const ReadFailure& failure)
 {
     if (const char* syntax = SyntaxText(failure.code))
         return SyntaxFailureText(failure, syntax);
     if (const char* json = JsonSyntaxText(failure.code))
-        return std::string("the JSON text is not readable: ") + json + " at byte "
-            + std::to_string(failure.offset);
+        return FilledText(_("the JSON text is not readable: %s at byte %s"), wxGetTranslation(json),
+                          failure.offset);
     const std::string& detail = failure.detail;
-    const std::string line = "line " + std::to_string(failure.number);
+    // NSS's error numbers are negative.
+    const auto nssError = static_cast<std::int64_t>(failure.number);
     switch (failure.code) {
     case ReadError::None:
-        return std::string();
+        return wxString();
     case ReadError::CannotOpen:
-        return "cannot open the file: " + detail;
+        return FilledText(_("cannot open the file: %s"), detail);
     case ReadError::NotRegularFile:
-        return "not a regular file";
+        return _("not a regular file");
     case ReadError::NameHasZeroByte:
-        return "cannot open the file: the name holds a zero byte";
+        return _("cannot open the file: the name holds a zero byte");
     case ReadError::CannotRead:
-        return "cannot read the file: " + detail;
+        return FilledText(_("cannot read the file: %s"), detail);
     case ReadError::ChangedUnderRead:
-        return "the file changed while it was read (Firefox may be saving it): try again";
+        return _("the file changed while it was read (Firefox may be saving it): try again");
     case ReadError::NotEnoughMemory:
-        return "not enough memory to read the file";
+        return _("not enough memory to read the file");
 
     case ReadError::HeaderLineMissing:
-        return kNotSessionFile + line + " is missing";
+        return FilledText(_("not a Session Manager file: line %s is missing"), failure.number);
     case ReadError::HeaderLineTooLong:
-        return kNotSessionFile + line + " is too long";
+        return FilledText(_("not a Session Manager file: line %s is too long"), failure.number);
     case ReadError::HeaderFirstLineWrong:
-        return std::string(kNotSessionFile)
-            + "line 1 is not \"[SessionManager v2]\" or \"[SessionManager]\"";
+        return _("not a Session Manager file: line 1 is not \"[SessionManager v2]\" or "
+                 "\"[SessionManager]\"");
     case ReadError::HeaderNoName:
-        return std::string(kNotSessionFile) + "line 2 does not start with \"name=\"";
+        return _("not a Session Manager file: line 2 does not start with \"name=\"");
     case ReadError::HeaderNoTimestamp:
-        return std::string(kNotSessionFile) + "line 3 does not start with \"timestamp=\"";
+        return _("not a Session Manager file: line 3 does not start with \"timestamp=\"");
 
     case ReadError::NoWindowsList:
-        return "the body has no \"windows\" list";
+        return _("the body has no \"windows\" list");
     case ReadError::ClosedWindowsNotList:
-        return "the body has a \"_closedWindows\" that is not a list";
+        return _("the body has a \"_closedWindows\" that is not a list");
     case ReadError::WindowGeometryUnusable:
-        return WindowText(failure.place) + " has no usable " + Quoted(detail);
+        return FilledText(_("%s has no usable \"%s\""), WindowText(failure.place), detail);
     case ReadError::WindowNoTabsList:
-        return WindowText(failure.place) + " has no \"tabs\" list";
+        return FilledText(_("%s has no \"tabs\" list"), WindowText(failure.place));
     case ReadError::WindowClosedTabsNotList:
-        return WindowText(failure.place) + " has a \"_closedTabs\" that is not a list";
+        return FilledText(_("%s has a \"_closedTabs\" that is not a list"),
+                          WindowText(failure.place));
     case ReadError::TabIndexNotNumber:
-        return TabText(failure.place) + " has an \"index\" that is not a number";
+        return FilledText(_("%s has an \"index\" that is not a number"), TabText(failure.place));
     case ReadError::TabNoEntriesList:
-        return TabText(failure.place) + " has no \"entries\" list";
+        return FilledText(_("%s has no \"entries\" list"), TabText(failure.place));
     case ReadError::TabAttributesNotObject:
-        return TabText(failure.place) + " has \"attributes\" that are not an object";
+        return FilledText(_("%s has \"attributes\" that are not an object"),
+                          TabText(failure.place));
     case ReadError::TabImageNotText:
-        return TabText(failure.place) + " has an \"image\" that is not text";
+        return FilledText(_("%s has an \"image\" that is not text"), TabText(failure.place));
     case ReadError::TabXulTabNotText:
-        return TabText(failure.place) + " has an \"xultab\" that is not text";
+        return FilledText(_("%s has an \"xultab\" that is not text"), TabText(failure.place));
     case ReadError::TabNoHistoryEntry:
-        return TabText(failure.place) + " has no history entry number " + detail;
+        return FilledText(_("%s has no history entry number %s"), TabText(failure.place), detail);
     case ReadError::TabNoUrl:
-        return TabText(failure.place) + " has no usable \"url\"";
+        return FilledText(_("%s has no usable \"url\""), TabText(failure.place));
     case ReadError::TabTitleNotText:
-        return TabText(failure.place) + " has a \"title\" that is not text";
+        return FilledText(_("%s has a \"title\" that is not text"), TabText(failure.place));
     case ReadError::ClosedTabNoState:
-        return TabText(failure.place) + " has no \"state\" object";
+        return FilledText(_("%s has no \"state\" object"), TabText(failure.place));
 
     case ReadError::NotMozLz4:
-        return "not a Firefox compressed file: it does not begin with \"mozLz40\"";
+        return _("not a Firefox compressed file: it does not begin with \"mozLz40\"");
     case ReadError::MozLz4HeaderCut:
-        return "the compressed file ends inside its header";
+        return _("the compressed file ends inside its header");
     case ReadError::MozLz4SizeImplausible:
-        return "the compressed file states a size of " + std::to_string(failure.number)
-            + " bytes, more than its " + std::to_string(failure.otherNumber) + " bytes can hold";
+        return FilledText(
+            _("the compressed file states a size of %s bytes, more than its %s bytes can hold"),
+            failure.number, failure.otherNumber);
     case ReadError::MozLz4BlockCut:
-        return "the compressed data is cut short: it ends inside a sequence at byte "
-            + std::to_string(failure.offset);
+        return FilledText(
+            _("the compressed data is cut short: it ends inside a sequence at byte %s"),
+            failure.offset);
     case ReadError::MozLz4BadMatchOffset:
-        return "the compressed data is damaged: the sequence at byte "
-            + std::to_string(failure.offset) + " repeats bytes from "
-            + std::to_string(failure.number) + " bytes back, where "
-            + std::to_string(failure.otherNumber) + " are decoded";
+        return FilledText(_("the compressed data is damaged: the sequence at byte %s repeats "
+                            "bytes from %s bytes back, where %s are decoded"),
+                          failure.offset, failure.number, failure.otherNumber);
     case ReadError::MozLz4BeyondStatedSize:
-        return "the compressed data holds more than the " + std::to_string(failure.number)
-            + " bytes its header states, from the sequence at byte "
-            + std::to_string(failure.offset);
+        return FilledText(_("the compressed data holds more than the %s bytes its header "
+                            "states, from the sequence at byte %s"),
+                          failure.number, failure.offset);
     case ReadError::MozLz4SizeMismatch:
-        return "the compressed data holds " + std::to_string(failure.number) + " bytes, not the "
-            + std::to_string(failure.otherNumber) + " its header states";
+        return FilledText(_("the compressed data holds %s bytes, not the %s its header states"),
+                          failure.number, failure.otherNumber);
 
     case ReadError::NotBase64:
-        return "the body is neither a session nor an encrypted one: byte "
-            + std::to_string(failure.offset) + " of the body is not base64";
+        return FilledText(_("the body is neither a session nor an encrypted one: byte %s of the "
+                            "body is not base64"),
+                          failure.offset);
     case ReadError::EncryptedBodyTooLong:
-        return "the encrypted body is longer than " + std::to_string(failure.number) + " MiB";
+        return FilledText(_("the encrypted body is longer than %s MiB"), failure.number);
     case ReadError::NotSecretDecoderRecord:
-        return "the body looks encrypted, but is not a record of Firefox's secret decoder ring";
+        return _("the body looks encrypted, but is not a record of Firefox's secret decoder ring");
     case ReadError::DecryptedBadEscape:
-        return "the decrypted body has a broken % escape at byte " + std::to_string(failure.offset);
+        return FilledText(_("the decrypted body has a broken %% escape at byte %s"),
+                          failure.offset);
     case ReadError::EncryptedWithoutKeyStore:
-        return "the session is encrypted, and no key store was given to decrypt it";
+        return _("the session is encrypted, and no key store was given to decrypt it");
     case ReadError::NotDecryptedWithKeyStore:
-        return "the session does not decrypt with the key store in " + detail
-            + ": it was encrypted with another key store (another Firefox profile's), or it is "
-              "damaged";
+        return FilledText(_("the session does not decrypt with the key store in %s: it was "
+                            "encrypted with another key store (another Firefox profile's), or "
+                            "it is damaged"),
+                          detail);
 
     case ReadError::KeyStoreNoLibrary:
-        return "cannot decrypt: " + failure.otherDetail;
+        return FilledText(_("cannot decrypt: %s"), failure.otherDetail);
     case ReadError::KeyStoreNssBusy:
-        return "NSS did not close the key store opened before";
+        return _("NSS did not close the key store opened before");
     case ReadError::KeyStoreMissing:
-        return "no key store in " + detail + " (neither key4.db nor key3.db)";
+        return FilledText(_("no key store in %s (neither key4.db nor key3.db)"), detail);
     case ReadError::KeyStoreLacksCertificates:
-        return "the key store in " + detail + " lacks " + failure.otherDetail
-            + ", which NSS opens with it: copy it from the same profile";
+        return FilledText(_("the key store in %s lacks %s, which NSS opens with it: copy it from "
+                            "the same profile"),
+                          detail, failure.otherDetail);
     case ReadError::KeyStoreCannotOpen:
-        return "the key store in " + detail + " cannot be opened (NSS error "
-            + std::to_string(static_cast<std::int64_t>(failure.number)) + ")";
+        return FilledText(_("the key store in %s cannot be opened (NSS error %s)"), detail,
+                          nssError);
     case ReadError::KeyStoreNoKeySlot:
-        return "the key store in " + detail + " has no key slot";
+        return FilledText(_("the key store in %s has no key slot"), detail);
     case ReadError::PrimaryPasswordNeeded:
-        return "the key store in " + detail + " has a primary password, and none was given";
+        return FilledText(_("the key store in %s has a primary password, and none was given"),
+                          detail);
     case ReadError::PrimaryPasswordNotGiven:
-        return "no primary password was given for the key store in " + detail;
+        return FilledText(_("no primary password was given for the key store in %s"), detail);
     case ReadError::PrimaryPasswordWrong:
-        return "wrong primary password for the key store in " + detail;
+        return FilledText(_("wrong primary password for the key store in %s"), detail);
     case ReadError::KeyStoreLoginFailed:
-        return "cannot log in to the key store in " + detail + " (NSS error "
-            + std::to_string(static_cast<std::int64_t>(failure.number)) + ")";
+        return FilledText(_("cannot log in to the key store in %s (NSS error %s)"), detail,
+                          nssError);
 
     case ReadError::ClosedWindowsFileTooLarge:
-        return "the closed windows file is larger than 256 MiB";
+        return _("the closed windows file is larger than 256 MiB");
     case ReadError::ClosedWindowGone:
-        return "the closed windows file no longer holds window " + std::to_string(failure.number);
+        return FilledText(_("the closed windows file no longer holds window %s"), failure.number);
 
     case ReadError::NotSnss:
-        return "not a Chromium session file: it does not begin with \"SNSS\" and a version";
+        return _("not a Chromium session file: it does not begin with \"SNSS\" and a version");
     case ReadError::SnssEncrypted:
-        return "the Chromium session file is encrypted (version " + std::to_string(failure.number)
-            + "): only the unencrypted files beside it can be read";
+        return FilledText(_("the Chromium session file is encrypted (version %s): only the "
+                            "unencrypted files beside it can be read"),
+                          failure.number);
     case ReadError::SnssVersionUnsupported:
-        return "the Chromium session file has version " + std::to_string(failure.number)
-            + ", which is not known";
+        return FilledText(_("the Chromium session file has version %s, which is not known"),
+                          failure.number);
     case ReadError::SnssFileTooLarge:
-        return "the Chromium session file is larger than " + std::to_string(failure.number)
-            + " MiB";
+        return FilledText(_("the Chromium session file is larger than %s MiB"), failure.number);
     case ReadError::SnssBadRecord:
-        return SnssRecordText(failure) + " does not hold what its command holds";
+        return FilledText(_("%s does not hold what its command holds"), SnssRecordText(failure));
     case ReadError::SnssRecordOutOfPlace:
-        return SnssRecordText(failure)
-            + " belongs to a closed tab or window, but none comes before it";
+        return FilledText(_("%s belongs to a closed tab or window, but none comes before it"),
+                          SnssRecordText(failure));
     case ReadError::SnssEndCut:
-        return "the file ends inside the record at byte " + std::to_string(failure.offset)
-            + " (the browser may be writing it): the " + std::to_string(failure.number)
-            + " records before it were read";
+        return FilledText(wxPLURAL("the file ends inside the record at byte %s (the browser may "
+                                   "be writing it): the %s record before it was read",
+                                   "the file ends inside the record at byte %s (the browser may "
+                                   "be writing it): the %s records before it were read",
+                                   failure.number),
+                          failure.offset, failure.number);
     case ReadError::SnssEmptyRecord:
-        return "an empty record at byte " + std::to_string(failure.offset)
-            + " ends what can be read: the " + std::to_string(failure.number)
-            + " records before it were read";
+        return FilledText(wxPLURAL("an empty record at byte %s ends what can be read: the %s "
+                                   "record before it was read",
+                                   "an empty record at byte %s ends what can be read: the %s "
+                                   "records before it were read",
+                                   failure.number),
+                          failure.offset, failure.number);
 
     case ReadError::TextListTooLarge:
-        return "the list of addresses is larger than " + std::to_string(failure.number) + " MiB";
+        return FilledText(_("the list of addresses is larger than %s MiB"), failure.number);
     case ReadError::TextListNotAnAddress:
-        return "line " + std::to_string(failure.number)
-            + " of the list is not an address (an address begins with a scheme such as "
-              "\"https:\")";
+        return FilledText(_("line %s of the list is not an address (an address begins with a "
+                            "scheme such as \"https:\")"),
+                          failure.number);
     case ReadError::TextListEmpty:
-        return "the list holds no address";
+        return _("the list holds no address");
 
     case ReadError::JsonTooLarge:
-        return "the file is larger than " + std::to_string(failure.number) + " MiB";
+        return FilledText(_("the file is larger than %s MiB"), failure.number);
 
     case ReadError::SessionBuddyUnreadable:
-        return "the database cannot be read: "
-            + DatabaseFailureReason(static_cast<int>(failure.otherNumber))
-            + (failure.detail.empty() ? std::string() : " (" + failure.detail + ")");
+        if (failure.detail.empty())
+            return FilledText(_("the database cannot be read: %s"),
+                              DatabaseFailureReason(static_cast<int>(failure.otherNumber)));
+        return FilledText(_("the database cannot be read: %s (%s)"),
+                          DatabaseFailureReason(static_cast<int>(failure.otherNumber)),
+                          failure.detail);
     case ReadError::NotSessionBuddyDatabase:
-        return "not Session Buddy's database: its " + Quoted(failure.detail)
-            + " table is missing or has other columns";
+        return FilledText(
+            _("not Session Buddy's database: its \"%s\" table is missing or has other columns"),
+            failure.detail);
     case ReadError::SessionBuddyRowGone:
-        return RowText(failure) + " is not in the database (any longer)";
+        return FilledText(_("%s is not in the database (any longer)"), RowText(failure));
     case ReadError::SessionBuddyWindowsTooLarge:
-        return "the windows of " + RowText(failure) + " are larger than "
-            + std::to_string(failure.otherNumber) + " MiB";
+        return FilledText(_("the windows of %s are larger than %s MiB"), RowText(failure),
+                          failure.otherNumber);
     case ReadError::SessionBuddyWindowsDamaged: {
         ReadFailure syntax;
         syntax.code = static_cast<ReadError>(failure.otherNumber);
         syntax.offset = failure.offset;
-        return "the windows of " + RowText(failure) + " are not JSON: " + ReadFailureText(syntax);
+        return FilledText(_("the windows of %s are not JSON: %s"), RowText(failure),
+                          FailureSentence(syntax));
     }
-    case ReadError::SessionBuddyWindowsNotWindows: {
-        std::string text = "the windows of " + RowText(failure) + " are not a list of windows";
+    case ReadError::SessionBuddyWindowsNotWindows:
         if (failure.place.window == 0)
-            return text;
-        text += " (" + (failure.place.tab ? TabText(failure.place) : WindowText(failure.place));
+            return FilledText(_("the windows of %s are not a list of windows"), RowText(failure));
         if (failure.detail.empty())
-            return text + " is not an object)";
-        return text + " has a " + Quoted(failure.detail) + " of another kind)";
-    }
+            return FilledText(
+                _("the windows of %s are not a list of windows (%s is not an object)"),
+                RowText(failure),
+                failure.place.tab ? TabText(failure.place) : WindowText(failure.place));
+        return FilledText(
+            _("the windows of %s are not a list of windows (%s has a \"%s\" of another kind)"),
+            RowText(failure),
+            failure.place.tab ? TabText(failure.place) : WindowText(failure.place), failure.detail);
     default:
         break;
     }
-    return "unknown failure";
+    return _("unknown failure");
+}
+
+} // namespace
+
+std::string ReadFailureText(const ReadFailure& failure)
+{
+    return FailureSentence(failure).utf8_string();
 }
 
 } // namespace vandrel

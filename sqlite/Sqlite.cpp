@@ -1,5 +1,8 @@
 #include "sqlite/Sqlite.h"
 
+#include <wx/intl.h>
+
+#include "text/MessageText.h"
 namespace vandrel {
 
 SqliteConnection::SqliteConnection(const std::string& path, int flags)
@@ -123,21 +126,21 @@ std::string DatabaseFailureReason(int resultCode)
     switch (resultCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "the database is locked by another program (is Chrome running?)";
+        return _("the database is locked by another program (is Chrome running?)").utf8_string();
     case SQLITE_READONLY:
-        return "the database is read-only";
+        return _("the database is read-only").utf8_string();
     case SQLITE_CANTOPEN:
-        return "the database or its journal cannot be opened";
+        return _("the database or its journal cannot be opened").utf8_string();
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return "the database is damaged";
+        return _("the database is damaged").utf8_string();
     case SQLITE_FULL:
-        return "the disk is full";
+        return _("the disk is full").utf8_string();
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return "the database may not be accessed";
+        return _("the database may not be accessed").utf8_string();
     default:
-        return std::string("the database reported: ") + sqlite3_errstr(resultCode);
+        return FilledUtf8(_("the database reported: %s"), sqlite3_errstr(resultCode));
     }
 }
 

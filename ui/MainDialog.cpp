@@ -78,7 +78,8 @@ wxString RunDetails(const wxString& failedHeading, const std::vector<SessionSour
         }
         if (result.failures.size() > kMaxListed)
             failed << "\n"
-                   << wxString::Format(_("and %s more"),
+                   << wxString::Format(wxPLURAL("and %s more", "and %s more",
+                                                result.failures.size() - kMaxListed),
                                        GroupedNumber(result.failures.size() - kMaxListed));
         addParagraph(failed);
     }
@@ -112,8 +113,8 @@ wxString ExportWildcard()
     wxString wildcard;
     for (const ExportFormat format : ExportFormats()) {
         const wxString extension = ExportFileExtension(format);
-        wildcard << (wildcard.empty() ? "" : "|") << ExportFormatTitle(format) << " (*."
-                 << extension << ")|*." << extension;
+        wildcard << (wildcard.empty() ? "" : "|") << wxGetTranslation(ExportFormatTitle(format))
+                 << " (*." << extension << ")|*." << extension;
     }
     return wildcard;
 }
@@ -142,8 +143,9 @@ wxString DatabaseStatusTip(bool found, const wxString& fileName, const std::stri
     if (found)
         return wxString();
     if (problem.empty())
-        return "No Session Buddy database here (a file named 1 to 9 holding SavedSessions)";
-    return wxString::Format("The database \"%s\" cannot be used: %s", fileName, wxString(problem));
+        return _("No Session Buddy database here (a file named 1 to 9 holding SavedSessions)");
+    return wxString::Format(_("The database \"%s\" cannot be used: %s"), fileName,
+                            wxString::FromUTF8(problem));
 }
 
 // Replaces the field's text, which runs its change handler at once, and puts
@@ -252,7 +254,8 @@ void MainDialog::RefreshSessionList(bool keepChecks)
     // The field names a Session Manager folder or a Firefox profile folder.
     const bool found = ListStoreSessions(StoreOfFolder(PathFromText(m_firefoxPathText->GetValue())),
                                          m_sessionFiles, listingProblem);
-    const wxString problemTip = "Not all sessions are listed: " + wxString(listingProblem);
+    const wxString problemTip =
+        wxString::Format(_("Not all sessions are listed: %s"), wxString::FromUTF8(listingProblem));
     m_firefoxStatusBitmap->SetToolTip(listingProblem.empty() ? wxString() : problemTip);
     if (found) {
         ShowStoreStatus(m_firefoxStatusBitmap, listingProblem.empty());
@@ -437,13 +440,14 @@ void MainDialog::OnFirefoxPathChanged(wxCommandEvent&)
 void MainDialog::OnBrowseFirefox(wxCommandEvent&)
 {
     BrowseForFolder(m_firefoxPathText,
-                    "Select location of Firefox Session Manager storage, or a Firefox profile");
+                    _("Select location of Firefox Session Manager storage, or a Firefox profile"));
 }
 
 void MainDialog::OnBrowseKeyStore(wxCommandEvent&)
 {
     BrowseForFolder(m_keyStorePathText,
-                    "Select the Firefox profile folder holding the key store (key4.db or key3.db)");
+                    _("Select the Firefox profile folder holding the key store (key4.db or "
+                      "key3.db)"));
 }
 
 void MainDialog::OnChromePathChanged(wxCommandEvent&)
@@ -463,7 +467,7 @@ void MainDialog::OnChromePathChanged(wxCommandEvent&)
 
 void MainDialog::OnBrowseChrome(wxCommandEvent&)
 {
-    BrowseForFolder(m_chromePathText, "Select location of Chrome Session Buddy storage");
+    BrowseForFolder(m_chromePathText, _("Select location of Chrome Session Buddy storage"));
 }
 
 void MainDialog::OnSessionHighlighted(wxListEvent&)
@@ -546,7 +550,7 @@ void MainDialog::OnOK(wxCommandEvent&)
             if (!progress && elapsed > kProgressDelayMs) {
                 busy.reset();
                 progress = std::make_unique<wxGenericProgressDialog>(
-                    "Importing", text, static_cast<int>(count), this,
+                    _("Importing"), text, static_cast<int>(count), this,
                     wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
                 // A transient window is no parent for a modal dialog; the
                 // password question is to be this one's child, which it
@@ -582,7 +586,7 @@ void MainDialog::OnExport(wxCommandEvent&)
     // The chooser asks nothing about an existing file: it would ask about the
     // name as typed, which keeps its extension when the type changes. The one
     // question is asked below, about the file that is written.
-    wxFileDialog chooser(this, "Export the checked sessions", wxString(),
+    wxFileDialog chooser(this, _("Export the checked sessions"), wxString(),
                          DefaultExportFileName(ExportFormats()[0]), ExportWildcard(), wxFD_SAVE);
     if (chooser.ShowModal() != wxID_OK)
         return;
@@ -609,7 +613,7 @@ void MainDialog::OnExport(wxCommandEvent&)
     const wxString fileProblem = result.fileProblem.empty()
         ? wxString()
         : wxString::Format(_("\"%s\" was not written: %s."), DisplayPath(targetPath),
-                           wxString(result.fileProblem));
+                           wxString::FromUTF8(result.fileProblem));
     wxString summary = ExportSummaryMessage(result.run.delivered, result.run.attempted);
     if (result.fileProblem.empty())
         summary << "\n\n" << wxString::Format(_("Written to \"%s\"."), DisplayPath(targetPath));

@@ -11,6 +11,9 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64 nsis
   libcli11-dev
   wine wine64 xvfb xauth xdotool imagemagick sqlite3 python3 icoutils
+  # the translations (msgfmt) with wxWidgets' own, and a German locale for
+  # Wine's German run
+  gettext wx3.2-i18n locales
 )
 
 # Prints "URI<tab>keyring" (keyring may be empty) of the first apt source,

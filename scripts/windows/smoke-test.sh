@@ -12,7 +12,10 @@
 #    pages, presses OK (found by its text among the window's controls, with
 #    press-button.c) and checks the rows of that import run, and closes it;
 #  - installs the installer silently, runs the installed vandrel-cli.exe list,
-#    checks the Start menu entry and uninstalls it again.
+#    checks the Start menu entry;
+#  - runs the installed programs with a German user language: vandrel-cli.exe
+#    --help and a button of vandrel.exe are German, their translations found
+#    beside them; then uninstalls it again.
 # The screenshots are left in build-windows/smoke/: vandrel.png (both pages)
 # and import-finished.png (the message at the end of the import run).
 # Usage: scripts/windows/smoke-test.sh [--no-build]
@@ -289,6 +292,35 @@ wine "$install_dir/vandrel-cli.exe" list >"$out/installed-list.txt" 2>"$out/inst
   fail "the installed vandrel-cli.exe list: $(cat "$out/installed-list.err")"
 cmp -s "$out/list.txt" "$out/installed-list.txt" ||
   fail "the installed vandrel-cli.exe lists other sessions than the portable one"
+
+step "the installed programs in German"
+# Wine takes the user's language from the Unix locale, which must exist: made
+# here, as no system locale is assumed.
+mkdir -p "$work/locale"
+localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.log" ||
+  fail "localedef cannot make de_DE.UTF-8 (Debian package locales): $(cat "$work/localedef.log")"
+in_german() { LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 "$@"; }
+for language in de ja; do
+  [ -f "$install_dir/$language/vandrel.mo" ] || fail "the installer put no $language\\vandrel.mo beside the programs"
+done
+in_german wine "$install_dir/vandrel-cli.exe" --help >"$out/help-de.txt" 2>&1 ||
+  fail "the installed vandrel-cli.exe --help in German: $(cat "$out/help-de.txt")"
+tr -d '\r' <"$out/help-de.txt" | grep -q 'Kopiert Sitzungen' ||
+  fail "vandrel-cli.exe --help is not German with a German user language: $(head -n 3 "$out/help-de.txt")"
+in_german wine "$install_dir/vandrel.exe" >"$work/gui-de.log" 2>&1 &
+gui_pid=$!
+window=$(wait_for_window Vandrel)
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/vandrel-de.png"
+# "Select All", on the Sessions page: pressing it changes nothing on disk.
+wine "$press_button" Vandrel "Alle auswählen" || fail "no German button \"Alle auswählen\" in vandrel.exe"
+# wxWidgets' own texts came along: its stock Cancel button is German too,
+# and closes the program.
+wine "$press_button" Vandrel "Abbrechen" || fail "no German stock button \"Abbrechen\" in vandrel.exe"
+wait_until_ended "$gui_pid" 30 || fail "the German vandrel.exe still running 30 s after Abbrechen"
+gui_pid=
+
 wine "$install_dir/uninstall.exe" /S || fail "the silent uninstall failed"
 # The uninstaller runs on from a copy of itself: wait until every Wine process
 # of the prefix has ended.
@@ -297,4 +329,4 @@ wineserver -w
   fail "the uninstaller left $(ls -d "$install_dir" "$start_menu_entry" 2>/dev/null)"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller left $uninstall_key"
 
-echo "smoke test passed; screenshots in build-windows/smoke/"
+echo "smoke test passed; screenshots in build-windows/smoke/ (vandrel-de.png: in German)"

@@ -58,7 +58,8 @@ Outcome RunProgram(const std::vector<std::string>& command,
     for (char** variable = environ; *variable; ++variable) {
         const std::string text = *variable;
         const bool replaced = text.rfind("LC_", 0) == 0 || text.rfind("LANG", 0) == 0
-            || text.rfind("XDG_", 0) == 0 || text.rfind("HOME=", 0) == 0;
+            || text.rfind("VANDREL_LANG=", 0) == 0 || text.rfind("XDG_", 0) == 0
+            || text.rfind("HOME=", 0) == 0;
         if (!replaced)
             environment.push_back(text);
     }
@@ -177,13 +178,15 @@ protected:
         WriteFile(m_damaged, SessionFileText("Damaged", "1", R"({"windows":[{"tabs":[{"entr)"));
     }
 
-    Outcome Cli(std::vector<std::string> args, const std::string& locale = "C.UTF-8")
+    // variables: more of the environment, such as VANDREL_LANG=de.
+    Outcome Cli(std::vector<std::string> args, const std::string& locale = "C.UTF-8",
+                const std::vector<std::string>& variables = {})
     {
         args.insert(args.begin(), VANDREL_CLI);
-        return RunProgram(args,
-                          {"LC_ALL=" + locale, "HOME=" + m_home.string(),
-                           "XDG_CONFIG_HOME=" + (m_home / ".config").string()},
-                          m_temp.Path());
+        std::vector<std::string> environment = {"LC_ALL=" + locale, "HOME=" + m_home.string(),
+                                                "XDG_CONFIG_HOME=" + (m_home / ".config").string()};
+        environment.insert(environment.end(), variables.begin(), variables.end());
+        return RunProgram(args, environment, m_temp.Path());
     }
 
     struct ImportCase
@@ -537,6 +540,86 @@ TEST_F(CliTest, ImportWritesTheChosenSessionsInListOrder)
         {{"--only", "2"}, "1 of 1 imported successfully\n", {second}},
         {{"--only", "2,1,2"}, "2 of 2 imported successfully\n", {first, second}},
     });
+}
+
+// The texts a person reads come in the language asked for: --lang (before or
+// after the command) over VANDREL_LANG over the system's, whose locale need
+// not be installed; English for a language without a catalogue. What a
+// script reads, list's fields, json and the exit status, stays the same.
+TEST_F(CliTest, TextsComeInTheChosenLanguageAndListStaysTheSame)
+{
+    const std::string german = "2 von 2 erfolgreich importiert\n";
+    const std::string japanese = "2 / 2 件を正常にインポートしました\n";
+    const std::string english = "2 of 2 imported successfully\n";
+    // The damaged file's body ends at its byte 118.
+    const std::pair<std::string, std::string> germanReason = {
+        "vandrel-cli: Sitzung ",
+        " konnte nicht gelesen werden: der Inhalt ist nicht lesbar: Analyse fehlgeschlagen – "
+        "unerwartetes Ende der Eingabe bei Byte 118\n"};
+    const std::pair<std::string, std::string> japaneseReason = {
+        "vandrel-cli: セッション ",
+        " を読み込めませんでした: 本文を読み込めません: 解析に失敗しました - "
+        "入力が途中で終わっています (バイト 118)\n"};
+    const std::pair<std::string, std::string> englishReason = {
+        "vandrel-cli: Failed to read session ",
+        ": the body is not readable: Parsing failed - unexpected end of input at byte 118\n"};
+    const struct
+    {
+        std::vector<std::string> before; // before the command
+        std::vector<std::string> after;  // after the command's arguments
+        std::string locale;
+        std::vector<std::string> variables;
+        std::string summary;
+        std::pair<std::string, std::string> reason; // before and after the file's path
+    } cases[] = {
+        {{}, {}, "C.UTF-8", {"VANDREL_LANG=de"}, german, germanReason},
+        {{"--lang", "de"}, {}, "C.UTF-8", {}, german, germanReason},
+        {{}, {"--lang=de"}, "C.UTF-8", {"VANDREL_LANG=ja"}, german, germanReason},
+        {{}, {}, "de_AT.UTF-8", {}, german, germanReason},
+        {{}, {}, "ja_JP.UTF-8", {"LANGUAGE=ja:de"}, japanese, japaneseReason},
+        {{"--lang", "ja"}, {}, "de_DE.UTF-8", {}, japanese, japaneseReason},
+        {{"--lang", "xx"}, {}, "de_DE.UTF-8", {}, english, englishReason},
+        {{}, {}, "C.UTF-8", {"LANGUAGE=de"}, english, englishReason},
+    };
+    const std::vector<std::string> list = {"list", "--sessions", m_sessions.string()};
+    const std::vector<std::string> json = {"json", (m_sessions / "beta.session").string()};
+    const Outcome englishList = Cli(list);
+    const Outcome englishJson = Cli(json);
+    ASSERT_EQ(englishList.exitCode, 0);
+    ASSERT_NE(englishList.out, "");
+    ASSERT_EQ(englishJson.exitCode, 0);
+    const auto withLanguage = [](const auto& language, std::vector<std::string> args) {
+        args.insert(args.begin(), language.before.begin(), language.before.end());
+        args.insert(args.end(), language.after.begin(), language.after.end());
+        return args;
+    };
+    for (const auto& language : cases) {
+        SCOPED_TRACE(testing::PrintToString(language.before)
+                     + testing::PrintToString(language.after) + " " + language.locale + " "
+                     + testing::PrintToString(language.variables));
+        fs::remove(m_database);
+        CreateSessionBuddyDatabase(m_database);
+        const Outcome import = Cli(withLanguage(language,
+                                                {"import", "--sessions", m_sessions.string(),
+                                                 "--buddy", m_buddy.string()}),
+                                   language.locale, language.variables);
+        EXPECT_EQ(import.exitCode, 0);
+        EXPECT_EQ(import.out, language.summary);
+
+        const Outcome damaged = Cli(withLanguage(language, {"urls", m_damaged.string()}),
+                                    language.locale, language.variables);
+        EXPECT_EQ(damaged.exitCode, 1);
+        EXPECT_EQ(damaged.err, language.reason.first + m_damaged.string() + language.reason.second);
+
+        const Outcome listed =
+            Cli(withLanguage(language, list), language.locale, language.variables);
+        EXPECT_EQ(listed.exitCode, 0);
+        EXPECT_EQ(listed.out, englishList.out);
+        const Outcome shown =
+            Cli(withLanguage(language, json), language.locale, language.variables);
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_EQ(shown.out, englishJson.out);
+    }
 }
 
 // A deleted session is listed after the folder's own and imported only when
