@@ -81,6 +81,19 @@ const char* SyntaxText(ReadError code)
     }
 }
 
+// The session of a JSON file of sessions a failure is about, with its window
+// and tab when it is about one.
+std::string JsonSessionPlaceText(const ReadFailure& failure)
+{
+    std::string text = "session " + std::to_string(failure.number);
+    if (failure.place.tab != 0)
+        text = "tab " + std::to_string(failure.place.tab) + " of window "
+            + std::to_string(failure.place.window) + " of " + text;
+    else if (failure.place.window != 0)
+        text = "window " + std::to_string(failure.place.window) + " of " + text;
+    return text;
+}
+
 // What breaks the grammar of a JSON document.
 const char* JsonSyntaxText(ReadError code)
 {
@@ -321,6 +334,15 @@ std::string ReadFailureText(const ReadFailure& failure)
 
     case ReadError::JsonTooLarge:
         return "the file is larger than " + std::to_string(failure.number) + " MiB";
+    case ReadError::JsonNoSessionList:
+        return detail.empty() ? "the file is not a list of sessions"
+                              : "the file has no list of sessions \"" + detail + "\"";
+    case ReadError::JsonSessionGone:
+        return "session " + std::to_string(failure.number)
+            + " is no longer in the file, which now holds " + std::to_string(failure.otherNumber)
+            + ": list the file again";
+    case ReadError::JsonMemberUnusable:
+        return JsonSessionPlaceText(failure) + " has no usable \"" + detail + "\"";
     default:
         break;
     }

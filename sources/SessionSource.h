@@ -17,6 +17,8 @@ enum class SourceKind : std::uint8_t {
     ClosedWindowsEntry, // one window of Session Manager's sessionmanager.dat
     ChromeSessionFile,  // Chromium's Session_, Tabs_ (and older Current/Last) files
     TextList,           // a list of addresses: OneTab's, or one address a line
+    SessionBuddyJson,   // Session Buddy's backup or export, a session an entry
+    TabSessionManagerJson, // Tab Session Manager's export, a session an entry
 };
 
 // One session as a store lists it: where it is, which kind of reader reads

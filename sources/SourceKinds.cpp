@@ -6,7 +6,9 @@
 #include "sources/ChromeSessionReader.h"
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionReader.h"
+#include "sources/SessionBuddyJsonReader.h"
 #include "sources/SessionManagerReader.h"
+#include "sources/TabSessionManagerReader.h"
 #include "sources/TextListReader.h"
 
 namespace vandrel {
@@ -18,15 +20,20 @@ const SessionManagerReader kSessionManagerReader;
 const FirefoxSessionReader kFirefoxSessionReader;
 const ClosedWindowsReader kClosedWindowsReader;
 const TextListReader kTextListReader;
+const SessionBuddyJsonReader kSessionBuddyJsonReader;
+const TabSessionManagerReader kTabSessionManagerReader;
 
 // Every kind with its reader, in the order a file given by its path alone is
-// tried: the first whose reader recognizes the file's start reads it.
+// tried: the first whose reader recognizes the file's start reads it. The
+// extensions' JSON files come before Firefox's, which takes any object.
 const struct
 {
     SourceKind kind;
     const SessionReader& reader;
 } kKinds[] = {
     {SourceKind::ChromeSessionFile, kChromeSessionReader},
+    {SourceKind::SessionBuddyJson, kSessionBuddyJsonReader},
+    {SourceKind::TabSessionManagerJson, kTabSessionManagerReader},
     {SourceKind::FirefoxSessionFile, kFirefoxSessionReader},
     {SourceKind::SessionManagerFile, kSessionManagerReader},
     {SourceKind::TextList, kTextListReader},

@@ -11,6 +11,7 @@
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionFiles.h"
 #include "sources/FirefoxSessionReader.h"
+#include "sources/SourceKinds.h"
 #include "stores/ChromiumProfiles.h"
 #include "stores/FirefoxProfiles.h"
 #include "stores/StoreLocations.h"
@@ -114,6 +115,38 @@ void AppendChromiumFiles(const FilePath& profileFolder, SessionCatalogue& catalo
     }
 }
 
+// The sessions of a file given in place of a folder: each session of a file
+// of several (the extensions' JSON files), else the file's one session, named
+// by its file name. A file of several that cannot be listed is listed all the
+// same, as one entry whose read says why.
+void AppendFileSessions(const FilePath& path, SessionCatalogue& catalogue)
+{
+    SessionSource source = SourceOfFile(path);
+    const SessionReader& reader = ReaderOf(source.kind);
+    if (!reader.HoldsSeveralSessions()) {
+        source.displayName = DisplayPath(source.path.stem());
+        catalogue.push_back(std::move(source));
+        return;
+    }
+    std::vector<ListedSession> sessions;
+    ReadFailure failure;
+    if (!reader.ListSessions(path, sessions, failure))
+        sessions = {{"(" + ReadFailureText(failure) + ")"}};
+    for (std::size_t index = 0; index < sessions.size(); ++index) {
+        SessionSource entry = source;
+        entry.entry = index;
+        entry.displayName = DisplayText(sessions[index].name);
+        entry.startsChecked = sessions[index].startsChecked;
+        catalogue.push_back(std::move(entry));
+    }
+}
+
+bool IsRegularFile(const FilePath& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 } // namespace
 
 bool IsFirefoxProfileFolder(const FilePath& folder)
@@ -167,7 +200,10 @@ bool ListStoreSessions(const SessionStore& store, SessionCatalogue& catalogue,
     const std::string deletedSubfolder = store.profileFolder.empty()
         ? std::string()
         : SessionManagerPreference(PrefsJsOf(store.profileFolder), "deleted_sessions_folder_name");
-    ListSessionFiles(store.sessionsFolder, found, listingProblem, deletedSubfolder);
+    if (IsRegularFile(store.sessionsFolder))
+        AppendFileSessions(store.sessionsFolder, found);
+    else
+        ListSessionFiles(store.sessionsFolder, found, listingProblem, deletedSubfolder);
     if (!store.profileFolder.empty()) {
         AppendClosedWindows(store.profileFolder, found);
         AppendFirefoxFiles(store.profileFolder, found);

@@ -44,7 +44,10 @@ SessionStore DefaultSessionStore();
 
 // Lists the store: the Session Manager folder's sessions and those of its
 // subfolders (see ListSessionFiles; the deleted sessions' folder as the
-// profile's prefs.js names it), then each window of the profile's closed
+// profile's prefs.js names it), or, when the folder is a file, the file's
+// sessions (each of a file of several: Session Buddy's and Tab Session
+// Manager's JSON files; else the one, named by the file's name), then each
+// window of the profile's closed
 // windows file, named "Closed window: <name>", then Firefox's own session
 // files of the profile, named by ListedFirefoxSessionName, in the order of
 // kFirefoxSessionFileNames: the
