@@ -1,5 +1,6 @@
 #include "sources/JsonSessionFile.h"
 
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -12,6 +13,12 @@
 namespace vandrel {
 
 namespace {
+
+// A file changed this shortly before its parse may change again within the
+// same tick of the file system's clock, keeping its size and time of change:
+// its parse is not kept (git's rule for racily clean files). A few seconds
+// cover every file system's tick; a file of sessions is seldom so new.
+constexpr std::int64_t kRacyNanoseconds = 3'000'000'000;
 
 // The last file parsed, known again by its path, size and time of change.
 struct ParsedFile
@@ -140,11 +147,19 @@ bool ParsedJsonFile(const FilePath& path, std::shared_ptr<const JsonDocument>& d
             return true;
         }
     }
+    const std::int64_t parseStart = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
     std::shared_ptr<JsonDocument> parsed;
     if (!ParseFile(file, parsed, failure))
         return false;
-    const std::lock_guard<std::mutex> lock(gParsedMutex);
-    gParsed = {path, file.Size(), file.ModifiedSeconds(), file.ModifiedNanosecondPart(), parsed};
+    const std::int64_t changed =
+        file.ModifiedSeconds() * 1'000'000'000 + file.ModifiedNanosecondPart();
+    if (changed < parseStart - kRacyNanoseconds) {
+        const std::lock_guard<std::mutex> lock(gParsedMutex);
+        gParsed = {path, file.Size(), file.ModifiedSeconds(), file.ModifiedNanosecondPart(),
+                   parsed};
+    }
     document = std::move(parsed);
     return true;
 }

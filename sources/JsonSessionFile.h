@@ -19,7 +19,8 @@ namespace vandrel {
 
 // The document of the JSON file at path, parsed once while the file stays as
 // it was (size and time of change): every session of a file of thousands is
-// read from one parse. The last file parsed is kept, for every thread.
+// read from one parse. The last file parsed is kept, for every thread, unless
+// it changed in the seconds before its parse.
 bool ParsedJsonFile(const FilePath& path, std::shared_ptr<const JsonDocument>& document,
                     ReadFailure& failure);
 
