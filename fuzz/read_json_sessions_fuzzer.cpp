@@ -1,7 +1,8 @@
 // Any bytes as an extension's JSON file of sessions, the first byte choosing
 // the kind (even: Session Buddy's, odd: Tab Session Manager's). The document
 // parses or fails with a code at a byte inside it, and parses whenever
-// nlohmann's strict reader takes it, unless nested too deep. The listing and
+// nlohmann's strict reader takes it (and holds no zero byte, which nlohmann
+// takes for the end), unless nested too deep. The listing and
 // the reads agree: each listed session reads or fails with its own number,
 // the one past the list is gone. A read session keeps the model's promises,
 // and its kind's writer makes of it a file that lists one session again.
@@ -59,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(parsed == !failure);
     if (!parsed) {
         FUZZ_CHECK(!ReadFailureText(failure).empty() && failure.offset <= text.size());
-        FUZZ_CHECK(failure.code == ReadError::JsonTooDeep || !nlohmann::json::accept(text));
+        // nlohmann takes a zero byte for the end of the text.
+        FUZZ_CHECK(failure.code == ReadError::JsonTooDeep
+                   || text.find('\0') != std::string_view::npos || !nlohmann::json::accept(text));
         return 0;
     }
 
