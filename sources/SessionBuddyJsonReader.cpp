@@ -62,7 +62,8 @@ bool LooksLikeSessionBuddyJson(std::string_view start)
         ++first;
     if (first >= start.size() || start[first] != '{')
         return false;
-    return start.find(kBackupFormat) != std::string_view::npos || HasListMember(start, kSessions);
+    return start.find(kBackupFormat) != std::string_view::npos || HasListMember(start, kCollections)
+        || HasListMember(start, kSessions);
 }
 
 bool SessionBuddyJsonReader::SessionList(JsonValue root, JsonValue& list,

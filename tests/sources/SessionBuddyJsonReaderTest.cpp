@@ -187,7 +187,10 @@ TEST(SessionBuddyJsonReader, ABackupReadAndWrittenAgainIsTheSame)
 TEST(SessionBuddyJsonReader, AFileGivenByItsPathListsAndReadsEachSession)
 {
     const test::TempDir dir;
-    for (const std::string& text : {kBackup, kExport, "\xEF\xBB\xBF \n"s + kBackup}) {
+    // The format's name at the end, past what is looked at to tell the kind.
+    const std::string formatLast = R"({"collections" : [{"folders":[{"links":[]}],"title":")"
+        + std::string(40000, 'x') + R"("}],"format":"nxs.json.v2"})";
+    for (const std::string& text : {kBackup, kExport, "\xEF\xBB\xBF \n"s + kBackup, formatLast}) {
         const auto file = test::WrittenFile(dir / "sessions.json", text);
         SessionSource source = SourceOfFile(file);
         ASSERT_EQ(source.kind, SourceKind::SessionBuddyJson);
