@@ -53,10 +53,13 @@ void SessionBuddyBackupWriter::Add(const SessionData& session)
         m_out << ',';
     m_firstCollection = false;
 
-    const std::string collectionId = IdFromDigest(SessionDigest(session));
+    const std::string collectionId =
+        session.id.empty() ? IdFromDigest(SessionDigest(session)) : session.id;
     // std::to_string: the stream's locale must not group the digits.
     const std::string time = std::to_string(session.milliseconds);
-    m_out << R"({"id":")" << collectionId << R"(","sourceType":"db-migration","created":)" << time
+    m_out << R"({"id":)";
+    WriteJsonString(m_out, collectionId, ModelText::Plain);
+    m_out << R"(,"sourceType":"db-migration","created":)" << time
           << ",\"updated\":" << time << ",\"touched\":" << time << R"(,"pinned":0,"folders":[)";
     for (std::size_t w = 0; w < session.windows.size(); ++w) {
         if (w > 0)

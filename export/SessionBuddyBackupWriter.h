@@ -9,7 +9,8 @@ namespace vandrel {
 // A Session Buddy backup ("nxs.json.v2"), as Session Buddy's own conversion
 // page makes it from the rows the import writes, plus each window's active
 // tab: compact JSON, keys in Session Buddy's order, one collection per
-// session with ids stable across exports.
+// session with ids stable across exports: the session's own id when it has
+// one, else one made from its contents.
 class SessionBuddyBackupWriter : public SessionWriter
 {
 public:

@@ -130,7 +130,10 @@ void TabSessionManagerWriter::Add(const SessionData& session)
         && std::find(std::begin(kReservedTags), std::end(kReservedTags), session.group)
             == std::end(kReservedTags))
         WriteJsonString(m_out, session.group, ModelText::Plain);
-    m_out << R"(],"id":")" << UuidFromDigest(SessionDigest(session)) << "\"}";
+    m_out << R"(],"id":)";
+    WriteJsonString(m_out, session.id.empty() ? UuidFromDigest(SessionDigest(session)) : session.id,
+                    ModelText::Plain);
+    m_out << '}';
 }
 
 void TabSessionManagerWriter::AddWindowInfo(const WindowData& window, std::size_t windowId)

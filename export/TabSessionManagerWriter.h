@@ -9,7 +9,8 @@ namespace vandrel {
 
 // A Tab Session Manager backup: a JSON array of sessions with every key its
 // Import requires. Windows with tabs carry the ids of the import's windows
-// text (one counter from 20), the session a UUID stable across exports.
+// text (one counter from 20), the session its own id, else a UUID made from
+// its contents, stable across exports.
 class TabSessionManagerWriter : public SessionWriter
 {
 public:

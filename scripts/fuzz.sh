@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 targets=(parse_body read_session read_snss windows_json decode_mozlz4 read_text_list
-         read_session_buddy_windows)
+         read_session_buddy_windows read_json_sessions)
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

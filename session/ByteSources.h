@@ -96,6 +96,7 @@ public:
     // it was opened.
     std::uint64_t Size() const { return m_file.Size(); }
     std::int64_t ModifiedSeconds() const { return m_file.ModifiedSeconds(); }
+    long ModifiedNanosecondPart() const { return m_file.ModifiedNanosecondPart(); }
     // The rest of the file, up to its size at open (fewer bytes when it
     // shrank meanwhile); throws FileReadError on a read error.
     std::string ReadRest();

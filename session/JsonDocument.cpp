@@ -1,5 +1,6 @@
 #include "session/JsonDocument.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -52,6 +53,16 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos, bool& wellFor
     wellFormed = true;
     return shape.length;
 }
+
+// The bytes that end a run of a string's bytes copied as they are: its end,
+// an escape, a control byte, and the first byte of every multi-byte UTF-8
+// sequence, which is checked on its own. One look-up a byte.
+constexpr std::array<bool, 256> kStringStops = [] {
+    std::array<bool, 256> stops{};
+    for (std::size_t byte = 0; byte < stops.size(); ++byte)
+        stops[byte] = byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\';
+    return stops;
+}();
 
 char ClosingByte(JsonType container)
 {
@@ -217,12 +228,8 @@ void JsonParser::ReadString()
     ++pos_;
     for (;;) {
         std::size_t plain = pos_;
-        while (plain < text_.size()) {
-            const auto byte = static_cast<unsigned char>(text_[plain]);
-            if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80)
-                break;
+        while (plain < text_.size() && !kStringStops[static_cast<unsigned char>(text_[plain])])
             ++plain;
-        }
         out.append(text_.data() + pos_, plain - pos_);
         pos_ = plain;
         if (pos_ == text_.size())

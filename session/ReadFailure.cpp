@@ -29,6 +29,18 @@ wxString RowText(const ReadFailure& failure)
     return FilledText(_("row %s"), failure.number);
 }
 
+// The session of a JSON file of sessions a failure is about, with its window
+// and tab when it is about one.
+wxString JsonSessionPlaceText(const ReadFailure& failure)
+{
+    if (failure.place.tab != 0)
+        return FilledText(_("tab %s of window %s of session %s"), failure.place.tab,
+                          failure.place.window, failure.number);
+    if (failure.place.window != 0)
+        return FilledText(_("window %s of session %s"), failure.place.window, failure.number);
+    return FilledText(_("session %s"), failure.number);
+}
+
 // The record a failure of a Chromium session file is about.
 wxString SnssRecordText(const ReadFailure& failure)
 {
@@ -386,6 +398,18 @@ wxString FailureSentence(const ReadFailure& failure)
             _("the windows of %s are not a list of windows (%s has a \"%s\" of another kind)"),
             RowText(failure),
             failure.place.tab ? TabText(failure.place) : WindowText(failure.place), failure.detail);
+
+    case ReadError::JsonNoSessionList:
+        if (failure.detail.empty())
+            return _("the file is not a list of sessions");
+        return FilledText(_("the file has no list of sessions \"%s\""), failure.detail);
+    case ReadError::JsonSessionGone:
+        return FilledText(
+            _("session %s is no longer in the file, which now holds %s: list the file again"),
+            failure.number, failure.otherNumber);
+    case ReadError::JsonMemberUnusable:
+        return FilledText(_("%s has no usable \"%s\""), JsonSessionPlaceText(failure),
+                          failure.detail);
     default:
         break;
     }

@@ -144,6 +144,14 @@ enum class ReadError : std::uint8_t {
     SessionBuddyWindowsTooLarge,   // otherNumber: the limit in MiB
     SessionBuddyWindowsDamaged,    // not JSON; offset: in the windows text
     SessionBuddyWindowsNotWindows, // not a list of windows of tabs; place, detail: the member
+
+    // An extension's JSON file of sessions (Session Buddy's backup or export,
+    // Tab Session Manager's export). number: the session, from 1; place: its
+    // window and tab; detail: the member; offset: where the value at fault
+    // begins in the file.
+    JsonNoSessionList,  // no list of sessions where the kind keeps it (detail: its member)
+    JsonSessionGone,    // fewer sessions than when listed; otherNumber: how many now
+    JsonMemberUnusable, // a member needed is missing, or one is of the wrong type
 };
 
 // Where a body's byte offset counts, and so which body the text names.

@@ -71,6 +71,10 @@ struct SessionData
     std::vector<WindowData> windows;
     std::string name;
     std::string group; // Session Manager's group of the session, plain text
+    // The id its source gave it (Tab Session Manager's session id, Session
+    // Buddy's collection id), plain text; empty when it had none. The writers
+    // of those formats keep it, so that a restore knows the session again.
+    std::string id;
     // What the reader has to say of a session it did read, though not all of
     // its file (a Chromium session file that ends inside a record, as one
     // still being written does); code None when there is nothing to say.

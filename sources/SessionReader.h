@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "session/ReadFailure.h"
 #include "session/SessionData.h"
@@ -23,6 +24,15 @@ struct SessionReadOptions
     bool closedWindowsAndTabs = false;
 };
 
+// One session of a file of several, as a listing shows it.
+struct ListedSession
+{
+    std::string name; // plain text
+    // Whether the session is taken without --only: not for the sessions an
+    // extension saved by itself (Tab Session Manager's automatic saves).
+    bool startsChecked = true;
+};
+
 // One kind of source: tells its files apart and reads one session of them
 // into the session model. A reader keeps no state between reads.
 class SessionReader
@@ -38,6 +48,16 @@ public:
     // then unusable.
     virtual bool Read(const SessionSource& source, const SessionReadOptions& options,
                       SessionData& data, ReadFailure& failure) const = 0;
+
+    // Whether a file of this kind holds several sessions, which ListSessions
+    // then names in the file's order (SessionSource::entry counts from 0).
+    virtual bool HoldsSeveralSessions() const { return false; }
+    // Lists the file at path; false with the failure set when it cannot.
+    virtual bool ListSessions(const FilePath& /*path*/, std::vector<ListedSession>& /*sessions*/,
+                              ReadFailure& /*failure*/) const
+    {
+        return false;
+    }
 };
 
 } // namespace vandrel

@@ -19,6 +19,8 @@ enum class SourceKind : std::uint8_t {
     TextList,           // a list of addresses: OneTab's, or one address a line
     SessionBuddySavedSession,    // a SavedSessions row of Session Buddy's database
     SessionBuddyPreviousSession, // a PreviousSessions row of the same
+    SessionBuddyJson,   // Session Buddy's backup or export, a session an entry
+    TabSessionManagerJson, // Tab Session Manager's export, a session an entry
 };
 
 // One session as a store lists it: where it is, which kind of reader reads

@@ -7,7 +7,9 @@
 #include "sources/ClosedWindowsReader.h"
 #include "sources/FirefoxSessionReader.h"
 #include "sources/SessionBuddyDatabaseReader.h"
+#include "sources/SessionBuddyJsonReader.h"
 #include "sources/SessionManagerReader.h"
+#include "sources/TabSessionManagerReader.h"
 #include "sources/TextListReader.h"
 
 namespace vandrel {
@@ -21,15 +23,20 @@ const ClosedWindowsReader kClosedWindowsReader;
 const TextListReader kTextListReader;
 const SessionBuddyDatabaseReader kSavedSessionReader(SourceKind::SessionBuddySavedSession);
 const SessionBuddyDatabaseReader kPreviousSessionReader(SourceKind::SessionBuddyPreviousSession);
+const SessionBuddyJsonReader kSessionBuddyJsonReader;
+const TabSessionManagerReader kTabSessionManagerReader;
 
 // Every kind with its reader, in the order a file given by its path alone is
-// tried: the first whose reader recognizes the file's start reads it.
+// tried: the first whose reader recognizes the file's start reads it. The
+// extensions' JSON files come before Firefox's, which takes any object.
 const struct
 {
     SourceKind kind;
     const SessionReader& reader;
 } kKinds[] = {
     {SourceKind::ChromeSessionFile, kChromeSessionReader},
+    {SourceKind::SessionBuddyJson, kSessionBuddyJsonReader},
+    {SourceKind::TabSessionManagerJson, kTabSessionManagerReader},
     {SourceKind::FirefoxSessionFile, kFirefoxSessionReader},
     {SourceKind::SessionManagerFile, kSessionManagerReader},
     {SourceKind::SessionBuddySavedSession, kSavedSessionReader},

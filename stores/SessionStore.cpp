@@ -159,7 +159,9 @@ void AppendProfileSessionBuddyRows(const FilePath& profileFolder, SessionCatalog
 }
 
 // The sessions of a file given in place of a folder: each row of Session
-// Buddy's database, or the file's one session, named by its file name.
+// Buddy's database, each session of a file of several (the extensions' JSON
+// files), else the file's one session, named by its file name. A file of several that cannot be listed is listed all the
+// same, as one entry whose read says why.
 void AppendFileSessions(const FilePath& path, SessionCatalogue& catalogue)
 {
     SessionSource source = SourceOfFile(path);
@@ -167,8 +169,23 @@ void AppendFileSessions(const FilePath& path, SessionCatalogue& catalogue)
         AppendSessionBuddyRows(path, source.listedName, true, catalogue);
         return;
     }
-    source.displayName = DisplayPath(source.path.stem());
-    catalogue.push_back(std::move(source));
+    const SessionReader& reader = ReaderOf(source.kind);
+    if (!reader.HoldsSeveralSessions()) {
+        source.displayName = DisplayPath(source.path.stem());
+        catalogue.push_back(std::move(source));
+        return;
+    }
+    std::vector<ListedSession> sessions;
+    ReadFailure failure;
+    if (!reader.ListSessions(path, sessions, failure))
+        sessions = {{"(" + ReadFailureText(failure) + ")"}};
+    for (std::size_t index = 0; index < sessions.size(); ++index) {
+        SessionSource entry = source;
+        entry.entry = index;
+        entry.displayName = DisplayText(sessions[index].name);
+        entry.startsChecked = sessions[index].startsChecked;
+        catalogue.push_back(std::move(entry));
+    }
 }
 
 bool IsRegularFile(const FilePath& path)

@@ -45,8 +45,10 @@ SessionStore DefaultSessionStore();
 // Lists the store: the Session Manager folder's sessions and those of its
 // subfolders (see ListSessionFiles; the deleted sessions' folder as the
 // profile's prefs.js names it), or, when the folder is a file, the file's
-// sessions (each row of Session Buddy's database, its saved sessions checked;
-// the one session of any other file, named by its file name), then each window of the profile's closed
+// sessions (each of a file of several: each row of Session Buddy's database,
+// its saved sessions checked, and each session of Session Buddy's and Tab
+// Session Manager's JSON files; else the one, named by the file's name), then
+// each window of the profile's closed
 // windows file, named "Closed window: <name>", then Firefox's own session
 // files of the profile, named by ListedFirefoxSessionName, in the order of
 // kFirefoxSessionFileNames: the

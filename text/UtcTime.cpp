@@ -51,4 +51,80 @@ std::string LocalMinuteText(std::int64_t seconds)
     return wxDateTime(static_cast<std::time_t>(seconds)).Format("%Y-%m-%d %H:%M").utf8_string();
 }
 
+namespace {
+
+// Reads count digits at text[pos] into value and moves past them.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int& value)
+{
+    if (pos + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t end = pos + count; pos < end; ++pos) {
+        if (text[pos] < '0' || text[pos] > '9')
+            return false;
+        value = value * 10 + (text[pos] - '0');
+    }
+    return true;
+}
+
+// Days since 1970-01-01 of a civil date (Howard Hinnant's days_from_civil).
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = FloorDivide(year, 400);
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+} // namespace
+
+bool ReadIsoMilliseconds(std::string_view text, std::int64_t& milliseconds)
+{
+    std::size_t pos = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, offsetHours = 0,
+        offsetMinutes = 0;
+    const auto at = [&](char c) { return pos < text.size() && text[pos] == c; };
+    if (!ReadDigits(text, pos, 4, year) || !at('-') || !ReadDigits(text, ++pos, 2, month)
+        || !at('-') || !ReadDigits(text, ++pos, 2, day) || month < 1 || month > 12 || day < 1
+        || day > 31)
+        return false;
+    std::int64_t fraction = 0;
+    if (at('T') || at(' ')) {
+        if (!ReadDigits(text, ++pos, 2, hour) || !at(':') || !ReadDigits(text, ++pos, 2, minute)
+            || hour > 23 || minute > 59)
+            return false;
+        if (at(':') && (!ReadDigits(text, ++pos, 2, second) || second > 60))
+            return false;
+        if (at('.')) {
+            // Milliseconds from the first three digits; the rest only counted.
+            std::int64_t scale = 100;
+            const std::size_t first = ++pos;
+            for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, scale /= 10)
+                fraction += (text[pos] - '0') * scale;
+            if (pos == first)
+                return false;
+        }
+        int sign = 0;
+        if (at('Z')) {
+            ++pos;
+        } else if (at('+') || at('-')) {
+            sign = at('+') ? 1 : -1;
+            if (!ReadDigits(text, ++pos, 2, offsetHours) || !at(':')
+                || !ReadDigits(text, ++pos, 2, offsetMinutes) || offsetHours > 23
+                || offsetMinutes > 59)
+                return false;
+        }
+        offsetHours *= sign;
+        offsetMinutes *= sign;
+    }
+    if (pos != text.size())
+        return false;
+    const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400
+        + (hour - offsetHours) * 3600 + (minute - offsetMinutes) * 60 + second;
+    milliseconds = seconds * 1000 + fraction;
+    return true;
+}
+
 } // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vandrel {
 
@@ -31,5 +32,11 @@ std::string LocalMinuteText(std::int64_t seconds);
 
 // value / divisor rounded toward minus infinity (divisor > 0).
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor);
+
+// The milliseconds since 1970 of an ISO 8601 date and time as JavaScript's
+// Date writes it, "2017-11-18T09:05:03.120Z": the date alone, or with hours
+// and minutes, seconds and a fraction; "Z", an offset "+09:00" or none (then
+// taken as UTC). False for any other text.
+bool ReadIsoMilliseconds(std::string_view text, std::int64_t& milliseconds);
 
 } // namespace vandrel

@@ -67,8 +67,9 @@ TEST_F(SessionStoreTest, ListsTheProfilesOwnFilesAfterTheSessionManagerSessions)
         EXPECT_EQ(Listed(catalogue), expected);
         // Session Manager's files in the sessions folder, the rest in the profile.
         for (const SessionSource& entry : catalogue) {
-            const fs::path base =
-                entry.startsChecked || !entry.subfolderLabel.empty() ? profile / "sessions" : profile;
+            const fs::path base = entry.startsChecked || !entry.subfolderLabel.empty()
+                ? profile / "sessions"
+                : profile;
             EXPECT_EQ(entry.path.lexically_normal(), (base / entry.listedName).lexically_normal());
         }
     }
@@ -108,4 +109,48 @@ TEST_F(SessionStoreTest, WithoutASessionManagerFolderFirefoxsFilesAreStillListed
     ASSERT_EQ(catalogue.size(), 1u);
     EXPECT_TRUE(catalogue[0].startsChecked);
     EXPECT_FALSE(ListStoreSessions(StoreOfFolder(m_temp / "nothing"), catalogue, listingProblem));
+}
+
+// A file given in place of the sessions folder: a file of several sessions
+// lists each, a file of one lists it, a file of several that cannot be read
+// lists one entry whose read says why.
+TEST_F(SessionStoreTest, AFileInPlaceOfTheFolderListsEachOfItsSessions)
+{
+    const fs::path tsm = m_temp / "loose" / "tsm.json";
+    WriteFile(
+        tsm,
+        R"([{"windows":{"1":{"2":{"url":"https://a.example/"}}},"name":"Mine","tag":[]},)"
+        R"({"windows":{"3":{"4":{"url":"https://b.example/"}}},"name":"Auto","tag":["winClose"]}])");
+    SessionCatalogue catalogue;
+    std::string listingProblem;
+    ASSERT_TRUE(ListStoreSessions(StoreOfFolder(tsm), catalogue, listingProblem));
+    EXPECT_EQ(listingProblem, "");
+    EXPECT_EQ(
+        Listed(catalogue),
+        (std::vector<ListedProfileSession>{{"tsm.json", "Mine", true, "https://a.example/"},
+                                           {"tsm.json", "Auto", false, "https://b.example/"}}));
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        EXPECT_EQ(catalogue[row].kind, SourceKind::TabSessionManagerJson);
+        EXPECT_EQ(catalogue[row].entry, row);
+        EXPECT_EQ(catalogue[row].path, tsm);
+    }
+
+    const fs::path list = m_temp / "loose" / "my tabs.txt";
+    WriteFile(list, "https://c.example/\n");
+    ASSERT_TRUE(ListStoreSessions(StoreOfFolder(list), catalogue, listingProblem));
+    EXPECT_EQ(Listed(catalogue),
+              (std::vector<ListedProfileSession>{
+                  {"my tabs.txt", "my tabs", true, "https://c.example/"}}));
+
+    const fs::path cut = m_temp / "loose" / "cut.json";
+    WriteFile(cut, R"({"format":"nxs.json.v2","collections":[)");
+    ASSERT_TRUE(ListStoreSessions(StoreOfFolder(cut), catalogue, listingProblem));
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].kind, SourceKind::SessionBuddyJson);
+    SessionData session;
+    ReadFailure failure;
+    EXPECT_FALSE(ReadSession(catalogue[0], {}, session, failure));
+    EXPECT_EQ(failure.code, ReadError::JsonUnexpectedEnd);
+    EXPECT_EQ(failure.offset, 39u);
+    EXPECT_EQ(catalogue[0].displayName.utf8_string(), "(" + ReadFailureText(failure) + ")");
 }

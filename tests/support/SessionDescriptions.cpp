@@ -39,7 +39,8 @@ std::string DescribeTabs(const std::vector<TabData>& tabs)
     for (const TabData& tab : tabs)
         text += (text.empty() ? "" : ";") + tab.title + "|" + tab.url + "|" + tab.favicon
             + (tab.selected ? "|*" : "") + (tab.pinned ? "|pinned" : "")
-            + (tab.group.empty() ? "" : "|group " + tab.group);
+            + (tab.group.empty() ? "" : "|group " + tab.group) + (tab.hidden ? "|hidden" : "")
+            + (tab.containerId ? "|container " + std::to_string(tab.containerId) : "");
     return text;
 }
 

@@ -16,7 +16,8 @@
 std::string DescribeNode(const vandrel::Node& node);
 std::string DescribeMembers(const std::vector<vandrel::Node*>& nodes);
 
-// Tabs as title|url|favicon, with |* for the selected one, separated by ';'.
+// Tabs as title|url|favicon, with |* for the selected one, |pinned,
+// |group <name>, |hidden and |container <id> where they are so, separated by ';'.
 std::string DescribeTabs(const std::vector<vandrel::TabData>& tabs);
 
 // name@timestamp, then per window [screenX,screenY,width,height:tabs].
