@@ -89,6 +89,13 @@ wxString SourceLabel(const SessionSource& entry)
         return _("Chromium");
     case SourceKind::TextList:
         return _("Address list");
+    case SourceKind::SessionBuddySavedSession:
+    case SourceKind::SessionBuddyJson:
+        return _("Session Buddy");
+    case SourceKind::SessionBuddyPreviousSession:
+        return _("Session Buddy (previous)");
+    case SourceKind::TabSessionManagerJson:
+        return _("Tab Session Manager");
     }
     return wxString();
 }
