@@ -67,17 +67,6 @@ bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int&
     return true;
 }
 
-// Days since 1970-01-01 of a civil date (Howard Hinnant's days_from_civil).
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = FloorDivide(year, 400);
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
 } // namespace
 
 bool ReadIsoMilliseconds(std::string_view text, std::int64_t& milliseconds)
@@ -121,8 +110,8 @@ bool ReadIsoMilliseconds(std::string_view text, std::int64_t& milliseconds)
     }
     if (pos != text.size())
         return false;
-    const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400
-        + (hour - offsetHours) * 3600 + (minute - offsetMinutes) * 60 + second;
+    const std::int64_t seconds = SecondsOfUtc({year, month, day, hour, minute, second})
+        - offsetHours * 3600 - offsetMinutes * 60;
     milliseconds = seconds * 1000 + fraction;
     return true;
 }

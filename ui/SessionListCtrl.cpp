@@ -32,6 +32,9 @@ const ColumnLayout kColumns[] = {
     {wxTRANSLATE("Group"), "A group name", wxLIST_FORMAT_LEFT},
 };
 constexpr int kMinNameWidth = 250; // most names whole at first: a long one has its tooltip
+// The name column's least width when a language's titles take more room than
+// the English ones: the list's minimum width stays the same in every language.
+constexpr int kNarrowestNameWidth = 150;
 constexpr int kColumnPadding = 16; // the cell's margins and the sort arrow's room
 constexpr int kMinListHeight = 100;
 
@@ -136,13 +139,17 @@ SessionListCtrl::SessionListCtrl(wxWindow* parent)
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL)
 {
     EnableCheckBoxes();
+    // Measured with the English titles, so that a longer translation takes
+    // its room from the name column rather than widening the window.
     int othersWidth = 0;
     for (const ColumnLayout& column : kColumns) {
         const wxString title = wxGetTranslation(column.title);
-        const int width =
-            std::max(GetTextExtent(title).x, GetTextExtent(column.widest).x) + kColumnPadding;
-        othersWidth += *column.widest ? width : 0;
-        AppendColumn(title, column.format, width);
+        const int valueWidth = GetTextExtent(column.widest).x;
+        othersWidth += *column.widest
+            ? std::max(GetTextExtent(column.title).x, valueWidth) + kColumnPadding
+            : 0;
+        AppendColumn(title, column.format,
+                     std::max(GetTextExtent(title).x, valueWidth) + kColumnPadding);
     }
     // Every column readable without scrolling sideways.
     SetMinSize(wxSize(kMinNameWidth + othersWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X),
@@ -455,6 +462,6 @@ void SessionListCtrl::OnSize(wxSizeEvent& event)
         others += GetColumnWidth(column);
     SetColumnWidth(
         0,
-        std::max(kMinNameWidth,
+        std::max(kNarrowestNameWidth,
                  GetClientSize().x - others - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X)));
 }

@@ -80,6 +80,22 @@ void ExpectEachControlFits(wxWindow* window)
     });
 }
 
+// A label filled in from a pattern with a plural form, such as the session
+// list's count: compared with the pattern's translation, filled alike.
+struct FilledLabel
+{
+    const char* singular;
+    const char* plural;
+    unsigned count;
+    const char* field;
+
+    wxString English() const { return wxString::Format(count == 1 ? singular : plural, field); }
+    wxString Translated() const
+    {
+        return wxString::Format(wxGetTranslation(singular, plural, count), field);
+    }
+};
+
 class TranslatedDialogsTest : public GuiTest, public testing::WithParamInterface<const char*>
 {
 protected:
@@ -102,7 +118,8 @@ protected:
     // unless it is a stock button's, from wxWidgets'. Returns the size the
     // English dialog opens with: its own, or its best when that is larger.
     template <class Dialog>
-    wxSize ExpectTranslated(const std::function<Dialog*()>& make)
+    wxSize ExpectTranslated(const std::function<Dialog*()>& make,
+                            const std::vector<FilledLabel>& filled = {})
     {
         std::vector<wxString> english;
         wxSize englishSize;
@@ -120,6 +137,14 @@ protected:
         const std::vector<wxString> translated = Labels(dialog.get());
         EXPECT_EQ(translated.size(), english.size());
         for (std::size_t i = 0; i < std::min(english.size(), translated.size()); ++i) {
+            const auto pattern =
+                std::find_if(filled.begin(), filled.end(), [&](const FilledLabel& label) {
+                    return label.English() == english[i];
+                });
+            if (pattern != filled.end()) {
+                EXPECT_EQ(translated[i], pattern->Translated()) << english[i];
+                continue;
+            }
             const wxString* ours =
                 wxTranslations::Get()->GetTranslatedString(english[i], "vandrel");
             const wxString* any = wxTranslations::Get()->GetTranslatedString(english[i]);
@@ -146,7 +171,9 @@ protected:
 
 TEST_P(TranslatedDialogsTest, MainDialogPagesAreTranslatedAndFitItsSize)
 {
-    const wxSize english = ExpectTranslated<MainDialogProbe>([] { return new MainDialogProbe; });
+    // With no sessions found, the list's count says so.
+    const wxSize english = ExpectTranslated<MainDialogProbe>(
+        [] { return new MainDialogProbe; }, {{"%s session", "%s sessions", 0, "0"}});
     MainDialogProbe dialog;
     ExpectFits(dialog, english);
     for (std::size_t page = 0; page < dialog.m_notebook->GetPageCount(); ++page) {
