@@ -39,6 +39,14 @@ nss::Item ItemOf(std::string_view bytes)
     return item;
 }
 
+// NSS's functions, once OpenStoreLocked has found them.
+const nss::Functions* LoadedNss()
+{
+    nss::LoadProblem unusedProblem{};
+    std::string unusedFolder;
+    return nss::LoadNss(unusedProblem, unusedFolder);
+}
+
 } // namespace
 
 FilePath ProfileOfSessionsFolder(const FilePath& sessionsFolder)
@@ -106,8 +114,7 @@ bool FirefoxKeyStore::OpenLocked(SecretText* password, ReadFailure& failure)
         failure = m_refusal;
         return false;
     }
-    std::string unused;
-    const nss::Functions* nss = nss::LoadNss(unused);
+    const nss::Functions* nss = LoadedNss();
     if (!nss->needLogin(Slot(m_slot)))
         return true;
     // Opened again after another store had NSS: with the password given before.
@@ -145,10 +152,12 @@ bool FirefoxKeyStore::OpenLocked(SecretText* password, ReadFailure& failure)
 
 bool FirefoxKeyStore::OpenStoreLocked()
 {
-    std::string libraryReason;
-    const nss::Functions* nss = nss::LoadNss(libraryReason);
+    nss::LoadProblem problem{};
+    std::string libraryFolder;
+    const nss::Functions* nss = nss::LoadNss(problem, libraryFolder);
     if (!nss) {
-        RefuseLocked(ReadError::KeyStoreNoLibrary, libraryReason);
+        RefuseLocked(ReadError::KeyStoreNoLibrary, libraryFolder,
+                     static_cast<std::int64_t>(problem));
         return false;
     }
     // key4.db first: a profile that Firefox 58 or later migrated keeps its
@@ -185,8 +194,7 @@ bool FirefoxKeyStore::OpenStoreLocked()
 
 void FirefoxKeyStore::CloseLocked()
 {
-    std::string unused;
-    const nss::Functions* nss = nss::LoadNss(unused);
+    const nss::Functions* nss = LoadedNss();
     nss->freeSlot(Slot(m_slot));
     m_slot = nullptr;
     g_openStore = nullptr;
@@ -219,8 +227,7 @@ FirefoxKeyStore::Outcome FirefoxKeyStore::Decrypt(std::string_view record, std::
     }
     if (g_openStore != this && !OpenLocked(nullptr, failure))
         return Outcome::Refused;
-    std::string unused;
-    const nss::Functions* nss = nss::LoadNss(unused);
+    const nss::Functions* nss = LoadedNss();
     nss::Item encrypted = ItemOf(record);
     nss::Item decrypted;
     if (nss->decrypt(&encrypted, &decrypted, nullptr) != nss::kSuccess)

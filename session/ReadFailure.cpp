@@ -1,5 +1,6 @@
 #include "session/ReadFailure.h"
 
+#include "platform/NssLibrary.h"
 #include "sqlite/Sqlite.h"
 #include "text/MessageText.h"
 
@@ -290,7 +291,20 @@ wxString FailureSentence(const ReadFailure& failure)
                           detail);
 
     case ReadError::KeyStoreNoLibrary:
-        return FilledText(_("cannot decrypt: %s"), failure.otherDetail);
+        switch (static_cast<nss::LoadProblem>(failure.number)) {
+        case nss::LoadProblem::DoesNotLoad:
+            return FilledText(_("cannot decrypt: Firefox's nss3.dll in %s does not load (a 32-bit "
+                                "Firefox cannot serve 64-bit Vandrel)"),
+                              failure.otherDetail);
+        case nss::LoadProblem::LacksFunction:
+            return FilledText(
+                _("cannot decrypt: Firefox's nss3.dll in %s lacks a function Vandrel needs"),
+                failure.otherDetail);
+        case nss::LoadProblem::NoFirefox:
+            break;
+        }
+        return _("cannot decrypt: no Firefox is installed: Vandrel decrypts sessions with "
+                 "Firefox's own nss3.dll, from the folder of an installed Firefox");
     case ReadError::KeyStoreNssBusy:
         return _("NSS did not close the key store opened before");
     case ReadError::KeyStoreMissing:

@@ -27,15 +27,15 @@ enum class ReadError : std::uint8_t {
     HeaderNoTimestamp,
 
     // The JSON grammar of a body; offset says where (see OffsetIn).
-    BodyBadStart,           // the body does not begin with '{' (or "({")
-    BodyBadMemberName,      // a member name is not a quoted string
-    BodyNoColon,            // no ':' after a member name
-    BodyBadValue,           // a value is missing, or not a string, number, object, array or literal
-    BodyBadSeparator,       // neither ',' nor the container's end after a value
-    BodyUnexpectedEnd,      // the body ends inside a string or with a container open
+    BodyBadStart,      // the body does not begin with '{' (or "({")
+    BodyBadMemberName, // a member name is not a quoted string
+    BodyNoColon,       // no ':' after a member name
+    BodyBadValue,      // a value is missing, or not a string, number, object, array or literal
+    BodyBadSeparator,  // neither ',' nor the container's end after a value
+    BodyUnexpectedEnd, // the body ends inside a string or with a container open
     BodyZeroByte,
-    BodyAfterOuterObject,   // more than white space after the outer object
-    BodyTooDeep,            // more containers open at once than kMaxBodyDepth
+    BodyAfterOuterObject, // more than white space after the outer object
+    BodyTooDeep,          // more containers open at once than kMaxBodyDepth
 
     // Session Manager's older bodies, converted to JSON before the read;
     // offset: in the file.
@@ -82,7 +82,7 @@ enum class ReadError : std::uint8_t {
 
     // Encrypted bodies. offset: in the body.
     NotBase64,
-    EncryptedBodyTooLong,   // number: the limit in MiB
+    EncryptedBodyTooLong, // number: the limit in MiB
     NotSecretDecoderRecord,
     DecryptedBadEscape,
     EncryptedWithoutKeyStore,
@@ -90,13 +90,13 @@ enum class ReadError : std::uint8_t {
 
     // The key store refused: it stays so for every later session.
     // detail: the key store's folder as shown; number: NSS's error code.
-    KeyStoreNoLibrary,        // detail: why NSS could not be loaded
+    KeyStoreNoLibrary, // number: nss::LoadProblem; otherDetail: the folder of the nss3.dll
     KeyStoreNssBusy,
     KeyStoreMissing,
     KeyStoreLacksCertificates, // otherDetail: the certificate file's name
     KeyStoreCannotOpen,
     KeyStoreNoKeySlot,
-    PrimaryPasswordNeeded,     // asked for by the run, never by the store
+    PrimaryPasswordNeeded, // asked for by the run, never by the store
     PrimaryPasswordNotGiven,
     PrimaryPasswordWrong,
     KeyStoreLoginFailed,
@@ -156,11 +156,11 @@ enum class ReadError : std::uint8_t {
 
 // Where a body's byte offset counts, and so which body the text names.
 enum class OffsetIn : std::uint8_t {
-    File,          // the file as it is on disk
-    Decompressed,  // the contents of a compressed file
-    Decrypted,     // an encrypted body after decryption
-    Converted,     // an older body after its conversion to JSON
-    ClosedWindow,  // an entry of Session Manager's closed windows file
+    File,         // the file as it is on disk
+    Decompressed, // the contents of a compressed file
+    Decrypted,    // an encrypted body after decryption
+    Converted,    // an older body after its conversion to JSON
+    ClosedWindow, // an entry of Session Manager's closed windows file
 };
 
 // The window and tab a failure is about, both counted from 1 (0: none).

@@ -13,6 +13,7 @@
 
 #include "platform/FolderListing.h"
 #include "session/SessionHeader.h"
+#include "text/MessageText.h"
 #include "text/NaturalOrder.h"
 
 namespace vandrel {
@@ -126,9 +127,10 @@ bool AppendFolderSessions(const FilePath& folder, const SessionSubfolder& subfol
         return false;
     if (end == ListingEnd::CutShort) {
         listingProblem += listingProblem.empty() ? "" : "; ";
-        listingProblem += *subfolder.name == '\0' ? "the listing of the folder broke off: " + reason
-                                                  : "the listing of its subfolder \""
-                + std::string(subfolder.name) + "\" broke off: " + reason;
+        listingProblem += *subfolder.name == '\0'
+            ? FilledUtf8(_("the listing of the folder broke off: %s"), reason)
+            : FilledUtf8(_("the listing of its subfolder \"%s\" broke off: %s"), subfolder.name,
+                         reason);
     }
     const bool ownSessions = *subfolder.name == '\0';
     const FilePath subfolderName =

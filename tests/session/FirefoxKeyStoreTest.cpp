@@ -7,6 +7,7 @@
 #include "KeyStoreFixtures.h"
 #include "TestSupport.h"
 #include "session/FirefoxKeyStore.h"
+#include "platform/NssLibrary.h"
 #include "session/EncryptedBody.h"
 
 using namespace vandrel;
@@ -32,7 +33,8 @@ TEST(FirefoxKeyStore, StoresTakeTurnsWithNss)
     const auto decryptOnce = [&asked](FirefoxKeyStore& store, const std::string& body) {
         std::string plain;
         ReadFailure failure;
-        bool decrypted = DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
+        bool decrypted =
+            DecryptSessionBody(body, store, BodyEncoding::UriComponent, plain, failure);
         if (!decrypted && failure.code == ReadError::PrimaryPasswordNeeded) {
             ++asked;
             SecretText password;
@@ -66,3 +68,37 @@ TEST(FirefoxKeyStore, StoresTakeTurnsWithNss)
     // the password it was given.
     EXPECT_EQ(asked, 1);
 }
+
+namespace vandrel {
+namespace {
+
+// On Windows NSS is Firefox's own nss3.dll: each reason it cannot be had is
+// told apart, naming the folder of the nss3.dll it concerns.
+TEST(FirefoxKeyStore, EachReasonNssCannotBeHadIsItsOwnText)
+{
+    const struct
+    {
+        nss::LoadProblem problem;
+        const char* folder;
+        const char* text;
+    } cases[] = {
+        {nss::LoadProblem::NoFirefox, "",
+         "cannot decrypt: no Firefox is installed: Vandrel decrypts sessions with Firefox's own "
+         "nss3.dll, from the folder of an installed Firefox"},
+        {nss::LoadProblem::DoesNotLoad, "C:\\Program Files (x86)\\Mozilla Firefox",
+         "cannot decrypt: Firefox's nss3.dll in C:\\Program Files (x86)\\Mozilla Firefox does not "
+         "load (a 32-bit Firefox cannot serve 64-bit Vandrel)"},
+        {nss::LoadProblem::LacksFunction, "C:\\Firefox",
+         "cannot decrypt: Firefox's nss3.dll in C:\\Firefox lacks a function Vandrel needs"},
+    };
+    for (const auto& known : cases) {
+        ReadFailure failure;
+        failure.code = ReadError::KeyStoreNoLibrary;
+        failure.number = static_cast<std::uint64_t>(known.problem);
+        failure.otherDetail = known.folder;
+        EXPECT_EQ(ReadFailureText(failure), known.text);
+    }
+}
+
+} // namespace
+} // namespace vandrel
