@@ -15,6 +15,9 @@ bool MainApp::OnInit()
     // (wxConvLibc), which must be the user's: wxWidgets on GTK leaves it at
     // "C", where no name outside ASCII converts.
     std::setlocale(LC_CTYPE, "");
+    // GTK draws the stock buttons (OK, Cancel, Help) with its own catalogue,
+    // in the messages locale: the desktop's, as every GTK program does.
+    std::setlocale(LC_MESSAGES, "");
     // Before the first window: its labels are translated as it is made.
     vandrel::UseReadersLanguage(std::string());
     // The dialog's constructor decodes the embedded PNG images.
