@@ -159,6 +159,10 @@ SessionListCtrl::SessionListCtrl(wxWindow* parent)
     Bind(wxEVT_LIST_ITEM_UNCHECKED, &SessionListCtrl::OnItemUnchecked, this);
     Bind(wxEVT_KEY_DOWN, &SessionListCtrl::OnKeyDown, this);
     Bind(wxEVT_SIZE, &SessionListCtrl::OnSize, this);
+#ifdef __WXMSW__
+    // Windows' own list draws its rows itself.
+    m_rowsWindow = this;
+#else
     // The generic list draws its rows on a child window of its own, which
     // gets the pointer's moves and shows the tooltip.
     // Its class is not declared outside the library: found by its address.
@@ -166,6 +170,7 @@ SessionListCtrl::SessionListCtrl(wxWindow* parent)
         if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
             m_rowsWindow = child;
     }
+#endif
     if (m_rowsWindow)
         m_rowsWindow->Bind(wxEVT_MOTION, &SessionListCtrl::OnMouseMove, this);
 }

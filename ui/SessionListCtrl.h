@@ -118,6 +118,7 @@ private:
     bool m_sorted = false;
     SessionColumn m_sortColumn = SessionColumn::Name;
     bool m_ascending = true;
-    long m_tipRow = -1;               // the row whose tooltip is shown
-    wxWindow* m_rowsWindow = nullptr; // the generic list's child that draws the rows
+    long m_tipRow = -1; // the row whose tooltip is shown
+    wxWindow* m_rowsWindow =
+        nullptr; // the window that draws the rows: the generic list's child, or the list
 };
