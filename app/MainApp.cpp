@@ -17,7 +17,10 @@ bool MainApp::OnInit()
     std::setlocale(LC_CTYPE, "");
     // GTK draws the stock buttons (OK, Cancel, Help) with its own catalogue,
     // in the messages locale: the desktop's, as every GTK program does.
+    // Windows' C library has no such category; its buttons are wxWidgets'.
+#ifdef LC_MESSAGES
     std::setlocale(LC_MESSAGES, "");
+#endif
     // Before the first window: its labels are translated as it is made.
     vandrel::UseReadersLanguage(std::string());
     // The dialog's constructor decodes the embedded PNG images.
